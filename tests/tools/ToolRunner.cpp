@@ -1,0 +1,71 @@
+#include "ToolRunner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+std::string tempDir() {
+  const char* dir = std::getenv("TEST_TMPDIR");
+  if (dir == nullptr) dir = std::getenv("TMPDIR");
+  std::string base = dir != nullptr ? dir : "/tmp";
+  static const std::string own = [&] {
+    std::string pattern = base + "/ztxml-tool-XXXXXX";
+    if (mkdtemp(&pattern[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+  }();
+  return own;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::string writeTempFile(const std::string& name, const std::string& text) {
+  std::string path = tempDir() + "/" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string testDataPath(const std::string& name) {
+  return std::string(ZTXML_TOOL_TEST_DATA) + "/" + name;
+}
+
+ToolResult runTool(const std::vector<std::string>& args, const std::string& input) {
+  static int serial = 0;
+  std::string stem = tempDir() + "/run" + std::to_string(++serial);
+  std::string inPath = writeTempFile("run" + std::to_string(serial) + ".in", input);
+  std::string outPath = stem + ".out", errPath = stem + ".err";
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+  std::vector<std::string> words{ZTXML_TOOL_PATH};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+
+  pid_t pid;
+  int rc = posix_spawn(&pid, ZTXML_TOOL_PATH, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start " ZTXML_TOOL_PATH);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, readAll(outPath), readAll(errPath)};
+}

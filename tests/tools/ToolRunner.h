@@ -1,0 +1,24 @@
+// Runs the ztxml binary with arguments and optional standard input, capturing
+// its exit status, standard output and standard error.
+#ifndef ZTXML_TESTS_TOOLS_TOOLRUNNER_H
+#define ZTXML_TESTS_TOOLS_TOOLRUNNER_H
+
+#include <string>
+#include <vector>
+
+struct ToolResult {
+  int status;  // exit status, or -1 when the process did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the tool with args (argv[0] excluded); input is fed on stdin.
+ToolResult runTool(const std::vector<std::string>& args, const std::string& input = "");
+
+// Writes text into a fresh file in the test's temporary folder and returns its path.
+std::string writeTempFile(const std::string& name, const std::string& text);
+
+// The folder holding this suite's data files.
+std::string testDataPath(const std::string& name);
+
+#endif  // ZTXML_TESTS_TOOLS_TOOLRUNNER_H

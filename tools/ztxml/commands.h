@@ -1,0 +1,12 @@
+// The subcommands of the ztxml tool. Each takes the arguments after its own
+// name and returns the process exit status: 0 success, 1 failure, 2 usage error.
+#ifndef ZTXML_TOOLS_COMMANDS_H
+#define ZTXML_TOOLS_COMMANDS_H
+
+int cmdFmt(int argc, char** argv);
+int cmdCheck(int argc, char** argv);
+int cmdTable(int argc, char** argv);
+int cmdDataset(int argc, char** argv);
+int cmdFfe(int argc, char** argv);
+
+#endif  // ZTXML_TOOLS_COMMANDS_H
