@@ -1,0 +1,150 @@
+// Data sets: writing a DATASET document of 1,000,000 rows of 8 fields with
+// generateData, and reading it back as a table (tree reader + XMLQueryResult)
+// next to raw expat with do-nothing handlers on the same text. Memory comes
+// from malloc's own accounting (mallinfo2), allocator overhead included.
+#include <benchmark/benchmark.h>
+#include <expat.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "../dataset/DataSetCreator.h"
+#include "../dom/ZtXMLElement.h"
+#include "../io/SmartPtr.h"
+#include "../io/ZtXMLio.h"
+#include "../result/XMLQueryResult.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+
+// Orders: id, customer, city, date, amount, quantity, flag, note (often null).
+const DataSetCreator& creator() {
+  static const std::unique_ptr<DataSetCreator> made = [] {
+    std::unique_ptr<DataSetCreator> c(new DataSetCreator('|', DataContent::SCHEMA_AND_DATA, true));
+    DataSetClass* orders = c->newClass("Order");
+    const char* const members[] = {"id", "customer", "city", "date",
+                                   "amount", "quantity", "flag", "note"};
+    for (const char* m : members) orders->addAttributeDef(m, DataSetClass::STRING);
+    const char* const cities[] = {"Berlin", "Lyon", "Porto", "Graz", "Oslo"};
+    char buffer[32];
+    for (int r = 0; r < kRows; ++r) {
+      const RWEString id(r + 1, RWEString::formatInt);
+      orders->startNewRow(id);
+      orders->addData(id);
+      std::snprintf(buffer, sizeof buffer, "Customer %d", r % 9973);
+      orders->addData(buffer);
+      orders->addData(cities[r % 5]);
+      std::snprintf(buffer, sizeof buffer, "2024-%02d-%02d", r % 12 + 1, r % 28 + 1);
+      orders->addData(buffer);
+      std::snprintf(buffer, sizeof buffer, "%d.%02d", r % 100000, r % 100);
+      orders->addData(buffer);
+      orders->addData(RWEString(r % 50, RWEString::formatInt));
+      orders->addData(r % 3 == 0 ? "Y" : "N");
+      if (r % 4 == 0) {
+        orders->addData("rush|gift");
+      } else {
+        orders->addNull();
+      }
+    }
+    return c;
+  }();
+  return *made;
+}
+
+const RWEString& documentText() {
+  static const RWEString text = creator().generateData(0);
+  return text;
+}
+
+SmartPtr<ZtXMLElement> readAnswer(const RWEString& text) {
+  ZtXMLElement* holder = new ZtXMLElement(nullptr, "ANSWER");
+  SmartPtr<ZtXMLElement> answer(holder);
+  holder->appendChild(ZtXMLio::elementFromString(text, nullptr));
+  return answer;
+}
+
+void BM_GenerateData(benchmark::State& state) {
+  const DataSetCreator& c = creator();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    RWEString text = c.generateData(0);
+    bytes = text.length();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+  state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_ReadTable(benchmark::State& state) {
+  const RWEString& text = documentText();
+  for (auto _ : state) {
+    XMLQueryResult table(nullptr, readAnswer(text), "Order", '|', RWEStringCollection::NONE);
+    if (table.rowCount() != kRows) state.SkipWithError("wrong row count");
+    benchmark::DoNotOptimize(table.rowCount());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
+void noStart(void*, const XML_Char*, const XML_Char**) {}
+void noEnd(void*, const XML_Char*) {}
+void noText(void*, const XML_Char*, int) {}
+void noCdata(void*) {}
+
+void BM_RawExpat(benchmark::State& state) {
+  const RWEString& text = documentText();
+  for (auto _ : state) {
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetElementHandler(parser, noStart, noEnd);
+    XML_SetCharacterDataHandler(parser, noText);
+    XML_SetCdataSectionHandler(parser, noCdata, noCdata);
+    // expat takes an int length; feed the text in pieces.
+    const size_t piece = 1 << 24;
+    bool ok = true;
+    for (size_t at = 0; ok && at < text.length(); at += piece) {
+      const size_t n = text.length() - at < piece ? text.length() - at : piece;
+      ok = XML_Parse(parser, text.data() + at, static_cast<int>(n), at + n == text.length()) ==
+           XML_STATUS_OK;
+    }
+    XML_ParserFree(parser);
+    if (!ok) state.SkipWithError("expat failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
+// Bytes in use, the large blocks that malloc maps on their own included.
+size_t inUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// Memory of the tree the reader builds and of the table read from it, per byte
+// of text.
+void BM_TableMemory(benchmark::State& state) {
+  const RWEString& text = documentText();
+  double tree = 0, table = 0;
+  for (auto _ : state) {
+    const size_t start = inUse();
+    SmartPtr<ZtXMLElement> answer = readAnswer(text);
+    const size_t read = inUse();
+    XMLQueryResult result(nullptr, answer, "Order", '|', RWEStringCollection::NONE);
+    const size_t built = inUse();
+    tree = static_cast<double>(read - start);
+    table = static_cast<double>(built - read);
+    benchmark::DoNotOptimize(result.rowCount());
+  }
+  state.counters["tree_bytes_per_text_byte"] = tree / static_cast<double>(text.length());
+  state.counters["table_bytes_per_text_byte"] = table / static_cast<double>(text.length());
+  state.counters["table_bytes_per_row"] = table / kRows;
+}
+
+}  // namespace
+
+BENCHMARK(BM_GenerateData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,219 @@
+#include "DataSetCreator.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "../dom/ZtXMLElement.h"
+#include "../foundation/DataBuffer.h"
+#include "../foundation/IntParameterNotify.h"
+#include "../foundation/ZtTraceStatic.h"
+#include "../io/ZtXMLio.h"
+
+namespace {
+
+int traceAll = 0;
+const IntParameterNotify traceAllWatcher(traceAll, "Trace.All", nullptr, nullptr, nullptr);
+
+const std::size_t kDocumentCapacity = 4096;
+
+void append(DataBuffer& out, const RWEString& text) { out.append(text.data(), text.length()); }
+
+void traceAddress(const char* function, const char* format, const void* address) {
+  char message[64];
+  std::snprintf(message, sizeof message, format, reinterpret_cast<std::uintptr_t>(address));
+  ZtTraceStatic::output(function, message);
+}
+
+}  // namespace
+
+DataSetCreator::DataSetCreator(char separator, DataContent::Content content, bool specialMembers)
+    : defaultClassName_("Table"),
+      separator_(separator),
+      content_(content),
+      completion_(mutex()),
+      specialMembers_(specialMembers) {}
+
+DataSetCreator::~DataSetCreator() { clearAndDestroy(); }
+
+void DataSetCreator::setSeparator(char separator) { separator_ = separator; }
+
+void DataSetCreator::setContent(DataContent::Content content) { content_ = content; }
+
+DataContent::Content DataSetCreator::getContent() const { return content_; }
+
+void DataSetCreator::setSpecialMembers(bool specialMembers) { specialMembers_ = specialMembers; }
+
+bool DataSetCreator::getSpecialMembers() const { return specialMembers_; }
+
+void DataSetCreator::setDefaultClassName(const RWEString& name) { defaultClassName_ = name; }
+
+const RWTime& DataSetCreator::validTime() const { return validTime_; }
+
+void DataSetCreator::setValidTime(RWTime time) { validTime_ = time; }
+
+DataSetClass* DataSetCreator::newClass(RWEString name) {
+  if (name.isNull()) {
+    int number = classCount();
+    name = defaultClassName_;
+    if (number > 0) {
+      // The count alone can repeat a name already given ("Table1" then an
+      // unnamed class), and readers would merge the two classes.
+      RWEString candidate;
+      do {
+        candidate = defaultClassName_;
+        candidate.appendFormat(RWEString::formatInt, number++);
+      } while (lookUp(candidate) != nullptr);
+      name = candidate;
+    }
+  }
+  std::unique_ptr<DataSetClass> created(new DataSetClass(name, separator_));
+  classes_.append(created.get());
+  return created.release();
+}
+
+DataSetClass* DataSetCreator::newClass(const DataSetClass& model) {
+  std::unique_ptr<DataSetClass> created(new DataSetClass(model));
+  classes_.append(created.get());
+  return created.release();
+}
+
+const DataSetClass* DataSetCreator::lookUp(const RWEString& name) const {
+  for (std::size_t i = 0; i < classes_.entries(); ++i) {
+    if (classes_.at(i)->className() == name) return classes_.at(i);
+  }
+  return nullptr;
+}
+
+DataSetClass* DataSetCreator::findClass(RWEString name) {
+  return const_cast<DataSetClass*>(lookUp(name));
+}
+
+DataSetClass* DataSetCreator::findOrCreateClass(RWEString name) {
+  DataSetClass* found = findClass(name);
+  return found != nullptr ? found : newClass(name);
+}
+
+int DataSetCreator::classCount() const { return static_cast<int>(classes_.entries()); }
+
+DataSetClass* DataSetCreator::dataSetClass(int i) {
+  return classes_.at(static_cast<std::size_t>(i));
+}
+
+const DataSetClass* DataSetCreator::dataSetClass(int i) const {
+  return classes_.at(static_cast<std::size_t>(i));
+}
+
+int DataSetCreator::objectCount() const {
+  int count = 0;
+  for (std::size_t i = 0; i < classes_.entries(); ++i) count += classes_.at(i)->rowCount();
+  return count;
+}
+
+bool DataSetCreator::isNull() const { return objectCount() == 0; }
+
+void DataSetCreator::recordUsedPackage(const RWEString& package) {
+  if (!packagesUsed_.isNull()) packagesUsed_ += separator_;
+  packagesUsed_.append(package.transpose(separator_, '\x7f'));
+}
+
+void DataSetCreator::clearAndDestroy() {
+  packagesUsed_ = RWEString();
+  classes_.clearAndDestroy();
+}
+
+void DataSetCreator::setCompleted() {
+  if (traceAll != 0) {
+    traceAddress("DataSetCreator::setCompleted()", "setting completed (0x%" PRIxPTR ")", this);
+  }
+  RWMutexLock::LockGuard lock(mutex());
+  completed_ = 1;
+  completion_.signalAll();
+}
+
+void DataSetCreator::awaitCompletion() const {
+  RWMutexLock::LockGuard lock(mutex());
+  if (completed_ != 0) return;
+  while (completed_ == 0) {
+    if (traceAll != 0) {
+      traceAddress("DataSetCreator::awaitCompletion()", "not complete - waiting (0x%" PRIxPTR ")",
+                   this);
+    }
+    completion_.wait();
+  }
+  if (traceAll != 0) ZtTraceStatic::output("DataSetCreator::awaitCompletion()", "complete");
+}
+
+RWEString DataSetCreator::generateData(int maxObjects) const {
+  DataBuffer out(kDocumentCapacity);
+  out.append("<DATASET Version=\"1.0\" Separator=\"", 34);
+  // The separator is escaped like any attribute value so that a '"', '&' or
+  // '<' leaves the document readable.
+  ZtXMLio::appendXMLAttributeString(out, RWEString(&separator_, 1));
+  out.append("\">\n", 3);
+
+  const bool withData = (content_ & DataContent::DATA) != 0;
+  const int objects = objectCount();
+  std::unique_ptr<DataSetClass> discarded;
+  if (withData && maxObjects > 0 && objects > maxObjects) {
+    discarded.reset(new DataSetClass("Discarded_DataSet_Objects", separator_));
+    discarded->addAttributeDef("Count", DataSetClass::INT);
+    discarded->startNewRow("1");
+    discarded->addData(RWEString(objects - maxObjects, RWEString::formatInt));
+  }
+
+  if ((content_ & DataContent::SCHEMA) != 0) {
+    out.append("<SCHEMA>\n", 9);
+    for (std::size_t i = 0; i < classes_.entries(); ++i) {
+      append(out, ZtXMLio::writeToString(&classes_.at(i)->classObject()));
+    }
+    if (discarded) append(out, ZtXMLio::writeToString(&discarded->classObject()));
+    ZtXMLElement packages(nullptr, "PACKAGES_USED");
+    packages.appendCharacterData(packagesUsed_);
+    append(out, ZtXMLio::writeToString(&packages));
+    out.append("</SCHEMA>\n", 10);
+  }
+
+  if (withData) {
+    const int withIds = specialMembers_ ? 1 : 0;
+    out.append("<DATA>\n", 7);
+    if (discarded) {
+      discarded->generateRowStrings(out, withIds, -1);
+      int budget = maxObjects;
+      for (std::size_t i = 0; i < classes_.entries() && budget > 0; ++i) {
+        const DataSetClass& c = *classes_.at(i);
+        const int n = c.rowCount() < budget ? c.rowCount() : budget;
+        c.generateRowStrings(out, withIds, n);
+        budget -= n;
+      }
+    } else {
+      for (std::size_t i = 0; i < classes_.entries(); ++i) {
+        classes_.at(i)->generateRowStrings(out, withIds, classes_.at(i)->rowCount());
+      }
+    }
+    out.append(" </DATA>\n", 9);
+  }
+  out.append("</DATASET>\n", 11);
+  return out.toString();
+}
+
+ZtXMLElement* DataSetCreator::generateElement() const {
+  std::unique_ptr<ZtXMLElement> dataset(new ZtXMLElement(nullptr, "DATASET"));
+  dataset->setAttribute("Separator", RWEString(&separator_, 1), 0);
+  if ((content_ & DataContent::SCHEMA) != 0) {
+    ZtXMLElement* schema = dataset->appendElement("SCHEMA");
+    for (std::size_t i = 0; i < classes_.entries(); ++i) {
+      std::unique_ptr<ZtXMLElement> copy(classes_.at(i)->classObjectCopy());
+      schema->appendChild(copy.get());
+      copy.release();
+    }
+  }
+  if ((content_ & DataContent::DATA) != 0) {
+    ZtXMLElement* data = dataset->appendElement("DATA");
+    for (std::size_t i = 0; i < classes_.entries(); ++i) {
+      classes_.at(i)->generateRowObjects(*data, specialMembers_ ? 1 : 0);
+    }
+  }
+  return dataset.release();
+}

@@ -1,0 +1,510 @@
+#include "ZtXMLElement.h"
+
+#include <cstring>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "../foundation/RWOrdered.h"
+#include "../foundation/ZtException.h"
+#include "../io/ZtXMLioBase.h"
+#include "ZtXMLAttr.h"
+#include "ZtXMLCharacterData.h"
+#include "ZtXMLRestore_p.h"
+#include "ZtXMLText.h"
+#include "ZtXMLTreeWalker.h"
+
+namespace {
+
+const MultiplyingIncrementer& growthPolicy() {
+  static const MultiplyingIncrementer policy(2.0f, 4096, 4);
+  return policy;
+}
+
+// Walks handle plain elements themselves and leave every other class (derived
+// elements included) to its own virtual operations.
+bool isPlainElement(const ZtXMLNode* node) { return typeid(*node) == typeid(ZtXMLElement); }
+
+ZtXMLNode* asNode(RWCollectable* item) { return static_cast<ZtXMLNode*>(item); }
+ZtXMLAttr* asAttr(RWCollectable* item) { return static_cast<ZtXMLAttr*>(item); }
+
+// One component of a dotted path: the run of bytes before the first dot. A
+// final dot is dropped, so "a." is the path "a".
+struct PathComponent {
+  const char* name;
+  std::size_t length;
+};
+
+std::vector<PathComponent> splitPath(const RWEString& path) {
+  const std::string& p = path.std();
+  std::vector<PathComponent> components;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t dot = p.find('.', pos);
+    const std::size_t n = (dot == std::string::npos ? p.size() : dot) - pos;
+    components.push_back(PathComponent{p.data() + pos, n});
+    if (p.size() - pos <= n + 1) return components;
+    pos += n + 1;
+  }
+}
+
+bool nameIs(const RWEString& name, const char* text, std::size_t length) {
+  return name.length() == length && std::memcmp(name.data(), text, length) == 0;
+}
+
+[[noreturn]] void misuse(const char* operation, const char* complaint) {
+  throw ZtException(RWCString("ZtXMLElement::") + operation + " - " + complaint);
+}
+
+}  // namespace
+
+const MultiplyingIncrementer& ZtXMLElement::_incrementer = growthPolicy();
+
+static const RWInitCtorZtXMLElement registerZtXMLElement;
+
+ZtXMLElement::ZtXMLElement(ZtXMLNode* parent, const RWEString& name)
+    : ZtXMLNode(parent), name_(name), attributes_(4, &growthPolicy()), children_(0, &growthPolicy()) {}
+
+ZtXMLElement::ZtXMLElement()
+    : ZtXMLNode(nullptr), attributes_(64, nullptr), children_(64, nullptr) {}
+
+ZtXMLElement::ZtXMLElement(const ZtXMLElement& other, ShallowCopy)
+    : ZtXMLNode(other),
+      name_(other.name_),
+      attributes_(other.attributes_.entries(), nullptr),
+      children_(other.children_.entries(), nullptr) {
+  try {
+    for (std::size_t i = 0; i < other.attributes_.entries(); ++i)
+      attributes_.append(other.attributes_[i]->copy());
+  } catch (...) {
+    attributes_.clearAndDestroy();
+    throw;
+  }
+}
+
+// Once the delegated constructor is done the object counts as built, so a
+// failure while copying the children runs the destructor and frees the part
+// copied so far.
+ZtXMLElement::ZtXMLElement(const ZtXMLElement& other) : ZtXMLElement(other, ShallowCopy{}) {
+  copyChildrenFrom(other);
+}
+
+ZtXMLElement& ZtXMLElement::operator=(const ZtXMLElement& other) {
+  if (&other == this) return *this;
+  // Copy before destroying anything: other may be part of this subtree.
+  ZtXMLElement source(other);
+  name_ = std::move(source.name_);
+  attributes_.clearAndDestroy();
+  destroyChildren();
+  attributes_.freeSpace(source.attributes_.entries());
+  for (std::size_t i = 0; i < source.attributes_.entries(); ++i)
+    attributes_.append(source.attributes_[i]);
+  source.attributes_.clear();
+  children_.freeSpace(source.children_.entries());
+  for (std::size_t i = 0; i < source.children_.entries(); ++i) {
+    ZtXMLNode* child = asNode(source.children_[i]);
+    child->setParentNode(this);
+    children_.append(child);
+  }
+  source.children_.clear();
+  return *this;
+}
+
+ZtXMLElement::~ZtXMLElement() {
+  attributes_.clearAndDestroy();
+  destroyChildren();
+}
+
+void ZtXMLElement::copyChildrenFrom(const ZtXMLElement& other) {
+  // The copies' own parent links serve as the stack of open destination elements.
+  ZtXMLElement* target = this;
+  ZtXMLTreeWalker walk(other);
+  walk.next();
+  while (walk.next()) {
+    if (walk.leaving()) {
+      target = static_cast<ZtXMLElement*>(target->getParentNode());
+      continue;
+    }
+    const ZtXMLNode* node = walk.node();
+    ZtXMLNode* copy;
+    if (walk.element() != nullptr && isPlainElement(node)) {
+      copy = new ZtXMLElement(*walk.element(), ShallowCopy{});
+    } else {
+      walk.skipChildren();
+      copy = asNode(node->copy());
+    }
+    copy->setParentNode(target);
+    try {
+      target->children_.append(copy);
+    } catch (...) {
+      delete copy;
+      throw;
+    }
+    if (walk.element() != nullptr && isPlainElement(node)) target = static_cast<ZtXMLElement*>(copy);
+  }
+}
+
+void ZtXMLElement::destroyChildren() {
+  // This element's own child list is the work list: the children of a plain
+  // element are moved here before it is deleted, so no destructor recurses
+  // along the depth of the tree.
+  while (children_.entries() != 0) {
+    ZtXMLNode* node = asNode(children_.removeAt(children_.entries() - 1));
+    if (isPlainElement(node)) {
+      RWEOrdered& grandchildren = static_cast<ZtXMLElement*>(node)->children_;
+      for (std::size_t i = 0; i < grandchildren.entries(); ++i) children_.append(grandchildren[i]);
+      grandchildren.clear();
+    }
+    delete node;
+  }
+}
+
+RWClassID ZtXMLElement::classIsA() { return myAtom; }
+RWClassID ZtXMLElement::isA() const { return myAtom; }
+RWCollectable* ZtXMLElement::newSpecies() const { return new ZtXMLElement(); }
+RWCollectable* ZtXMLElement::copy() const { return new ZtXMLElement(*this); }
+ZtXMLElement* ZtXMLElement::self() { return this; }
+const ZtXMLElement* ZtXMLElement::self() const { return this; }
+
+void ZtXMLElement::output(ZtXMLioBase& io, int depth) { io.outputNode(this, depth); }
+
+ZtXMLNode::NodeType ZtXMLElement::getNodeType() const { return ELEMENT_NODE; }
+
+bool ZtXMLElement::sameLocalContent(const ZtXMLElement& other) const {
+  if (name_ != other.name_) return false;
+  const std::size_t count = attributes_.entries();
+  if (count != other.attributes_.entries()) return false;
+  if (children_.entries() != other.children_.entries()) return false;
+  bool sameNameOrder = true;
+  for (std::size_t i = 0; i < count && sameNameOrder; ++i)
+    sameNameOrder = asAttr(attributes_[i])->name == asAttr(other.attributes_[i])->name;
+  for (std::size_t i = 0; i < count; ++i) {
+    ZtXMLAttr* mine = asAttr(attributes_[i]);
+    const ZtXMLAttr* theirs = nullptr;
+    if (sameNameOrder) {
+      theirs = asAttr(other.attributes_[i]);
+    } else {
+      // The k-th attribute of a name is matched with the k-th of that name in
+      // other, so repeated names compare symmetrically and an element equals
+      // its copy; for distinct names this is the first of that name.
+      std::size_t occurrence = 0;
+      for (std::size_t j = 0; j < i; ++j)
+        if (asAttr(attributes_[j])->name == mine->name) ++occurrence;
+      for (std::size_t j = 0; j < count && theirs == nullptr; ++j) {
+        const ZtXMLAttr* candidate = asAttr(other.attributes_[j]);
+        if (candidate->name == mine->name && occurrence-- == 0) theirs = candidate;
+      }
+      if (theirs == nullptr) return false;
+    }
+    if (!mine->deepCompare(*theirs)) return false;
+  }
+  return true;
+}
+
+int ZtXMLElement::deepCompare(const ZtXMLNode& other) const {
+  const int r = ZtXMLNode::deepCompare(other);
+  if (&other == this) return r;
+  if (r == 0) return 0;
+  const ZtXMLElement& that = static_cast<const ZtXMLElement&>(other);
+  if (!sameLocalContent(that)) return 0;
+  // Equal child counts at every element keep the two walks in step.
+  ZtXMLTreeWalker mine(*this);
+  ZtXMLTreeWalker theirs(that);
+  mine.next();
+  theirs.next();
+  while (mine.next()) {
+    theirs.next();
+    if (mine.leaving()) continue;
+    const ZtXMLNode* a = mine.node();
+    const ZtXMLNode* b = theirs.node();
+    if (mine.element() != nullptr && theirs.element() != nullptr && isPlainElement(a) &&
+        isPlainElement(b)) {
+      if (!mine.element()->sameLocalContent(*theirs.element())) return 0;
+    } else {
+      mine.skipChildren();
+      theirs.skipChildren();
+      if (!a->deepCompare(*b)) return 0;
+    }
+  }
+  return 1;
+}
+
+unsigned ZtXMLElement::localHash() const {
+  unsigned h = name_.hash(RWCString::exact);
+  for (std::size_t i = 0; i < attributes_.entries(); ++i) h ^= asAttr(attributes_[i])->getHashValue();
+  return h;
+}
+
+unsigned ZtXMLElement::getHashValue() const {
+  // XOR is order-free, so the subtree's hash is the XOR of every node's own part.
+  unsigned h = localHash();
+  ZtXMLTreeWalker walk(*this);
+  walk.next();
+  while (walk.next()) {
+    if (walk.leaving()) continue;
+    const ZtXMLNode* node = walk.node();
+    if (walk.element() != nullptr && isPlainElement(node)) {
+      h ^= walk.element()->localHash();
+    } else {
+      walk.skipChildren();
+      h ^= node->getHashValue();
+    }
+  }
+  return h;
+}
+
+int ZtXMLElement::operator==(const ZtXMLElement& other) const { return &other == this ? 1 : 0; }
+
+void ZtXMLElement::checkNewChild(const ZtXMLNode* node, const char* operation,
+                                 bool searchList) const {
+  if (node == nullptr) misuse(operation, "null node");
+  if (node == this) misuse(operation, "node contains this element");
+  const ZtXMLNode* parent = node->getParentNode();
+  if (parent != nullptr && parent != this) misuse(operation, "node already has another parent");
+  if (parent == this) {
+    const std::size_t count = children_.entries();
+    const bool listed = searchList ? children_.index(node) != RW_NPOS
+                                   : count != 0 && children_[count - 1] == node;
+    if (listed) misuse(operation, "node is already a child of this element");
+  }
+  // Only an element with children can be an ancestor of this one; the walk up
+  // is paid for subtrees only, never for fresh nodes.
+  if (node->isA() == myAtom && static_cast<const ZtXMLElement*>(node)->children_.entries() != 0) {
+    for (const ZtXMLNode* p = getParentNode(); p != nullptr; p = p->getParentNode())
+      if (p == node) misuse(operation, "node contains this element");
+  }
+}
+
+ZtXMLNode* ZtXMLElement::appendChild(ZtXMLNode* node) {
+  checkNewChild(node, "appendChild", false);
+  children_.append(node);
+  node->setParentNode(this);
+  return node;
+}
+
+ZtXMLElement* ZtXMLElement::appendElement(const RWEString& name) {
+  auto* element = new ZtXMLElement(this, name);
+  try {
+    children_.append(element);
+  } catch (...) {
+    delete element;
+    throw;
+  }
+  return element;
+}
+
+ZtXMLText* ZtXMLElement::appendText(const RWEString& text) {
+  auto* node = new ZtXMLText(this, text);
+  try {
+    children_.append(node);
+  } catch (...) {
+    delete node;
+    throw;
+  }
+  return node;
+}
+
+ZtXMLCharacterData* ZtXMLElement::appendCharacterData(const RWEString& text) {
+  auto* node = new ZtXMLCharacterData(this, text);
+  try {
+    children_.append(node);
+  } catch (...) {
+    delete node;
+    throw;
+  }
+  return node;
+}
+
+void ZtXMLElement::insertBefore(ZtXMLNode* newChild, ZtXMLNode* refChild) {
+  checkNewChild(newChild, "insertBefore", true);
+  const std::size_t i = refChild == nullptr ? RW_NPOS : children_.index(refChild);
+  if (i == RW_NPOS)
+    children_.append(newChild);
+  else
+    children_.insertAt(i, newChild);
+  newChild->setParentNode(this);
+}
+
+void ZtXMLElement::insertAt(int index, ZtXMLNode* node) {
+  checkNewChild(node, "insertAt", true);
+  std::size_t i = static_cast<unsigned>(index);
+  if (i > children_.entries()) i = children_.entries();
+  children_.insertAt(i, node);
+  node->setParentNode(this);
+}
+
+ZtXMLNode* ZtXMLElement::replaceChild(ZtXMLNode* newChild, ZtXMLNode* oldChild) {
+  // Replacing a child by itself would hand the caller a node the list still owns.
+  if (newChild == oldChild) return nullptr;
+  checkNewChild(newChild, "replaceChild", true);
+  const std::size_t i = oldChild == nullptr ? RW_NPOS : children_.index(oldChild);
+  if (i == RW_NPOS) return nullptr;
+  children_[i] = newChild;
+  newChild->setParentNode(this);
+  oldChild->setParentNode(nullptr);
+  return oldChild;
+}
+
+ZtXMLNode* ZtXMLElement::removeChild(ZtXMLNode* node) {
+  if (node == nullptr) return nullptr;
+  const std::size_t i = children_.index(node);
+  if (i == RW_NPOS) return nullptr;
+  children_.removeAt(i);
+  node->setParentNode(nullptr);
+  return node;
+}
+
+ZtXMLNode* ZtXMLElement::getChildNode(int index) const {
+  return asNode(children_.at(static_cast<std::size_t>(index)));
+}
+
+int ZtXMLElement::getChildNodeCount() const { return static_cast<int>(children_.entries()); }
+
+void ZtXMLElement::setChildNodeCapacity(unsigned n) { children_.freeSpace(n); }
+
+ZtXMLCharacterData* ZtXMLElement::getCharacterData(int& index) const {
+  const int count = getChildNodeCount();
+  while (index < count) {
+    ZtXMLNode* node = getChildNode(index);
+    ++index;
+    const RWClassID id = node->isA();
+    if (id == ZtXMLCharacterData::myAtom || id == ZtXMLText::myAtom)
+      return static_cast<ZtXMLCharacterData*>(node);
+  }
+  return nullptr;
+}
+
+ZtXMLCharacterData* ZtXMLElement::getCharacterData() const {
+  int index = 0;
+  return getCharacterData(index);
+}
+
+const RWEString& ZtXMLElement::getCharacterDataString() const {
+  const ZtXMLCharacterData* node = getCharacterData();
+  return node != nullptr ? node->data : RWEString::_nullString;
+}
+
+void ZtXMLElement::setAttribute(const RWEString& name, const RWEString& value, int replace) {
+  if (replace != 0) {
+    ZtXMLAttr* existing = getAttributeNode(name);
+    if (existing != nullptr) {
+      existing->value = value;
+      return;
+    }
+  }
+  auto* attribute = new ZtXMLAttr(name, value);
+  try {
+    attributes_.append(attribute);
+  } catch (...) {
+    delete attribute;
+    throw;
+  }
+}
+
+const RWEString& ZtXMLElement::getAttribute(const RWEString& name, int mustExist) const {
+  const ZtXMLAttr* attribute = getAttributeNode(name);
+  if (attribute != nullptr) return attribute->value;
+  if (mustExist != 0)
+    throw ZtException(RWCString("attribute '") + name + "' does not exist in node '" + name_ + "'");
+  return RWEString::_nullString;
+}
+
+ZtXMLAttr* ZtXMLElement::getAttributeNode(const RWEString& name) const {
+  const int i = getAttributeIndex(name);
+  return i < 0 ? nullptr : asAttr(attributes_[static_cast<std::size_t>(i)]);
+}
+
+ZtXMLAttr* ZtXMLElement::getAttributeNode(int index) const {
+  return asAttr(attributes_.at(static_cast<std::size_t>(index)));
+}
+
+int ZtXMLElement::getAttributeCount() const { return static_cast<int>(attributes_.entries()); }
+
+int ZtXMLElement::getAttributeIndex(const RWEString& name) const {
+  for (std::size_t i = 0; i < attributes_.entries(); ++i)
+    if (asAttr(attributes_[i])->name == name) return static_cast<int>(i);
+  return -1;
+}
+
+ZtXMLAttr* ZtXMLElement::removeAttribute(const RWEString& name) {
+  const int i = getAttributeIndex(name);
+  return i < 0 ? nullptr : asAttr(attributes_.removeAt(static_cast<std::size_t>(i)));
+}
+
+ZtXMLAttr* ZtXMLElement::removeAttributeNode(ZtXMLAttr* attribute) {
+  if (attribute == nullptr) return nullptr;
+  const std::size_t i = attributes_.index(attribute);
+  return i == RW_NPOS ? nullptr : asAttr(attributes_.removeAt(i));
+}
+
+void ZtXMLElement::clearAndDestroy(int attributes, int children) {
+  if (attributes != 0) attributes_.clearAndDestroy();
+  if (children != 0) destroyChildren();
+}
+
+ZtXMLElement* ZtXMLElement::nextElement(int& index, const char* name, std::size_t length) const {
+  const int count = getChildNodeCount();
+  while (index < count) {
+    ZtXMLNode* node = getChildNode(index);
+    ++index;
+    if (node->isA() == myAtom) {
+      auto* element = static_cast<ZtXMLElement*>(node);
+      if (name == nullptr || nameIs(element->name_, name, length)) return element;
+    }
+  }
+  return nullptr;
+}
+
+ZtXMLElement* ZtXMLElement::getElement(int& index, const char* name) const {
+  return nextElement(index, name, name == nullptr ? 0 : std::strlen(name));
+}
+
+ZtXMLElement* ZtXMLElement::getNamedElement(const RWEString& path) const {
+  const ZtXMLElement* element = this;
+  for (const PathComponent& component : splitPath(path)) {
+    int index = 0;
+    element = element->nextElement(index, component.name, component.length);
+    if (element == nullptr) return nullptr;
+  }
+  return const_cast<ZtXMLElement*>(element);
+}
+
+int ZtXMLElement::getNamedElements(RWOrdered& result, const RWEString& path) const {
+  const std::vector<PathComponent> components = splitPath(path);
+  const int last = static_cast<int>(components.size());
+  ZtXMLTreeWalker walk(*this);
+  walk.next();
+  while (walk.next()) {
+    if (walk.leaving()) continue;
+    const ZtXMLElement* element = walk.element();
+    const int level = walk.depth();
+    if (element == nullptr) continue;
+    const PathComponent& component = components[static_cast<std::size_t>(level - 1)];
+    const bool matches = nameIs(element->name_, component.name, component.length);
+    if (matches && level == last) result.append(const_cast<ZtXMLElement*>(element));
+    if (!matches || level == last) walk.skipChildren();
+  }
+  return static_cast<int>(result.entries());
+}
+
+RWOrdered ZtXMLElement::getNamedElements(const RWEString& path) const {
+  RWOrdered result;
+  getNamedElements(result, path);
+  return result;
+}
+
+RWCollectable* rwCreateZtXMLElement() { return new ZtXMLElement(); }
+
+RWInitCtorZtXMLElement::RWInitCtorZtXMLElement() {
+  rwAddToFactory(rwCreateZtXMLElement, ZtXMLElement::classIsA(), RWStringID("ZtXMLElement"));
+}
+
+RWInitCtorZtXMLElement::~RWInitCtorZtXMLElement() {
+  rwRemoveFromFactory(ZtXMLElement::classIsA());
+  rwRemoveFromFactory(RWStringID("ZtXMLElement"));
+}
+
+RWvistream& operator>>(RWvistream& s, ZtXMLElement*& p) { return ztxmlRestoreAs(s, p); }
+
+RWFile& operator>>(RWFile& f, ZtXMLElement*& p) { return ztxmlRestoreAs(f, p); }

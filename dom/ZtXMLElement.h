@@ -1,0 +1,193 @@
+// ZtXMLElement: the element node, the type every subsystem builds, walks and
+// reads. An element has a name, an ordered attribute list and an ordered child
+// list; it owns every attribute and child, and a tree's root is simply an element
+// without parent. Trees of any depth are safe: copying, comparing, hashing and
+// destroying use an explicit work list, never recursion along the depth.
+// An element and its subtree are used by one thread at a time.
+#ifndef ZTXML_DOM_ZTXMLELEMENT_H
+#define ZTXML_DOM_ZTXMLELEMENT_H
+
+#include <cstddef>
+
+#include "../foundation/MultiplyingIncrementer.h"
+#include "../foundation/RWEOrdered.h"
+#include "../foundation/RWEString.h"
+#include "../foundation/ZtxmlExport.h"
+#include "ZtXMLNode.h"
+
+class RWOrdered;
+class ZtXMLAttr;
+class ZtXMLCharacterData;
+class ZtXMLText;
+
+class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
+ public:
+  // Parent link and name as given; the element is not put into parent's child
+  // list. Room for 4 attributes, none for children; grows by _incrementer.
+  ZtXMLElement(ZtXMLNode* parent, const RWEString& name);
+  // No parent, empty name, no attributes, no children.
+  ZtXMLElement();
+  // Deep copy of other's name, attributes and subtree; the copy's parent is null.
+  ZtXMLElement(const ZtXMLElement& other);
+  // Deep copy of other into this element, which keeps its own parent link. other
+  // is copied before this element's old content is destroyed, so other may be a
+  // descendant (root = *child) or an ancestor of this element.
+  ZtXMLElement& operator=(const ZtXMLElement& other);
+  // Destroys every attribute and the whole subtree.
+  ~ZtXMLElement() override;
+
+  static RWClassID classIsA();
+  RWClassID isA() const override;
+  // A new default element; the caller owns it.
+  RWCollectable* newSpecies() const override;
+  // A deep copy of the subtree (copy constructor); the caller owns it.
+  RWCollectable* copy() const override;
+  ZtXMLElement* self() override;
+  const ZtXMLElement* self() const override;
+
+  void output(ZtXMLioBase& io, int depth) override;
+  NodeType getNodeType() const override;  // ELEMENT_NODE
+  // Structural equality: same class, name, attribute set (in any order, values
+  // of repeated names matched occurrence by occurrence) and children pairwise.
+  int deepCompare(const ZtXMLNode& other) const override;
+  // XOR of the name hash, the attribute hashes and the children's hashes, so it
+  // ignores the order of attributes and of children.
+  unsigned getHashValue() const override;
+  // 1 only when other is this very object; structural equality is deepCompare.
+  int operator==(const ZtXMLElement& other) const;
+
+  // The tag name as stored (no XML name rules are applied).
+  const RWEString& getName() const { return name_; }
+  void setName(const RWEString& name) { name_ = name; }
+
+  // Children. Operations that put a node into the list take ownership and set
+  // its parent link. They throw ZtException "ZtXMLElement::<operation> - ..."
+  // for a null node, a node that has another parent, a node already in this
+  // list (appendChild looks at the last child only, to stay O(1)), and this
+  // element or an element containing it; nothing changes then. A node whose
+  // parent link already points here (built with this element as constructor
+  // parent, as the tree reader does) is accepted.
+
+  // Appends node at the end and returns it.
+  ZtXMLNode* appendChild(ZtXMLNode* node);
+  // Appends a new child element / text / character-data node and returns it.
+  ZtXMLElement* appendElement(const RWEString& name);
+  ZtXMLText* appendText(const RWEString& text);
+  ZtXMLCharacterData* appendCharacterData(const RWEString& text);
+  // Inserts newChild before refChild (found by identity); appends when refChild
+  // is null or not a child.
+  void insertBefore(ZtXMLNode* newChild, ZtXMLNode* refChild);
+  // Inserts node at index, taken as unsigned and limited to the child count, so
+  // a negative index or one past the end appends.
+  void insertAt(int index, ZtXMLNode* node);
+  // Puts newChild in oldChild's place and returns oldChild, detached; the caller
+  // owns it. Null when oldChild is not a child or is newChild itself (no change).
+  ZtXMLNode* replaceChild(ZtXMLNode* newChild, ZtXMLNode* oldChild);
+  // Detaches and returns node (found by identity); the caller owns it. Null when
+  // node is null or not a child.
+  ZtXMLNode* removeChild(ZtXMLNode* node);
+  // The child at index, still owned by this element. Throws RWBoundsErr outside
+  // 0..count-1.
+  ZtXMLNode* getChildNode(int index) const;
+  int getChildNodeCount() const;
+  // Makes room for n children in one step; the children do not change.
+  void setChildNodeCapacity(unsigned n);
+
+  // The first character-data or text child at position index or later; index is
+  // left one past it, or at the child count when there is none (null result).
+  // Throws RWBoundsErr for a negative index.
+  ZtXMLCharacterData* getCharacterData(int& index) const;
+  // The first character-data or text child, or null.
+  ZtXMLCharacterData* getCharacterData() const;
+  // The text of the first character-data or text child (that child's own
+  // string), or RWEString::_nullString. Later text children are not joined.
+  const RWEString& getCharacterDataString() const;
+
+  // Attributes; names are compared exactly (bytes, case-sensitive).
+
+  // With replace non-zero and an attribute of that name present, the first one
+  // takes the value; otherwise a new attribute is appended, even if the name
+  // already exists.
+  void setAttribute(const RWEString& name, const RWEString& value, int replace);
+  // The value of the first attribute of that name (the attribute's own string).
+  // When there is none: RWEString::_nullString if mustExist is zero, else throws
+  // ZtException "attribute '<name>' does not exist in node '<element name>'".
+  const RWEString& getAttribute(const RWEString& name, int mustExist) const;
+  // The first attribute of that name, or null; still owned by this element.
+  ZtXMLAttr* getAttributeNode(const RWEString& name) const;
+  // The attribute at index, still owned by this element. Throws RWBoundsErr
+  // outside 0..count-1.
+  ZtXMLAttr* getAttributeNode(int index) const;
+  int getAttributeCount() const;
+  // Position of the first attribute of that name, or -1.
+  int getAttributeIndex(const RWEString& name) const;
+  // Detaches and returns the first attribute of that name (the caller owns it),
+  // or null.
+  ZtXMLAttr* removeAttribute(const RWEString& name);
+  // Detaches and returns that very attribute (the caller owns it), or null when
+  // it is not in the list.
+  ZtXMLAttr* removeAttributeNode(ZtXMLAttr* attribute);
+
+  // Destroys all attributes when the first flag is non-zero and all children
+  // (with their subtrees) when the second is; name and parent link stay.
+  void clearAndDestroy(int attributes, int children);
+
+  // Lookups. Only element children count; results stay owned by the tree and
+  // become invalid when it changes.
+
+  // Cursor step: the first child element at position index or later whose name
+  // equals name (any element when name is null); index is left one past it, or
+  // at the child count when none is found. Unchanged when index >= count.
+  // Throws RWBoundsErr for a negative index.
+  ZtXMLElement* getElement(int& index, const char* name) const;
+  // The first element at the end of the dotted path ("A.B.C", one name per
+  // level below this element), or null. Only the first child matching each
+  // component is followed.
+  ZtXMLElement* getNamedElement(const RWEString& path) const;
+  // Appends every element at the end of the path to result, in depth-first
+  // document order, and returns result.entries(). result does not own them.
+  int getNamedElements(RWOrdered& result, const RWEString& path) const;
+  // The same into a new collection.
+  RWOrdered getNamedElements(const RWEString& path) const;
+
+  // Growth policy of the lists of elements built with a parent and a name
+  // (appendElement, the tree reader). Never changed after load.
+  static const MultiplyingIncrementer& _incrementer;
+  static const RWClassID myAtom = 256;
+
+ private:
+  friend class ZtXMLTreeWalker;
+
+  struct ShallowCopy {};
+  // Copies name and attributes only; the children come from the caller's walk.
+  ZtXMLElement(const ZtXMLElement& other, ShallowCopy);
+  ZtXMLElement* nextElement(int& index, const char* name, std::size_t length) const;
+  void checkNewChild(const ZtXMLNode* node, const char* operation, bool searchList) const;
+  void copyChildrenFrom(const ZtXMLElement& other);
+  void destroyChildren();
+  bool sameLocalContent(const ZtXMLElement& other) const;
+  unsigned localHash() const;
+
+  RWEString name_;
+  RWEOrdered attributes_;  // of ZtXMLAttr*, owned
+  RWEOrdered children_;    // of ZtXMLNode*, owned; each child's parent is this
+};
+
+// Registers ZtXMLElement (256, "ZtXMLElement") with the object factory for as
+// long as it lives; one instance is built at load.
+class ZTXML_EXPORT RWInitCtorZtXMLElement {
+ public:
+  RWInitCtorZtXMLElement();
+  ~RWInitCtorZtXMLElement();
+  RWInitCtorZtXMLElement(const RWInitCtorZtXMLElement&) = delete;
+  RWInitCtorZtXMLElement& operator=(const RWInitCtorZtXMLElement&) = delete;
+};
+
+// Factory creation function: a new default element; the caller owns it.
+ZTXML_EXPORT RWCollectable* rwCreateZtXMLElement();
+// Restore from an object stream: an element, or null for a null reference or an
+// object of another class (which is deleted).
+ZTXML_EXPORT RWvistream& operator>>(RWvistream& s, ZtXMLElement*& p);
+ZTXML_EXPORT RWFile& operator>>(RWFile& f, ZtXMLElement*& p);
+
+#endif  // ZTXML_DOM_ZTXMLELEMENT_H

@@ -1,0 +1,84 @@
+#include "ExceptionError.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "../dom/ZtXMLAttr.h"
+#include "../dom/ZtXMLElement.h"
+#include "../foundation/ZtException.h"
+#include "../io/ZtXMLio.h"
+
+namespace {
+
+const RWEString kError("ERROR");
+const RWEString kMessage("Message");
+const RWEString kContext("Context");
+const RWEString kOriginator("Originator");
+const RWEString kCode("Code");
+const RWEString kVendorMessage("VendorMessage");
+
+void addField(ZtXMLElement& error, const RWEString& name, const RWEString& value) {
+  if (!value.isNull()) error.setAttribute(name, RWEString(value.strip(RWCString::both, '\n')), 0);
+}
+
+const RWEString& field(const ZtXMLElement& error, const RWEString& name) {
+  const ZtXMLAttr* attribute = error.getAttributeNode(name);
+  return attribute ? attribute->value : RWEString::_nullString;
+}
+
+// The exception an ERROR document under (or at) root carries, or none.
+std::optional<ZtException> rebuild(const ZtXMLElement* root) {
+  if (root == nullptr) return std::nullopt;
+  const ZtXMLElement* error = root->getNamedElement(kError);
+  if (error == nullptr && root->getName() == kError) error = root;
+  if (error == nullptr) return std::nullopt;
+  std::optional<ZtException> exception(std::in_place, field(*error, kMessage));
+  exception->context(field(*error, kContext));
+  exception->originator(field(*error, kOriginator));
+  exception->code(field(*error, kCode));
+  exception->vendorMessage(field(*error, kVendorMessage));
+  return exception;
+}
+
+}  // namespace
+
+ZtXMLElement* ExceptionError::generateExceptionXML(ZtException& exception) {
+  std::unique_ptr<ZtXMLElement> error(new ZtXMLElement(nullptr, kError));
+  error->setAttribute(kMessage, RWEString(exception.why()), 0);
+  addField(*error, kContext, exception.context());
+  addField(*error, kOriginator, exception.originator());
+  addField(*error, kCode, exception.code());
+  addField(*error, kVendorMessage, exception.vendorMessage());
+  return error.release();
+}
+
+RWEString ExceptionError::generateExceptionString(ZtException& exception) {
+  std::unique_ptr<ZtXMLElement> error(generateExceptionXML(exception));
+  return ZtXMLio::writeToString(error.get());
+}
+
+void ExceptionError::throwExceptionFromXML(ZtXMLElement* element) {
+  std::optional<ZtException> exception = rebuild(element);
+  if (!exception) return;
+  // The element may still sit in a parent's child list: take it out first so
+  // that the parent keeps no pointer to the deleted tree.
+  if (ZtXMLNode* parent = element->getParentNode()) {
+    if (parent->getNodeType() == ZtXMLNode::ELEMENT_NODE) {
+      static_cast<ZtXMLElement*>(parent)->removeChild(element);
+    }
+  }
+  delete element;
+  throw *exception;
+}
+
+void ExceptionError::throwExceptionFromXML(const RWCString& text) {
+  std::unique_ptr<ZtXMLElement> tree;
+  try {
+    tree.reset(ZtXMLio::elementFromString(RWEString(text), nullptr));
+  } catch (const std::exception&) {
+    // Whatever the reader could not take is thrown below as plain text.
+  }
+  if (std::optional<ZtException> exception = rebuild(tree.get())) throw *exception;
+  throw ZtException(text);
+}

@@ -1,0 +1,3 @@
+#include "Incrementer.h"
+
+Incrementer::~Incrementer() = default;

@@ -1,0 +1,3 @@
+#include "ParameterUser.h"
+
+ParameterUser::~ParameterUser() = default;

@@ -1,0 +1,40 @@
+// RWCRegexp: a compiled POSIX extended regular expression (anchors, bracket
+// sets, +, *, ?, alternation, groups). Matching works on any byte string,
+// including NUL bytes, and needs no recursion per subject byte. A compiled
+// expression may be matched from several threads at once.
+#ifndef ZTXML_FOUNDATION_RWCREGEXP_H
+#define ZTXML_FOUNDATION_RWCREGEXP_H
+
+#include <cstddef>
+#include <memory>
+
+#include "RWCString.h"
+#include "ZtxmlExport.h"
+
+class ZTXML_EXPORT RWCRegexp {
+ public:
+  // Compiles pattern; an invalid pattern is kept with a non-zero status() and never matches.
+  explicit RWCRegexp(const char* pattern);
+  RWCRegexp(const RWCRegexp& other);
+  RWCRegexp& operator=(const RWCRegexp& other);
+  ~RWCRegexp();
+
+  // 0 when the pattern compiled, else the regcomp error code.
+  int status() const { return status_; }
+  const RWCString& pattern() const { return pattern_; }
+
+  // Position of the first match in subject at or after start, RW_NPOS when
+  // none; *matchLength (when not null) receives the match's length. "^" anchors
+  // only at the subject's first byte.
+  std::size_t index(const RWCString& subject, std::size_t* matchLength,
+                    std::size_t start = 0) const;
+
+ private:
+  struct Compiled;
+  void compile();
+  RWCString pattern_;
+  std::unique_ptr<Compiled> compiled_;
+  int status_;
+};
+
+#endif  // ZTXML_FOUNDATION_RWCREGEXP_H

@@ -1,0 +1,102 @@
+// RWOrdered: ordered vector of RWCollectable pointers (not owned; see
+// clearAndDestroy), with bounds-checked access, searches by isEqual and a
+// growth policy (BasicIncrementer::global() unless given). Storage is only
+// allocated at the first insertion; the capacity given to a constructor is a
+// hint. Copies are shallow (they share the items). Holds at most 2^32-1 items.
+// Used by one thread at a time.
+#ifndef ZTXML_FOUNDATION_RWORDERED_H
+#define ZTXML_FOUNDATION_RWORDERED_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Incrementer.h"
+#include "RWCollection.h"
+#include "ZtxmlExport.h"
+
+class ZTXML_EXPORT RWOrdered : public RWCollection {
+ public:
+  explicit RWOrdered(std::size_t capacity = DEFAULT_CAPACITY) : RWOrdered(capacity, nullptr) {}
+  RWOrdered(const RWOrdered& other);
+  RWOrdered(RWOrdered&& other) noexcept;
+  RWOrdered& operator=(const RWOrdered& other);
+  RWOrdered& operator=(RWOrdered&& other) noexcept;
+  // Frees the vector, not the items.
+  ~RWOrdered() override;
+
+  std::size_t entries() const override { return size_; }
+  // Throws RWBoundsErr unless i < entries().
+  void boundsCheck(std::size_t i) const {
+    if (i >= size_) indexError(i);
+  }
+  // Item i; throws RWBoundsErr unless i < entries().
+  RWCollectable*& operator[](std::size_t i) {
+    boundsCheck(i);
+    return items_[i];
+  }
+  RWCollectable* operator[](std::size_t i) const {
+    boundsCheck(i);
+    return items_[i];
+  }
+  RWCollectable*& at(std::size_t i) { return (*this)[i]; }
+  RWCollectable* at(std::size_t i) const { return (*this)[i]; }
+  // The items in order (entries() of them); null when empty. Invalidated by any change.
+  RWCollectable* const* data() const { return items_; }
+
+  // Adds item at the end; returns it.
+  RWCollectable* append(RWCollectable* item) {
+    if (size_ == capacity_ || items_ == nullptr) grow(size_ + std::size_t{1});
+    items_[size_++] = item;
+    return item;
+  }
+  RWCollectable* insert(RWCollectable* item) override { return append(item); }
+  // Inserts item before position i (i == entries() appends); throws RWBoundsErr for i > entries().
+  RWCollectable* insertAt(std::size_t i, RWCollectable* item);
+  // Removes and returns item i; throws RWBoundsErr unless i < entries().
+  RWCollectable* removeAt(std::size_t i);
+  // Position of the first item isEqual to target, RW_NPOS (-1 as int) when none.
+  virtual std::size_t index(const RWCollectable* target) const;
+  RWCollectable* find(const RWCollectable* target) const override;
+  // Removes the first item isEqual to target and returns it; null when none.
+  RWCollectable* remove(const RWCollectable* target);
+  void clear() override { size_ = 0; }
+  void clearAndDestroy() override;
+  // Sets the capacity to n, but never below entries().
+  void resize(std::size_t n);
+
+ protected:
+  RWOrdered(std::size_t capacity, const Incrementer* incrementer);
+  // The items for reordering in place (entries() of them).
+  RWCollectable** items() { return items_; }
+  // Makes the capacity at least n.
+  void reserveTotal(std::size_t n) {
+    if (n > capacity_ || items_ == nullptr) grow(n);
+  }
+
+ private:
+  [[noreturn]] void indexError(std::size_t i) const;
+  void grow(std::size_t required);
+  void reallocate(std::size_t capacity);
+
+  RWCollectable** items_ = nullptr;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_;  // while items_ is null: the capacity hint
+  const Incrementer* incrementer_;
+};
+
+// Walks an RWOrdered from the start; the vector must not change meanwhile.
+class ZTXML_EXPORT RWOrderedIterator {
+ public:
+  explicit RWOrderedIterator(const RWOrdered& ordered) : ordered_(ordered) {}
+  // The next item, or null after the last.
+  RWCollectable* operator()() {
+    return next_ < ordered_.entries() ? ordered_.data()[next_++] : nullptr;
+  }
+  void reset() { next_ = 0; }
+
+ private:
+  const RWOrdered& ordered_;
+  std::size_t next_ = 0;
+};
+
+#endif  // ZTXML_FOUNDATION_RWORDERED_H

@@ -1,0 +1,4 @@
+#include "ZtException.h"
+
+// Out of line so that the class's type information lives in the library.
+ZtException::~ZtException() = default;

@@ -1,0 +1,73 @@
+// Any text that the reader accepts gives a table for any class name, never a
+// crash: the first input byte is the separator, the bytes up to the first line
+// feed the class name, the rest the answer (a DATASET root, or a root holding
+// DATASET elements). The table has one row per character-data child of the
+// class's OBJECTs and survives copying.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "dom/ZtXMLElement.h"
+#include "foundation/RWEStringMap.h"
+#include "foundation/ZtException.h"
+#include "io/SmartPtr.h"
+#include "io/ZtXMLio.h"
+#include "result/XMLQueryResult.h"
+
+namespace {
+
+int expectedRows(const ZtXMLElement& holder, const RWEString& className) {
+  if (className.isNull()) return 0;
+  const RWOrdered objects = holder.getNamedElements("DATASET.DATA.OBJECT");
+  int rows = 0;
+  for (std::size_t i = 0; i < objects.entries(); ++i) {
+    const ZtXMLElement* object = static_cast<const ZtXMLElement*>(objects[i]);
+    if (!(object->getAttribute("Class", 0) == className)) continue;
+    int position = 0;
+    while (object->getCharacterData(position) != nullptr) ++rows;
+  }
+  return rows;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  const char* bytes = reinterpret_cast<const char*>(data);
+  const char separator = bytes[0];
+  size_t end = 1;
+  while (end < size && bytes[end] != '\n') ++end;
+  if (end == size) return 0;
+  const RWEString className(bytes + 1, end - 1);
+  std::unique_ptr<ZtXMLElement> root(
+      ZtXMLio::elementFromString(RWEString(bytes + end + 1, size - end - 1), nullptr));
+  if (!root) return 0;
+  if (root->getName() == "DATASET") {
+    std::unique_ptr<ZtXMLElement> answer(new ZtXMLElement(nullptr, "ANSWER"));
+    answer->appendChild(root.release());
+    root = std::move(answer);
+  }
+  const ZtXMLElement* holder = root.get();
+  const SmartPtr<ZtXMLElement> document(root.release());
+
+  XMLQueryResult table(nullptr, document, className, separator, RWEStringCollection::NONE);
+  if (table.rowCount() != expectedRows(*holder, className)) std::abort();
+  XMLQueryResult copy(table);
+  for (int r = 0; r < table.rowCount(); ++r) {
+    if (copy.row(r).entries() != table.row(r).entries()) std::abort();
+    RWEStringMap map;
+    table.createStringMap(map, r);
+  }
+  for (int c = 0; c < table.columnCount(); ++c) {
+    if (table.findColumnIndex(table.columnName(c)) > c) std::abort();
+  }
+  try {
+    RWEStringMap map;
+    table.createStringMap(map, -1);
+    if (table.rowCount() > 1) std::abort();
+  } catch (const ZtException&) {
+    if (table.rowCount() <= 1) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,343 @@
+#include <expat.h>
+
+#include "ZtXMLParser.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "../foundation/ZtEncoding.h"
+#include "../foundation/ZtEnvironment.h"
+#include "../foundation/ZtTraceStatic.h"
+#include "XMLEncoding.h"
+#include "ZtXMLParserClient.h"
+#include "ZtXMLPieces_p.h"
+
+namespace {
+
+const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
+const ZtEnvironment TRACE_ENCODING("ZT_TRACE_ENCODING", nullptr);
+const ZtEnvironment __envXML("ZT_XML_ENCODING", nullptr);
+
+const char* const known_encodings[] = {"UTF-8",   "US-ASCII",   "ISO-8859-1",
+                                       "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0",
+                                       nullptr};
+
+const char kWindows0[] = "ZT-WINDOWS-0";
+
+bool isKnownEncoding(const char* name) {
+  for (const char* const* known = known_encodings; *known != nullptr; ++known) {
+    if (std::strcmp(name, *known) == 0) return true;
+  }
+  return false;
+}
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The code points that ZT-WINDOWS-0's stand-in bytes have in code page 1252,
+// with the ASCII character each stands for: where the two maps differ.
+struct Fold {
+  int codePoint;
+  char ascii;
+};
+struct FoldTable {
+  Fold folds[32];
+  int count = 0;
+  FoldTable() {
+    XML_Encoding windows, windows0;
+    XMLEncoding_ZtWindows(&windows);
+    XMLEncoding_ZtWindows0(&windows0);
+    for (int b = 0x80; b < 0x100; ++b) {
+      if (windows.map[b] != windows0.map[b]) {
+        folds[count++] = {windows.map[b], static_cast<char>(windows0.map[b])};
+      }
+    }
+  }
+  char find(int codePoint) const {
+    for (int i = 0; i < count; ++i) {
+      if (folds[i].codePoint == codePoint) return folds[i].ascii;
+    }
+    return 0;
+  }
+};
+
+// expat hands over well-formed UTF-8, so sequences are complete.
+std::string foldStandIns(const char* data, std::size_t length) {
+  static const FoldTable table;
+  std::string out;
+  out.reserve(length);
+  for (std::size_t i = 0; i < length;) {
+    const unsigned char lead = static_cast<unsigned char>(data[i]);
+    const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (n > 1 && i + n <= length) {
+      int cp = lead & (0x7F >> n);
+      for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (data[i + k] & 0x3F);
+      if (const char ascii = table.find(cp)) {
+        out += ascii;
+        i += n;
+        continue;
+      }
+    }
+    out.append(data + i, n);
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
+    : client_(client),
+      translator_(nullptr),
+      handle_(XML_ParserCreate(nullptr)),
+      flags_(flags),
+      inCData_(false),
+      translating_(false),
+      folding_(false),
+      done_(false),
+      cdata_(4096),
+      elementNames_(1024),
+      attributeNames_(1024) {
+  if (handle_ != nullptr) {
+    // The family's handler, except that ZT-WINDOWS-0 is read through the
+    // ZT-WINDOWS map (expat refuses its own) and folded afterwards.
+    XML_SetUnknownEncodingHandler(
+        handle_,
+        [](void* self, const XML_Char* name, XML_Encoding* info) -> int {
+          if (std::strcmp(name, kWindows0) != 0) return XMLEncoding_ZantrelixDefined(self, name, info);
+          static_cast<ZtXMLParser*>(self)->folding_ = true;
+          return XMLEncoding_ZtWindows(info);
+        },
+        this);
+  }
+  const char* forced = __envXML.value();
+  if (forced != nullptr && isKnownEncoding(forced)) {
+    if (TRACE_ENCODING.level() != 0) {
+      ZtTraceStatic::output("ZtXMLParser::ZtXMLParser()", (RWEString("Using encoding ") + forced).data());
+    }
+    if (handle_ != nullptr) XML_SetEncoding(handle_, forced);
+    translator_ = new ZtEncoding(ZtEncoding::UTF_8, ZtEncoding::ISO_8859_1);
+    translating_ = true;
+  } else {
+    translator_ = new ZtEncoding(ZtEncoding::NONE, ZtEncoding::NONE);
+  }
+  if (handle_ == nullptr) return;
+  XML_SetUserData(handle_, this);
+  if (flags_ & ELEMENTS) XML_SetElementHandler(handle_, startElementHandlerCB, endElementHandlerCB);
+  if (flags_ & TEXT) XML_SetCharacterDataHandler(handle_, characterDataHandlerCB);
+  if (flags_ & CDATA) {
+    XML_SetCdataSectionHandler(handle_, startCdataSectionHandlerCB, endCdataSectionHandlerCB);
+  }
+  if (flags_ & (TEXT | CDATA | COMMENTS)) XML_SetCommentHandler(handle_, commentHandlerCB);
+}
+
+ZtXMLParser::~ZtXMLParser() {
+  if (handle_ != nullptr) XML_ParserFree(handle_);
+  handle_ = nullptr;
+  elementNames_.clearAndDestroy();
+  attributeNames_.clearAndDestroy();
+  attributes_.clear();
+  delete translator_;
+}
+
+int ZtXMLParser::parse(const RWEString& text, int isFinal) {
+  if (TRACEFLAG.level() >= 2) ZtTraceStatic::output("ZtXMLParser::parse()", text.data());
+  if (handle_ == nullptr) return 0;
+  return feed(text.data(), text.length(), isFinal);
+}
+
+int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
+  if (done_) {
+    // expat refuses the input and keeps its error for errorMessage().
+    XML_Parse(handle_, data, static_cast<int>(length < INT_MAX ? length : INT_MAX), isFinal);
+    return 0;
+  }
+  if (isFinal) {
+    done_ = true;
+    if (pending_.empty()) return feedExpat(data, length, 1);
+    pending_.append(data, length);
+    std::string all;
+    all.swap(pending_);
+    return feedExpat(all.data(), all.size(), 1);
+  }
+  // Only text can be cut badly: anything up to a '<' is complete text, and
+  // whatever follows the last '<' waits until the next piece comes.
+  const char* first = static_cast<const char*>(std::memchr(data, '<', length));
+  if (first == nullptr) {
+    pending_.append(data, length);
+    return 1;
+  }
+  const char* last = lastLessThan(data, length);
+  std::size_t head = first + 1 - data;
+  if (!pending_.empty()) {
+    pending_.append(data, head);
+    std::string joined;
+    joined.swap(pending_);
+    if (!feedExpat(joined.data(), joined.size(), 0)) return 0;
+  } else {
+    head = 0;
+  }
+  if (last + 1 > data + head && !feedExpat(data + head, last + 1 - (data + head), 0)) return 0;
+  pending_.assign(last + 1, data + length - (last + 1));
+  return 1;
+}
+
+int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
+  const int fed = feedInPieces(data, length, isFinal, INT_MAX,
+                               [this](const char* piece, int n, int final) {
+                                 return XML_Parse(handle_, piece, n, final) == XML_STATUS_OK;
+                               });
+  if (!fed || thrown_) {
+    done_ = true;
+    inCData_ = false;
+    cdata_.clear();
+    attributes_.clear();
+  }
+  if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+  return fed;
+}
+
+RWEString ZtXMLParser::errorMessage() const {
+  RWEString message;
+  if (handle_ == nullptr) {
+    message = "Internal - Failed to create parser";
+  } else {
+    const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(handle_));
+    if (text != nullptr) message = text;
+    message += " at line ";
+    message.appendFormat(RWEString::formatInt, static_cast<int>(XML_GetCurrentLineNumber(handle_)));
+  }
+  if (TRACEFLAG.level() != 0) ZtTraceStatic::output("ZtXMLParser::errorMessage()", message.data());
+  return message;
+}
+
+template <class Body>
+void ZtXMLParser::guarded(Body&& body) {
+  if (thrown_) return;  // expat may still report an event or two after a stop
+  try {
+    body();
+  } catch (...) {
+    thrown_ = std::current_exception();
+    XML_StopParser(handle_, XML_FALSE);
+  }
+}
+
+void ZtXMLParser::startElementHandlerCB(void* self, const char* name, const char** attributes) {
+  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  parser->guarded([=] { parser->startElement(name, attributes); });
+}
+
+void ZtXMLParser::endElementHandlerCB(void* self, const char* name) {
+  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  parser->guarded([=] { parser->endElement(name); });
+}
+
+void ZtXMLParser::characterDataHandlerCB(void* self, const char* data, int length) {
+  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  parser->guarded([=] { parser->characterData(data, length); });
+}
+
+void ZtXMLParser::commentHandlerCB(void* self, const char* data) {
+  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  parser->guarded([=] { parser->comment(data); });
+}
+
+void ZtXMLParser::startCdataSectionHandlerCB(void* self) {
+  static_cast<ZtXMLParser*>(self)->inCData_ = true;
+}
+
+void ZtXMLParser::endCdataSectionHandlerCB(void* self) {
+  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  parser->guarded([=] { parser->endCdataSection(); });
+}
+
+void ZtXMLParser::startElement(const char* name, const char** attributes) {
+  struct Emptied {
+    ZtNamedValuePairs& list;
+    ~Emptied() { list.clear(); }
+  } emptied{attributes_};
+  for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
+    const RWEString* attributeName = intern(attributeNames_, attributeCache_, a[0]);
+    if (translating_ || folding_) {
+      const RWEString value = convert(a[1], std::strlen(a[1]));
+      attributes_.append(attributeName, value.data(), value.length());
+    } else {
+      attributes_.append(attributeName, a[1], std::strlen(a[1]));
+    }
+  }
+  client_.startElement(*intern(elementNames_, elementCache_, name), attributes_);
+}
+
+void ZtXMLParser::endElement(const char* name) {
+  client_.endElement(convert(name, std::strlen(name)));
+}
+
+void ZtXMLParser::comment(const char* data) {
+  client_.comment(convert(data, std::strlen(data)));
+}
+
+void ZtXMLParser::characterData(const char* data, int length) {
+  if (inCData_) {
+    cdata_.append(data, static_cast<std::size_t>(length));
+    return;
+  }
+  const char* begin = data;
+  const char* end = data + length;
+  if (!(flags_ & UNTRIMMED)) {
+    while (begin != end && isSpace(*begin)) ++begin;
+    while (end != begin && isSpace(end[-1])) --end;
+  }
+  if (begin != end) client_.text(convert(begin, static_cast<std::size_t>(end - begin)));
+}
+
+void ZtXMLParser::endCdataSection() {
+  struct Closed {
+    ZtXMLParser& parser;
+    ~Closed() {
+      parser.cdata_.clear();
+      parser.inCData_ = false;
+    }
+  } closed{*this};
+  client_.CData(convert(cdata_.data(), cdata_.length()));
+}
+
+RWEString ZtXMLParser::convert(const char* data, std::size_t length) const {
+  if (folding_) {
+    const std::string folded = foldStandIns(data, length);
+    return translator_->translate(folded.data(), static_cast<int>(folded.size()));
+  }
+  if (translating_) return translator_->translate(data, static_cast<int>(length));
+  return RWEString(data, length);
+}
+
+const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {
+  // expat reuses its name buffers, so a pointer says nothing by itself: a slot
+  // is trusted only when its bytes match too.
+  NameCacheSlot& slot =
+      cache[(reinterpret_cast<std::uintptr_t>(raw) >> 3) % static_cast<unsigned>(kNameCacheSlots)];
+  const std::size_t cached = slot.rawText.size();
+  if (slot.raw == raw && std::strncmp(raw, slot.rawText.data(), cached) == 0 && raw[cached] == '\0') {
+    return slot.name;
+  }
+  const std::size_t length = std::strlen(raw);
+  const RWEString* name = getString(set, convert(raw, length));
+  slot.raw = raw;
+  slot.rawText.assign(raw, length);
+  slot.name = name;
+  return name;
+}
+
+const RWEString* ZtXMLParser::getString(NameSet& set, const RWEString& name) {
+  if (const RWEString* found = set.find(&name)) return found;
+  RWEString* copy = new RWEString(name);
+  try {
+    set.insert(copy);
+  } catch (...) {
+    delete copy;
+    throw;
+  }
+  return copy;
+}

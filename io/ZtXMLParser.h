@@ -1,0 +1,117 @@
+// ZtXMLParser: one expat parser reading one document into a ZtXMLParserClient.
+// Names and texts reach the client as RWEString: element and attribute names
+// interned (one string object per distinct name, kept until the parser is
+// destroyed), text trimmed of ASCII whitespace unless asked otherwise, each
+// CDATA section gathered into one piece. Errors come back as 0 from parse()
+// with a message that carries the line number.
+// Encoding: the document's own declaration, unless "ZT_XML_ENCODING" names one
+// of "UTF-8", "US-ASCII", "ISO-8859-1", "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0"
+// exactly; then every document is read as that encoding and strings reach the
+// client in ISO-8859-1. The family's own encodings are also understood when a
+// document declares them.
+// A parser is used by one thread at a time; parsers on different threads share
+// nothing that changes.
+#ifndef ZTXML_IO_ZTXMLPARSER_H
+#define ZTXML_IO_ZTXMLPARSER_H
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "../foundation/DataBuffer.h"
+#include "../foundation/RWEString.h"
+#include "../foundation/RWTPtrHashMultiSet.h"
+#include "../foundation/ZtNamedValuePairs.h"
+#include "../foundation/ZtxmlExport.h"
+
+class ZtEncoding;
+class ZtXMLParserClient;
+struct XML_ParserStruct;
+
+class ZTXML_EXPORT ZtXMLParser {
+ public:
+  // Which callbacks the client gets; any combination.
+  enum {
+    ELEMENTS = 1,     // startElement and endElement
+    TEXT = 2,         // text; CDATA content too while CDATA is not also asked for
+    CDATA = 4,        // CData, once per section
+    UNTRIMMED = 8,    // text keeps its surrounding whitespace
+    COMMENTS = 16     // comment (also reported with TEXT or CDATA)
+  };
+
+  // Reads into client (not owned; it must outlive the parser) the callbacks
+  // that flags ask for. Never throws for expat's sake: when expat cannot
+  // create its parser, parse() returns 0 and errorMessage() says so.
+  ZtXMLParser(ZtXMLParserClient& client, int flags);
+  virtual ~ZtXMLParser();
+  ZtXMLParser(const ZtXMLParser&) = delete;
+  ZtXMLParser& operator=(const ZtXMLParser&) = delete;
+
+  // Feeds the next piece of the document; isFinal 1 marks the last one.
+  // Returns 1, or 0 on malformed input, input after the last piece or after
+  // an error. The callbacks run inside this call. Text is reported in the
+  // same pieces however the document is cut: the part of a non-final piece
+  // after its last '<' waits for the next piece. An exception thrown by a
+  // callback (std::bad_alloc included) stops the parse and leaves this call;
+  // the parser then takes no more input.
+  int parse(const RWEString& text, int isFinal);
+
+  // Message of the last error: expat's description, " at line " and the line
+  // number; "Internal - Failed to create parser" when there is no expat parser.
+  RWEString errorMessage() const;
+
+ private:
+  using NameSet = RWTPtrHashMultiSet<RWEString, RWEStringHash, std::equal_to<RWEString>>;
+
+  // Last names seen at a given expat name pointer; saves the hash lookup for
+  // the names that expat keeps handing over from the same buffers.
+  struct NameCacheSlot {
+    const char* raw = nullptr;
+    std::string rawText;  // the bytes expat gave, before translation
+    const RWEString* name = nullptr;
+  };
+  static const int kNameCacheSlots = 64;
+
+  static void startElementHandlerCB(void* self, const char* name, const char** attributes);
+  static void endElementHandlerCB(void* self, const char* name);
+  static void characterDataHandlerCB(void* self, const char* data, int length);
+  static void commentHandlerCB(void* self, const char* data);
+  static void startCdataSectionHandlerCB(void* self);
+  static void endCdataSectionHandlerCB(void* self);
+
+  void startElement(const char* name, const char** attributes);
+  void endElement(const char* name);
+  void characterData(const char* data, int length);
+  void comment(const char* data);
+  void endCdataSection();
+  // Runs one callback body; an exception is kept for parse() and stops expat.
+  template <class Body>
+  void guarded(Body&& body);
+  int feed(const char* data, std::size_t length, int isFinal);
+  int feedExpat(const char* data, std::size_t length, int isFinal);
+
+  // The string as the client sees it: folded, then translated, as configured.
+  RWEString convert(const char* data, std::size_t length) const;
+  const RWEString* intern(NameSet& set, NameCacheSlot* cache, const char* raw);
+  static const RWEString* getString(NameSet& set, const RWEString& name);
+
+  ZtXMLParserClient& client_;
+  ZtEncoding* translator_;  // owned
+  XML_ParserStruct* handle_;
+  int flags_;
+  bool inCData_;
+  bool translating_;  // translator_ changes text
+  bool folding_;      // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
+  bool done_;         // the last piece or an error was seen
+  DataBuffer cdata_;
+  NameSet elementNames_;
+  NameSet attributeNames_;
+  ZtNamedValuePairs attributes_;
+  std::string pending_;  // tail of the last non-final piece, fed with the next
+  std::exception_ptr thrown_;
+  NameCacheSlot elementCache_[kNameCacheSlots];
+  NameCacheSlot attributeCache_[kNameCacheSlots];
+};
+
+#endif  // ZTXML_IO_ZTXMLPARSER_H

@@ -1,0 +1,3 @@
+#include "ZtXMLParserTarget.h"
+
+ZtXMLParserTarget::~ZtXMLParserTarget() = default;

@@ -1,0 +1,33 @@
+// Cutting a document into pieces for expat, whose lengths are int. A cut just
+// after a '<' never splits text (all text before it is complete), so pieces
+// cut there give expat's reports exactly as one piece would.
+#ifndef ZTXML_IO_ZTXMLPIECES_P_H
+#define ZTXML_IO_ZTXMLPIECES_P_H
+
+#include <cstddef>
+
+// The last '<' of data[0, length), or null.
+inline const char* lastLessThan(const char* data, std::size_t length) {
+  for (const char* p = data + length; p != data;) {
+    if (*--p == '<') return p;
+  }
+  return nullptr;
+}
+
+// Hands data[0, length) to feed(const char* piece, int length, int isFinal) in
+// pieces of at most maxPiece bytes, each non-final one ending just after the
+// last '<' it may hold; only the last piece carries isFinal. Returns 0 as soon
+// as feed returns false, else 1.
+template <class Feed>
+int feedInPieces(const char* data, std::size_t length, int isFinal, std::size_t maxPiece, Feed&& feed) {
+  while (length > maxPiece) {
+    const char* lt = lastLessThan(data, maxPiece);
+    const std::size_t n = lt != nullptr ? static_cast<std::size_t>(lt + 1 - data) : maxPiece;
+    if (!feed(data, static_cast<int>(n), 0)) return 0;
+    data += n;
+    length -= n;
+  }
+  return feed(data, static_cast<int>(length), isFinal) ? 1 : 0;
+}
+
+#endif  // ZTXML_IO_ZTXMLPIECES_P_H

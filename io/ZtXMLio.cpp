@@ -1,0 +1,461 @@
+#include "ZtXMLio.h"
+
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "../dom/ZtXMLAttr.h"
+#include "../dom/ZtXMLCharacterData.h"
+#include "../dom/ZtXMLDocument.h"
+#include "../dom/ZtXMLElement.h"
+#include "../dom/ZtXMLText.h"
+#include "../dom/ZtXMLTreeWalker.h"
+#include "../foundation/ZtEnvironment.h"
+#include "../foundation/ZtNamedValuePairs.h"
+#include "../foundation/ZtTraceStatic.h"
+#include "ZtXMLParser.h"
+
+namespace {
+
+// Same variable as the parser's switch; read at load, only read afterwards.
+const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
+
+// Flags of the tree reader: elements, text (trimmed), CDATA sections.
+constexpr int kReaderFlags = 7;
+// Largest piece handed to the parser when reading a stream.
+constexpr std::streamsize kStreamPiece = 1 << 16;
+
+// Replacement of every byte that must not appear as itself; a zero length
+// means the byte is written unchanged.
+struct Escapes {
+  const char* ref[256] = {};
+  unsigned char length[256] = {};
+
+  constexpr explicit Escapes(bool attribute) {
+    set('&', "&amp;");
+    set('<', "&lt;");
+    set('>', "&gt;");
+    set('\'', "&apos;");
+    set('"', "&quot;");
+    if (attribute) {
+      // Readers turn raw line ends and tabs in attribute values into blanks.
+      set('\n', "&#10;");
+      set('\r', "&#13;");
+      set('\t', "&#9;");
+    }
+  }
+  constexpr void set(char c, const char* text) {
+    const auto i = static_cast<unsigned char>(c);
+    ref[i] = text;
+    length[i] = 0;
+    while (text[length[i]] != '\0') ++length[i];
+  }
+};
+
+constexpr Escapes kTextEscapes(false);
+constexpr Escapes kAttributeEscapes(true);
+
+// Index of the first byte that the table replaces, or n.
+std::size_t firstEscaped(const char* s, std::size_t n, const Escapes& table) {
+  std::size_t i = 0;
+  while (i < n && table.length[static_cast<unsigned char>(s[i])] == 0) ++i;
+  return i;
+}
+
+// One forward pass; runs of plain bytes are appended in one call.
+template <class Out>
+void appendEscaped(Out& out, const char* s, std::size_t n, const Escapes& table) {
+  std::size_t run = 0;
+  for (std::size_t i = firstEscaped(s, n, table); i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (table.length[c] == 0) continue;
+    out.append(s + run, i - run);
+    out.append(table.ref[c], table.length[c]);
+    run = i + 1;
+  }
+  out.append(s + run, n - run);
+}
+
+template <class Out>
+void appendEscaped(Out& out, const RWEString& text, const Escapes& table) {
+  appendEscaped(out, text.data(), text.length(), table);
+}
+
+// Sections cut between the two brackets of every "]]>", so that the first
+// piece ends one section and "]>" begins the next; writePrefix(out) runs
+// before each section.
+template <class Out, class Prefix>
+void appendCDATA(Out& out, const RWEString& text, const Prefix& writePrefix, bool newline) {
+  const std::string_view s(text.data(), text.length());
+  std::size_t start = 0;
+  do {
+    const std::size_t cut = s.find("]]>", start);
+    const std::size_t end = cut == std::string_view::npos ? s.size() : cut + 1;
+    writePrefix(out);
+    out.append("<![CDATA[", 9);
+    out.append(s.data() + start, end - start);
+    out.append(newline ? "]]>\n" : "]]>", newline ? 4 : 3);
+    start = end;
+  } while (start < s.size());
+}
+
+bool isCSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The low eight bits of the number that atoi would read from s[0..n): white
+// space, a sign, digits up to the first non-digit. Digits accumulate modulo
+// 256, so no length of number overflows.
+unsigned char lowByteOfNumber(const char* s, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n && isCSpace(s[i])) ++i;
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  unsigned value = 0;
+  for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i)
+    value = (value * 10 + static_cast<unsigned>(s[i] - '0')) & 0xFFu;
+  return static_cast<unsigned char>(negative ? (0x100u - value) & 0xFFu : value);
+}
+
+// The character of a named reference, or 0 for a name outside the five.
+char namedCharacter(std::string_view name) {
+  if (name == "gt") return '>';
+  if (name == "lt") return '<';
+  if (name == "amp") return '&';
+  if (name == "apos") return '\'';
+  if (name == "quot") return '"';
+  return '\0';
+}
+
+// The biggest piece the stream's buffer holds (at most kStreamPiece), so the
+// parser sees the stream's own pieces; 0 at the end.
+std::streamsize readPiece(std::streambuf& in, char* piece) {
+  std::streamsize n = in.in_avail();
+  if (n == 0 && in.sgetc() != std::char_traits<char>::eof()) n = in.in_avail();
+  if (n <= 0 || n > kStreamPiece) n = kStreamPiece;
+  return in.sgetn(piece, n);
+}
+
+}  // namespace
+
+ZtXMLio::ZtXMLio(ZtXMLDocument* document)
+    : ZtXMLioBase(document),
+      policy_(INDENTED),
+      current_(nullptr),
+      buffer_(4096),
+      walker_(nullptr),
+      descend_(false) {}
+
+ZtXMLio::~ZtXMLio() = default;
+
+// ---- writer ----------------------------------------------------------------
+
+RWEString ZtXMLio::output() {
+  buffer_.clear();
+  const ZtXMLElement* root = document() != nullptr ? document()->getDocumentElement() : nullptr;
+  if (root == nullptr) {
+    ZtTraceStatic::output("ZtXMLio::output()", "Error: no valid document to output", std::cerr);
+    return RWEString();
+  }
+  // Nothing of this result may leak into the next one, also after a throw.
+  struct Empty {
+    DataBuffer& buffer;
+    ~Empty() { buffer.clear(); }
+  } empty{buffer_};
+  const_cast<ZtXMLElement*>(root)->output(*this, 0);
+  return buffer_.release();
+}
+
+RWEString ZtXMLio::writeToString(const ZtXMLElement* element, _XMLOutputPolicy policy) {
+  ZtXMLDocument document(nullptr);
+  document.setDocumentElement(const_cast<ZtXMLElement*>(element));
+  // The element goes back to the caller however writing ends.
+  struct GiveBack {
+    ZtXMLDocument& document;
+    ~GiveBack() { document.setDocumentElement(nullptr); }
+  } giveBack{document};
+  ZtXMLio writer(nullptr);
+  writer.document(&document);
+  writer.setPolicy(policy);
+  return writer.output();
+}
+
+RWEString ZtXMLio::writeToString(const ZtXMLElement* element) {
+  return writeToString(element, INDENTED);
+}
+
+void ZtXMLio::indent(int depth) { buffer_.append(' ', 2 * static_cast<std::size_t>(depth)); }
+
+void ZtXMLio::outputNode(const ZtXMLNode* node, int) {
+  const std::string message =
+      "Error: Unsupported method called. isA() = " + std::to_string(node->isA());
+  ZtTraceStatic::output("ZtXMLio::outputNode(ZtXMLNode*)", message.c_str(), std::cerr);
+  buffer_.append("<internal output error/>", 24);
+  if (indented()) buffer_.append("\n", 1);
+}
+
+// An element's children are written by one walk with an explicit stack: the
+// walk calls each child's output(), and an element reached that way only writes
+// its start tag and asks (descend_) for its children, so the depth of the tree
+// never becomes depth of the call stack.
+void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
+  const bool lines = indented();
+  if (lines) indent(depth);
+  buffer_.append("<", 1);
+  buffer_.append(element->getName().data(), element->getName().length());
+  const int attributes = element->getAttributeCount();
+  for (int i = 0; i < attributes; ++i) {
+    const ZtXMLAttr* attribute = element->getAttributeNode(i);
+    buffer_.append(" ", 1);
+    appendEscaped(buffer_, attribute->name, kTextEscapes);
+    buffer_.append("=\"", 2);
+    appendEscaped(buffer_, attribute->value, kAttributeEscapes);
+    buffer_.append("\"", 1);
+  }
+  if (element->getChildNodeCount() == 0) {
+    buffer_.append("/>\n", lines ? 3 : 2);
+    return;
+  }
+  buffer_.append(">\n", lines ? 2 : 1);
+  if (walker_ != nullptr && walker_->element() == element) {
+    descend_ = true;
+    return;
+  }
+
+  // Not reached from a running walk: this element roots a walk of its own.
+  ZtXMLTreeWalker walk(*element);
+  struct Restore {
+    ZtXMLTreeWalker*& walker;
+    ZtXMLTreeWalker* outer;
+    ~Restore() { walker = outer; }
+  } restore{walker_, walker_};
+  walker_ = &walk;
+  walk.next();  // the element itself, whose start tag stands
+  while (walk.next()) {
+    const int level = depth + walk.depth();
+    if (walk.leaving()) {
+      const RWEString& name = walk.element()->getName();
+      if (lines) indent(level);
+      buffer_.append("</", 2);
+      appendEscaped(buffer_, name, kTextEscapes);
+      buffer_.append(">\n", lines ? 2 : 1);
+      continue;
+    }
+    descend_ = false;
+    const_cast<ZtXMLNode*>(walk.node())->output(*this, level);
+    if (!descend_) walk.skipChildren();
+  }
+}
+
+void ZtXMLio::outputNode(const ZtXMLCharacterData* data, int depth) {
+  const std::size_t spaces = indented() ? 2 * static_cast<std::size_t>(depth) : 0;
+  appendCDATA(
+      buffer_, data->data, [spaces](DataBuffer& out) { out.append(' ', spaces); }, true);
+}
+
+void ZtXMLio::outputNode(const ZtXMLText* node, int depth) {
+  const bool lines = indented();
+  if (lines) indent(depth);
+  appendEscaped(buffer_, node->data, kTextEscapes);
+  if (lines) buffer_.append("\n", 1);
+}
+
+// ---- escaping --------------------------------------------------------------
+
+RWEString ZtXMLio::makeXMLString(const RWEString& text) {
+  if (firstEscaped(text.data(), text.length(), kTextEscapes) == text.length()) return text;
+  RWEString result;
+  result.reserve(text.length() + text.length() / 4 + 16);
+  appendEscaped(result, text, kTextEscapes);
+  return result;
+}
+
+RWEString ZtXMLio::unmakeXMLString(const RWEString& text) {
+  const char* s = text.data();
+  const std::size_t n = text.length();
+  RWEString result;
+  result.reserve(n);
+  std::size_t i = 0;
+  while (i < n) {
+    const void* amp = std::memchr(s + i, '&', n - i);
+    const std::size_t at = amp != nullptr ? static_cast<std::size_t>(static_cast<const char*>(amp) - s) : n;
+    result.append(s + i, at - i);
+    if (at == n) break;
+    const bool numeric = at + 1 < n && s[at + 1] == '#';
+    const std::size_t start = at + (numeric ? 2 : 1);
+    const void* semicolon = std::memchr(s + start, ';', n - start);
+    const std::size_t end =
+        semicolon != nullptr ? static_cast<std::size_t>(static_cast<const char*>(semicolon) - s) : n;
+    const char c = numeric ? static_cast<char>(lowByteOfNumber(s + start, end - start))
+                           : namedCharacter(std::string_view(s + start, end - start));
+    if (c != '\0') result.append(&c, 1);
+    i = end + 1;
+  }
+  return result;
+}
+
+RWEString ZtXMLio::makeCDATAString(const RWEString& prefix, const RWEString& text, int newline) {
+  RWEString result;
+  appendCDATA(
+      result, text,
+      [&prefix](RWEString& out) { out.append(prefix.data(), prefix.length()); }, newline != 0);
+  return result;
+}
+
+bool ZtXMLio::isDataXML(const RWCString& text) {
+  const char* s = text.data();
+  std::size_t begin = 0;
+  std::size_t end = text.length();
+  while (begin < end && isCSpace(s[begin])) ++begin;
+  while (end > begin && isCSpace(s[end - 1])) --end;
+  return end - begin >= 2 && s[begin] == '<' && s[end - 1] == '>';
+}
+
+void ZtXMLio::appendXMLAttributeString(DataBuffer& out, const RWEString& value) {
+  appendEscaped(out, value, kAttributeEscapes);
+}
+
+void ZtXMLio::appendCDATAString(DataBuffer& out, const RWEString& text) {
+  appendCDATA(out, text, [](DataBuffer&) {}, false);
+}
+
+// ---- reader ----------------------------------------------------------------
+
+template <class Feed>
+int ZtXMLio::parseFeeding(Feed&& feed) {
+  // Only a document made here is destroyed: one set through document(...)
+  // belongs to whoever set it.
+  if (holdsOwnDocument()) delete document();
+  document(nullptr);
+  current_ = nullptr;
+
+  std::unique_ptr<ZtXMLDocument> made(new ZtXMLDocument(nullptr));
+  struct Drop {
+    ZtXMLio& io;
+    bool keep;
+    ~Drop() {
+      io.current_ = nullptr;
+      if (!keep) io.document(nullptr);
+    }
+  } drop{*this, false};
+  holdOwnDocument(made.get());
+
+  int parsed;
+  {
+    ZtXMLParser parser(*this, kReaderFlags);
+    parsed = feed(parser);
+    if (!parsed) setErrorMessage(parser.errorMessage());
+  }
+  if (parsed) {
+    made.release();
+    drop.keep = true;
+  }
+  return parsed;
+}
+
+int ZtXMLio::parse(const RWEString& text) {
+  return parseFeeding([&text](ZtXMLParser& parser) { return parser.parse(text, 1); });
+}
+
+ZtXMLElement* ZtXMLio::takeRoot(ZtXMLio& io, int parsed, RWEString* error) {
+  std::unique_ptr<ZtXMLElement> root;
+  if (parsed && io.document() != nullptr) {
+    const std::unique_ptr<ZtXMLDocument> document(io.document());
+    io.document(nullptr);
+    root.reset(document->getDocumentElement());
+    document->setDocumentElement(nullptr);
+  }
+  if (error != nullptr) *error = io.errorMessage();
+  return root.release();
+}
+
+ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error) {
+  ZtXMLio reader(nullptr);
+  const int parsed = reader.parse(text);
+  return takeRoot(reader, parsed, error);
+}
+
+ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error) {
+  if (!in.good()) {
+    ZtTraceStatic::output("ZtXMLio::elementFromStream()", "Error: bad xml stream", std::cerr);
+    return nullptr;
+  }
+  ZtXMLio reader(nullptr);
+  const std::unique_ptr<char[]> piece(new char[kStreamPiece]);
+  const int parsed = reader.parseFeeding([&in, &piece](ZtXMLParser& parser) {
+    for (;;) {
+      const std::streamsize n = readPiece(*in.rdbuf(), piece.get());
+      if (n <= 0) break;
+      if (!parser.parse(RWEString(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
+    }
+    in.setstate(std::ios::eofbit);
+    return parser.parse(RWEString(), 1);
+  });
+  return takeRoot(reader, parsed, error);
+}
+
+void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attributes) {
+  const int trace = TRACEFLAG.level();
+  if (trace >= 2) ZtTraceStatic::output("ZtXMLio::startElement()", name.data());
+  ZtXMLElement* element;
+  if (current_ != nullptr) {
+    element = current_->appendElement(name);
+  } else {
+    element = new ZtXMLElement(nullptr, name);
+    document()->setDocumentElement(element);
+  }
+  const int count = attributes.entries();
+  for (int i = 0; i < count; ++i) {
+    const RWEString& attributeName = attributes.name(i);
+    const RWEString& value = attributes.value(i);
+    element->setAttribute(attributeName, value, 0);
+    if (trace >= 3) {
+      ZtTraceStatic::output("ZtXMLio::startElement() name", attributeName.data());
+      ZtTraceStatic::output("ZtXMLio::startElement() value", value.data());
+    }
+  }
+  current_ = element;
+}
+
+void ZtXMLio::endElement(const RWEString&) {
+  if (current_ == nullptr) {
+    ZtTraceStatic::output("ZtXMLio::endElement()", "Error: no start element", std::cerr);
+    return;
+  }
+  ZtXMLNode* parent = current_->getParentNode();
+  if (parent == nullptr && document() != nullptr) document()->setDocumentElement(current_);
+  current_ = static_cast<ZtXMLElement*>(parent);
+}
+
+void ZtXMLio::text(const RWEString& data) {
+  if (TRACEFLAG.level() >= 2) ZtTraceStatic::output("ZtXMLio::text()", data.data());
+  if (current_ == nullptr) {
+    ZtTraceStatic::output("ZtXMLio::text()", "Error: no current element", std::cerr);
+    return;
+  }
+  current_->appendText(data);
+}
+
+void ZtXMLio::CData(const RWEString& data) {
+  if (TRACEFLAG.level() >= 2) ZtTraceStatic::output("ZtXMLio::CData()", data.data());
+  if (current_ == nullptr) {
+    ZtTraceStatic::output("ZtXMLio::CData()", "Error: no current element", std::cerr);
+    return;
+  }
+  // The writer cuts "]]>" between its brackets: a piece starting with "]>"
+  // continues a previous piece ending with "]". Appending keeps long runs of
+  // such pieces linear.
+  const int count = current_->getChildNodeCount();
+  if (data.length() >= 2 && data[0] == ']' && data[1] == '>' && count > 0) {
+    int last = count - 1;
+    ZtXMLCharacterData* previous = current_->getCharacterData(last);
+    if (previous != nullptr && previous->data.length() != 0 &&
+        previous->data[previous->data.length() - 1] == ']') {
+      previous->appendData(data);
+      return;
+    }
+  }
+  current_->appendCharacterData(data);
+}

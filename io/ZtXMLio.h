@@ -1,0 +1,120 @@
+// ZtXMLio: the XML reader/writer. The writer turns a document (or any element,
+// through writeToString) into text in the INDENTED or COMPACT layout; the reader
+// builds a tree from text through ZtXMLParser, whose client it is. The static
+// escaping operations fix how text goes into XML and comes out of it.
+// Ownership: the document pointer is not owned (the destructor leaves it alone);
+// trees returned by elementFromString/elementFromStream belong to the caller.
+// An object is used by one thread at a time; the static operations use only
+// temporaries and may run in several threads at once (on different trees).
+// Trees of any depth are written and read without deep recursion.
+#ifndef ZTXML_IO_ZTXMLIO_H
+#define ZTXML_IO_ZTXMLIO_H
+
+#include <iosfwd>
+
+#include "../foundation/DataBuffer.h"
+#include "../foundation/RWEString.h"
+#include "../foundation/ZtxmlExport.h"
+#include "ZtXMLParserClient.h"
+#include "ZtXMLioBase.h"
+
+class RWCString;
+class ZtNamedValuePairs;
+class ZtXMLParser;
+class ZtXMLTreeWalker;
+
+class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
+ public:
+  // Layout of the output. Any value other than INDENTED writes COMPACT.
+  enum _XMLOutputPolicy : int {
+    INDENTED = 0,  // every tag, text and CDATA section on its own line, 2 spaces per level
+    COMPACT = 1    // no indentation, no line ends except the one closing each CDATA section
+  };
+
+  // Holds document (may be null) without taking it; INDENTED; no element open.
+  explicit ZtXMLio(ZtXMLDocument* document);
+  // Releases the buffer; the document is left alone, also one made by parse.
+  ~ZtXMLio() override;
+
+  // Layout of the following output() calls.
+  void setPolicy(_XMLOutputPolicy policy) { policy_ = policy; }
+
+  // The document as text; empty (with a trace on std::cerr) when there is no
+  // document or it has no document element. Allocation failures propagate.
+  RWEString output() override;
+  // element and its subtree as a document in the given layout; the element is
+  // neither taken nor changed. A null element gives "" and the trace of output().
+  static RWEString writeToString(const ZtXMLElement* element, _XMLOutputPolicy policy);
+  static RWEString writeToString(const ZtXMLElement* element);  // INDENTED
+
+  // Append one node's text to the buffer; reached through the nodes' output().
+  // An element's children are written through their own output(), in order.
+  // The ZtXMLNode form stands for node classes without their own output: it
+  // traces the class identifier and writes "<internal output error/>".
+  void outputNode(const ZtXMLNode* node, int depth) override;
+  void outputNode(const ZtXMLElement* element, int depth) override;
+  void outputNode(const ZtXMLCharacterData* data, int depth) override;
+  void outputNode(const ZtXMLText* node, int depth) override;
+
+  // Reads text into a new document held by this object: 1 on success; 0 on
+  // failure, with errorMessage() set to the parser's message, no document held
+  // and nothing of the partial tree left. A document made by an earlier parse
+  // is destroyed first; a document set through document(...) never is. The
+  // held document is the caller's to take (document()) and destroy.
+  int parse(const RWEString& text) override;
+  // The root element of text, or null on failure; the caller owns it and its
+  // parent is null. *error (when error is non-null) becomes the parser's
+  // message, or "" on success.
+  static ZtXMLElement* elementFromString(const RWEString& text, RWEString* error);
+  // The same for the rest of in, fed to the parser piece by piece. A stream not
+  // in a good state gives null and "Error: bad xml stream" on std::cerr, with
+  // *error untouched. The stream is read up to its end or to the first error.
+  static ZtXMLElement* elementFromStream(std::istream& in, RWEString* error);
+
+  // Parser callbacks, called during parse: they build the tree. Whitespace-only
+  // text arrives trimmed away; a CDATA piece starting with "]>" is joined to a
+  // preceding character-data or text child that ends with "]".
+  void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override;
+  void endElement(const RWEString& name) override;
+  void text(const RWEString& data) override;
+  void CData(const RWEString& data) override;
+
+  // Escaping; none of these fails on any input (allocation failures propagate).
+
+  // text with & < > ' " replaced by &amp; &lt; &gt; &apos; &quot;.
+  static RWEString makeXMLString(const RWEString& text);
+  // text with the five named references and decimal character references
+  // (their number taken modulo 256; 0 gives nothing) turned into bytes; any
+  // other reference is dropped. The end of text closes a reference like ";".
+  static RWEString unmakeXMLString(const RWEString& text);
+  // text as CDATA sections, cut inside every "]]>" so that any content
+  // survives; each section is preceded by prefix and, when newline is non-zero,
+  // followed by "\n". An empty text gives one empty section.
+  static RWEString makeCDATAString(const RWEString& prefix, const RWEString& text, int newline);
+  // True when text, without surrounding white space, starts with "<" and ends
+  // with ">" (at least two characters).
+  static bool isDataXML(const RWCString& text);
+
+  // Appending forms for writers that build text in their own buffer.
+  // value escaped as the writer escapes attribute values: makeXMLString plus
+  // line feed, carriage return and tab as "&#10;", "&#13;", "&#9;" (readers
+  // would otherwise turn them into blanks).
+  static void appendXMLAttributeString(DataBuffer& out, const RWEString& value);
+  // text as makeCDATAString("", text, 0) gives it.
+  static void appendCDATAString(DataBuffer& out, const RWEString& text);
+
+ private:
+  template <class Feed>
+  int parseFeeding(Feed&& feed);
+  static ZtXMLElement* takeRoot(ZtXMLio& io, int parsed, RWEString* error);
+  bool indented() const { return policy_ == INDENTED; }
+  void indent(int depth);
+
+  _XMLOutputPolicy policy_;
+  ZtXMLElement* current_;  // element being read; owned by the document
+  DataBuffer buffer_;
+  ZtXMLTreeWalker* walker_;  // traversal in progress, or null
+  bool descend_;             // the element just entered wants its children written
+};
+
+#endif  // ZTXML_IO_ZTXMLIO_H

@@ -1,0 +1,143 @@
+#include "ZtXMLQuery.h"
+
+#include "../foundation/ZtException.h"
+
+const RWEString ZtXMLQuery::_FLOAT("FLOAT");
+const RWEString ZtXMLQuery::_INT("INT");
+const RWEString ZtXMLQuery::_STRING("STRING");
+const RWEString ZtXMLQuery::_DB("DB");
+const RWEString ZtXMLQuery::_EMPTY;
+const RWEString ZtXMLQuery::_ARG("ARG");
+const RWEString ZtXMLQuery::_BIND("BIND");
+const RWEString ZtXMLQuery::_DTFORMAT("%Y/%m/%d %H:%M:%S");
+
+namespace {
+
+const RWEString kSetValue("SET_VALUE");
+const RWEString kSql("SQL");
+const RWEString kOsql("OSQL");
+const RWEString kProcedure("PROCEDURE");
+const RWEString kTransaction("TRANSACTION");
+const RWEString kName("Name");
+const RWEString kValue("Value");
+const RWEString kType("Type");
+const RWEString kQuery("Query");
+const RWEString kClassName("ClassName");
+const RWEString kAction("Action");
+const RWEString kBegin("begin");
+const RWEString kCommit("commit");
+const RWEString kDataSeparator("DB.DataSeparator");
+const RWEString kDateTimeFormat("DB.DateTimeFormat");
+const RWEString kConnectionPolicy("DB.ConnectionPolicy");
+const RWEString kVirgin("virgin");
+
+void appendSetting(ZtXMLElement& root, const RWEString& name, const RWEString& value) {
+  ZtXMLElement* setting = root.appendElement(kSetValue);
+  setting->setAttribute(kName, name, 0);
+  setting->setAttribute(kValue, value, 0);
+}
+
+}  // namespace
+
+ZtXMLQuery::ZtXMLQuery(char separator, const RWEString& name, const RWEString& type)
+    : ZtXMLQueryBuilder(name),
+      transactionOpen_(false),
+      separator_(separator),
+      statementKind_(NO_STATEMENT) {
+  if (!type.isNull()) setAttribute(kType, type, 0);
+  addQuerySeparator();
+}
+
+ZtXMLQuery::ZtXMLQuery(const ZtXMLQuery& other)
+    : ZtXMLQueryBuilder(other),
+      transactionOpen_(other.transactionOpen_),
+      separator_(other.separator_),
+      statementKind_(other.statementKind_) {}
+
+ZtXMLQuery& ZtXMLQuery::operator=(const ZtXMLQuery& other) {
+  ZtXMLQueryBuilder::operator=(other);
+  transactionOpen_ = other.transactionOpen_;
+  separator_ = other.separator_;
+  statementKind_ = other.statementKind_;
+  return *this;
+}
+
+void ZtXMLQuery::reset() { reset('\0', _DB); }
+
+void ZtXMLQuery::reset(char separator, const RWEString& type) {
+  ZtXMLQueryBuilder::reset();
+  transactionOpen_ = false;
+  statementKind_ = NO_STATEMENT;
+  if (!type.isNull()) setAttribute(kType, type, 0);
+  if (separator != '\0') separator_ = separator;
+  addQuerySeparator();
+}
+
+void ZtXMLQuery::addQuerySeparator() {
+  if (separator_ != '\0') appendSetting(*this, kDataSeparator, RWEString(&separator_, 1));
+}
+
+void ZtXMLQuery::addSetValue(const RWEString& name, const RWEString& value) {
+  appendSetting(*this, name, value);
+}
+
+void ZtXMLQuery::addDateTimeFormat(const RWEString& format) {
+  appendSetting(*this, kDateTimeFormat, format);
+}
+
+void ZtXMLQuery::addVirginConnectionPolicy() { appendSetting(*this, kConnectionPolicy, kVirgin); }
+
+void ZtXMLQuery::addSql(const RWEString& query, const RWEString& className) {
+  ZtXMLElement* sql = appendElement(kSql);
+  sql->setAttribute(kQuery, query, 0);
+  if (!className.isNull()) sql->setAttribute(kClassName, className, 0);
+}
+
+ZtXMLElement& ZtXMLQuery::startOSQL(const RWEString& query, const RWEString& className) {
+  if (currentNode() != nullptr) throw ZtException("ZtXMLQuery::startOSQL - node already started");
+  ZtXMLElement& osql = addNode(kOsql);
+  osql.setAttribute(kQuery, query, 0);
+  if (!className.isNull()) osql.setAttribute(kClassName, className, 0);
+  statementKind_ = OSQL_STATEMENT;
+  return osql;
+}
+
+ZtXMLElement& ZtXMLQuery::startProcedure(const RWEString& name) {
+  if (currentNode() != nullptr) {
+    throw ZtException("ZtXMLQuery::startProcedure - node already started");
+  }
+  ZtXMLElement& procedure = addNode(kProcedure);
+  procedure.setAttribute(kName, name, 0);
+  statementKind_ = PROCEDURE_STATEMENT;
+  return procedure;
+}
+
+void ZtXMLQuery::addBindVariable(const RWEString& type, const RWEString& value,
+                                 const RWEString& name) {
+  if (currentNode() == nullptr || statementKind_ != OSQL_STATEMENT) {
+    throw ZtException("ZtXMLQuery::AddBindVariable() - Not OSQL.");
+  }
+  addNodeVariable(_BIND, type, value, name, false);
+}
+
+void ZtXMLQuery::addProcedureArg(const RWEString& type, const RWEString& value,
+                                 const RWEString& name, bool nullIfEmpty) {
+  if (currentNode() == nullptr || statementKind_ != PROCEDURE_STATEMENT) {
+    throw ZtException("ZtXMLQuery::AddProcedureArg() - Not a procedure.");
+  }
+  addNodeVariable(_ARG, type, value, name, nullIfEmpty);
+}
+
+void ZtXMLQuery::startTransaction() {
+  if (transactionOpen_) {
+    throw ZtException("ZtXMLQuery::startTransaction - transaction already started");
+  }
+  appendElement(kTransaction)->setAttribute(kAction, kBegin, 0);
+  transactionOpen_ = true;
+}
+
+void ZtXMLQuery::endTransaction() {
+  if (!transactionOpen_) throw ZtException("ZtXMLQuery::endTransaction - no transaction started");
+  appendElement(kTransaction)->setAttribute(kAction, kCommit, 0);
+  transactionOpen_ = false;
+}

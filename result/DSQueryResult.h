@@ -1,0 +1,17 @@
+// DSQueryResult: the query result table under a type of its own, constructed
+// with the shared answer tree first. It adds no data and no behaviour.
+#ifndef ZTXML_RESULT_DSQUERYRESULT_H
+#define ZTXML_RESULT_DSQUERYRESULT_H
+
+#include "../foundation/ZtxmlExport.h"
+#include "XMLQueryResult.h"
+
+class ZTXML_EXPORT DSQueryResult : public XMLQueryResult {
+ public:
+  // XMLQueryResult(element, document, className, separator, strip).
+  DSQueryResult(const SmartPtr<ZtXMLElement>& document, ZtXMLElement* element,
+                const RWEString& className, char separator, RWEStringCollection::StripType strip);
+  ~DSQueryResult() override;
+};
+
+#endif  // ZTXML_RESULT_DSQUERYRESULT_H

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../dataset/DataSetCreator.h"
+#include "../../foundation/RWBoundsErr.h"
+
+namespace {
+
+std::string text(const RWEString& s) { return std::string(s.data(), s.length()); }
+
+// The names given to classes created with these names, in order.
+std::vector<std::string> namesFor(const std::vector<const char*>& names,
+                                  const char* defaultName = nullptr) {
+  DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, true);
+  if (defaultName != nullptr) creator.setDefaultClassName(defaultName);
+  std::vector<std::string> given;
+  for (const char* name : names) given.push_back(text(creator.newClass(name)->className()));
+  return given;
+}
+
+}  // namespace
+
+TEST(DataSetCreatorClasses, UnnamedClassesGetTheDefaultNameAndAFreeNumber) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> names;
+    const char* defaultName;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"three unnamed", {"", "", ""}, nullptr, {"Table", "Table1", "Table2"}},
+      {"named ones count", {"Emp", ""}, nullptr, {"Emp", "Table1"}},
+      {"own default name", {"", ""}, "Row", {"Row", "Row1"}},
+      {"a name in use is skipped", {"Table1", ""}, nullptr, {"Table1", "Table2"}},
+      {"skipping goes on until free", {"Table2", "", "", "Table5", ""}, nullptr,
+       {"Table2", "Table1", "Table3", "Table5", "Table6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(namesFor(c.names, c.defaultName), c.want);
+  }
+}
+
+TEST(DataSetCreatorClasses, FindAndFindOrCreate) {
+  DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, true);
+  DataSetClass* emp = creator.findOrCreateClass("Emp");
+  EXPECT_EQ(creator.findOrCreateClass("Emp"), emp);
+  EXPECT_EQ(creator.findClass("Emp"), emp);
+  EXPECT_EQ(creator.findClass("emp"), nullptr);
+  EXPECT_EQ(creator.classCount(), 1);
+  DataSetClass* unnamed = creator.findOrCreateClass("");
+  EXPECT_EQ(text(unnamed->className()), "Table1");
+  EXPECT_EQ(creator.classCount(), 2);
+  EXPECT_EQ(creator.dataSetClass(0), emp);
+  EXPECT_EQ(creator.dataSetClass(1), unnamed);
+  const DataSetCreator& view = creator;
+  EXPECT_EQ(view.dataSetClass(1), unnamed);
+  for (int i : {-1, 2}) {
+    SCOPED_TRACE(i);
+    EXPECT_THROW(creator.dataSetClass(i), RWBoundsErr);
+    EXPECT_THROW(view.dataSetClass(i), RWBoundsErr);
+  }
+}
+
+TEST(DataSetCreatorClasses, ClassesTakeTheSeparatorOfTheirCreation) {
+  DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, true);
+  DataSetClass* first = creator.newClass("A");
+  creator.setSeparator(';');
+  DataSetClass* second = creator.newClass("B");
+  DataSetClass model("M", ',');
+  model.addAttributeDef("x", DataSetClass::INT);
+  DataSetClass* copied = creator.newClass(model);
+  EXPECT_NE(copied, &model);
+  EXPECT_EQ(text(copied->className()), "M");
+  EXPECT_EQ(copied->classObject().getChildNodeCount(), 1);
+  for (DataSetClass* c : {first, second, copied}) {
+    c->startNewRow("1");
+    c->addData("a");
+    c->addData("b");
+  }
+  EXPECT_EQ(text(first->row(0).data), "a|b");
+  EXPECT_EQ(text(second->row(0).data), "a;b");
+  EXPECT_EQ(text(copied->row(0).data), "a,b");
+}
+
+TEST(DataSetCreatorClasses, CountsAndClearing) {
+  DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, true);
+  EXPECT_TRUE(creator.isNull());
+  EXPECT_EQ(creator.objectCount(), 0);
+  creator.newClass("A");
+  DataSetClass* b = creator.newClass("B");
+  EXPECT_TRUE(creator.isNull());
+  EXPECT_EQ(creator.objectCount(), 0);
+  b->startNewRow("1");
+  b->startNewRow("2");
+  creator.newClass("C")->startNewRow("3");
+  EXPECT_FALSE(creator.isNull());
+  EXPECT_EQ(creator.objectCount(), 3);
+
+  creator.setCompleted();
+  creator.clearAndDestroy();
+  EXPECT_EQ(creator.classCount(), 0);
+  EXPECT_TRUE(creator.isNull());
+  creator.awaitCompletion();  // still complete: returns at once
+  EXPECT_EQ(text(creator.newClass("")->className()), "Table");
+}
+
+TEST(DataSetCreatorSettings, PlainSettersAndGetters) {
+  DataSetCreator creator('|', DataContent::SCHEMA, false);
+  EXPECT_EQ(creator.getContent(), DataContent::SCHEMA);
+  EXPECT_FALSE(creator.getSpecialMembers());
+  creator.setContent(DataContent::DATA);
+  creator.setSpecialMembers(true);
+  EXPECT_EQ(creator.getContent(), DataContent::DATA);
+  EXPECT_TRUE(creator.getSpecialMembers());
+  EXPECT_EQ(creator.validTime(), RWTime());
+  const RWTime later = RWTime(RWTime().seconds() + 60);
+  creator.setValidTime(later);
+  EXPECT_EQ(creator.validTime(), later);
+}
+
+TEST(DataSetCreatorCompletion, AwaitOnACompletedCreatorReturnsAtOnce) {
+  DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, true);
+  creator.setCompleted();
+  creator.awaitCompletion();
+  creator.setCompleted();  // again: changes nothing
+  creator.awaitCompletion();
+}
+
+TEST(DataSetCreatorCompletion, EightWaitersAreReleasedByOneProducer) {
+  DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, true);
+  std::atomic<int> released{0};
+  std::vector<int> rowsSeen(8, -1);
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 8; ++i) {
+    waiters.emplace_back([&, i] {
+      creator.awaitCompletion();
+      // The producer's rows are visible once awaitCompletion returns.
+      rowsSeen[i] = creator.objectCount();
+      ++released;
+    });
+  }
+  std::thread producer([&] {
+    DataSetClass* emp = creator.newClass("Emp");
+    for (int r = 0; r < 100; ++r) {
+      emp->startNewRow(RWEString(r, RWEString::formatInt));
+      emp->addData("x");
+    }
+    // Give waiters time to block; none may have passed before completion.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(released.load(), 0);
+    creator.setCompleted();
+  });
+  producer.join();
+  for (std::thread& t : waiters) t.join();
+  EXPECT_EQ(released.load(), 8);
+  EXPECT_EQ(rowsSeen, std::vector<int>(8, 100));
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../dom/ZtXMLElement.h"
+#include "../../dom/ZtXMLElementsByAttr.h"
+#include "../../foundation/RWBoundsErr.h"
+
+namespace {
+
+// DATA: row(id=b,n=1) row(id=a,n=2) row(n=3) row(id=b,n=4) row(id=A,n=5) other(id=a)
+struct Rows {
+  ZtXMLElement root{nullptr, "DATASET"};
+  Rows() {
+    ZtXMLElement* data = root.appendElement("DATA");
+    const char* ids[] = {"b", "a", nullptr, "b", "A"};
+    int n = 1;
+    for (const char* id : ids) {
+      ZtXMLElement* row = data->appendElement("row");
+      if (id != nullptr) row->setAttribute("id", id, 0);
+      row->setAttribute("n", std::to_string(n++).c_str(), 0);
+    }
+    data->appendElement("other")->setAttribute("id", "a", 0);
+  }
+};
+
+std::string numbers(const RWOrdered& found) {
+  std::string out;
+  for (size_t i = 0; i < found.entries(); ++i)
+    out += static_cast<const ZtXMLElement*>(found[i])->getAttribute("n", 1).std();
+  return out;
+}
+
+TEST(ElementsByAttr, FindsElementsByValue) {
+  Rows r;
+  const ZtXMLElement before(r.root);
+  {
+    ZtXMLElementsByAttr index(r.root, "DATA.row", "id");
+    struct Case {
+      const char* value;
+      const char* want;
+    };
+    const Case cases[] = {{"b", "14"}, {"a", "2"}, {"", "3"}, {"A", "5"}, {"B", ""}, {"zz", ""}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.value);
+      EXPECT_EQ(numbers(index.elements(c.value)), c.want);
+    }
+    ASSERT_EQ(index.stringValueCount(), 4u);
+    const char* sorted[] = {"", "A", "a", "b"};
+    for (unsigned i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(*index.stringValue(i), sorted[i]);
+      EXPECT_EQ(index.getString(RWCollectableString(sorted[i]), 0), index.stringValue(i));
+    }
+    EXPECT_THROW(index.stringValue(4), RWBoundsErr);
+    EXPECT_EQ(index.getString(RWCollectableString("m"), 0), nullptr);
+    RWCollectableString* m = index.getString(RWCollectableString("m"), 1);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(*m, "m");
+    EXPECT_EQ(index.stringValueCount(), 5u);
+    EXPECT_EQ(index.stringValue(3), m);
+    EXPECT_EQ(index.getString(RWCollectableString("m"), 1), m);
+    EXPECT_EQ(numbers(index.elements("m")), "");
+  }
+  EXPECT_EQ(r.root.deepCompare(before), 1);
+}
+
+TEST(ElementsByAttr, PathWithoutMatches) {
+  Rows r;
+  ZtXMLElementsByAttr index(r.root, "DATA.nothing", "id");
+  EXPECT_EQ(index.stringValueCount(), 0u);
+  EXPECT_EQ(index.elements("").entries(), 0u);
+  EXPECT_EQ(index.elements("a").entries(), 0u);
+  EXPECT_THROW(index.stringValue(0), RWBoundsErr);
+}
+
+}  // namespace

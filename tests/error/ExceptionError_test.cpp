@@ -1,0 +1,261 @@
+#include "error/ExceptionError.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "dom/ZtXMLElement.h"
+#include "foundation/ZtException.h"
+#include "io/ZtXMLio.h"
+
+namespace {
+
+struct Fields {
+  Fields(std::string m = "", std::string c = "", std::string o = "", std::string k = "",
+         std::string v = "")
+      : message(std::move(m)), context(std::move(c)), originator(std::move(o)), code(std::move(k)),
+        vendorMessage(std::move(v)) {}
+  std::string message, context, originator, code, vendorMessage;
+};
+
+bool operator==(const Fields& a, const Fields& b) {
+  return a.message == b.message && a.context == b.context && a.originator == b.originator &&
+         a.code == b.code && a.vendorMessage == b.vendorMessage;
+}
+
+std::ostream& operator<<(std::ostream& out, const Fields& f) {
+  return out << "{message '" << f.message << "', context '" << f.context << "', originator '"
+             << f.originator << "', code '" << f.code << "', vendor '" << f.vendorMessage << "'}";
+}
+
+ZtException exceptionWith(const Fields& f) {
+  ZtException e{RWCString(f.message)};
+  e.context(RWEString(f.context));
+  e.originator(RWEString(f.originator));
+  e.code(RWEString(f.code));
+  e.vendorMessage(RWEString(f.vendorMessage));
+  return e;
+}
+
+// The whole message, NUL bytes included.
+std::string messageOf(const ZtException& e) { return e.why(); }
+
+Fields fieldsOf(const ZtException& e) {
+  return {messageOf(e), e.context().std(), e.originator().std(), e.code().std(),
+          e.vendorMessage().std()};
+}
+
+// What call throws: the fields of a ZtException, or a marker message when it
+// returns or throws something else.
+template <class Call>
+Fields thrownBy(Call&& call) {
+  try {
+    call();
+  } catch (const ZtException& e) {
+    return fieldsOf(e);
+  } catch (...) {
+    return {"<other exception>"};
+  }
+  return {"<returned>"};
+}
+
+std::string stripLineFeeds(const std::string& s) {
+  const size_t first = s.find_first_not_of('\n');
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of('\n') - first + 1);
+}
+
+TEST(ExceptionError, Generate) {
+  struct Case {
+    Fields fields;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{"boom"}, "<ERROR Message=\"boom\"/>\n"},
+      {{""}, "<ERROR Message=\"\"/>\n"},
+      {{"m", "\n\nabc\n"}, "<ERROR Message=\"m\" Context=\"abc\"/>\n"},
+      {{"m", "\n\n"}, "<ERROR Message=\"m\" Context=\"\"/>\n"},
+      {{"\nm\n", "ctx", "orig", "E42", "ORA-00942: table or view does not exist"},
+       "<ERROR Message=\"&#10;m&#10;\" Context=\"ctx\" Originator=\"orig\" Code=\"E42\" "
+       "VendorMessage=\"ORA-00942: table or view does not exist\"/>\n"},
+      {{"m", "", "", "", "\nvendor\n"}, "<ERROR Message=\"m\" VendorMessage=\"vendor\"/>\n"},
+      {{"m", "", "\noriginator", "7\n"}, "<ERROR Message=\"m\" Originator=\"originator\" Code=\"7\"/>\n"},
+      // Only line feeds are stripped, and only at the ends.
+      {{"m", " \tx\na\r"}, "<ERROR Message=\"m\" Context=\" &#9;x&#10;a&#13;\"/>\n"},
+      {{"m", "\r\nabc\r\n"}, "<ERROR Message=\"m\" Context=\"&#13;&#10;abc&#13;\"/>\n"},
+      {{"a<b & \"c\" 'd' >"}, "<ERROR Message=\"a&lt;b &amp; &quot;c&quot; &apos;d&apos; &gt;\"/>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    ZtException e = exceptionWith(c.fields);
+    EXPECT_EQ(ExceptionError::generateExceptionString(e).std(), c.want);
+    std::unique_ptr<ZtXMLElement> error(ExceptionError::generateExceptionXML(e));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getParentNode(), nullptr);
+    EXPECT_EQ(error->getChildNodeCount(), 0);
+    EXPECT_EQ(ZtXMLio::writeToString(error.get()).std(), c.want);
+  }
+}
+
+TEST(ExceptionError, TextRoundTripKeepsEveryField) {
+  const std::string values[] = {
+      "plain",
+      "",
+      "quotes ' and \"",
+      "a & b &amp; &#65;",
+      "<not a tag/> ]]> >",
+      "two\nlines\n\nand more",
+      "\n\nleading and trailing line feeds\n",
+      "tab\tand\r\ncrlf",
+      "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80",
+  };
+  for (const std::string& v : values) {
+    SCOPED_TRACE(v);
+    const Fields sent{v, v + " context", "orig " + v, v, "vendor " + v};
+    ZtException e = exceptionWith(sent);
+    const RWEString text = ExceptionError::generateExceptionString(e);
+    const Fields want{v, stripLineFeeds(sent.context), stripLineFeeds(sent.originator),
+                      stripLineFeeds(sent.code), stripLineFeeds(sent.vendorMessage)};
+    EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(text); }), want) << text.std();
+    std::unique_ptr<ZtXMLElement> tree(ZtXMLio::elementFromString(text, nullptr));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(tree.release()); }), want);
+  }
+}
+
+// Where the ERROR element is looked for: the first ERROR child of the root,
+// else the root itself; never deeper, and names are case-sensitive.
+TEST(ExceptionError, FindsTheErrorElement) {
+  struct Case {
+    const char* xml;
+    const char* message;  // null: no ERROR element where it is looked for
+  };
+  const Case cases[] = {
+      {"<ERROR Message=\"root\"/>", "root"},
+      {"<ANSWER><DATA/><ERROR Message=\"child\"/><ERROR Message=\"second\"/></ANSWER>", "child"},
+      {"<ERROR Message=\"outer\"><ERROR Message=\"inner\"/></ERROR>", "inner"},
+      {"<ERROR Message=\"outer\"><Error Message=\"inner\"/></ERROR>", "outer"},
+      {"<ANSWER><WRAP><ERROR Message=\"deep\"/></WRAP></ANSWER>", nullptr},
+      {"<error Message=\"lower\"/>", nullptr},
+      {"<Error Message=\"mixed\"/>", nullptr},
+      {"<ERRORS Message=\"longer\"/>", nullptr},
+      {"<ANSWER>ERROR</ANSWER>", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    const RWEString xml(c.xml);
+    ZtXMLElement* tree = ZtXMLio::elementFromString(xml, nullptr);
+    ASSERT_NE(tree, nullptr);
+    if (c.message != nullptr) {
+      // Found: the tree is deleted (a leak or a double delete fails under ASan).
+      EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(tree); }).message,
+                c.message);
+      EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(xml); }).message, c.message);
+    } else {
+      std::unique_ptr<ZtXMLElement> owned(tree);
+      const ZtXMLElement pristine(*owned);
+      EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(owned.get()); }).message,
+                "<returned>");
+      EXPECT_EQ(owned->deepCompare(pristine), 1);  // the caller's tree is untouched
+      EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(xml); }),
+                Fields{c.xml});
+    }
+  }
+  EXPECT_EQ(thrownBy([] { ExceptionError::throwExceptionFromXML(static_cast<ZtXMLElement*>(nullptr)); })
+                .message,
+            "<returned>");
+}
+
+TEST(ExceptionError, ReadsAttributesAsTheTreeHoldsThem) {
+  struct Case {
+    const char* xml;
+    Fields want;
+  };
+  const Case cases[] = {
+      {"<ERROR/>", {}},
+      {"<ERROR Context=\"c\" Code=\"7\"/>", {"", "c", "", "7", ""}},
+      {"<ERROR Message=\"m\" Context=\"&#10;c&#10;\" Originator=\"&#10;\"/>", {"m", "\nc\n", "\n"}},
+      {"<ERROR VendorMessage=\"v\" Code=\"c\" Originator=\"o\" Context=\"x\" Message=\"m\" Other=\"?\"/>",
+       {"m", "x", "o", "c", "v"}},
+      // Raw line breaks and tabs in attribute values are blanks to every XML reader.
+      {"<ERROR Message=\"a\nb\tc\"/>", {"a b c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(RWCString(c.xml)); }), c.want);
+  }
+}
+
+// The element handed in may sit in a parent's child list: it leaves the list
+// before it is deleted, so the parent stays sound.
+TEST(ExceptionError, ElementInsideATreeIsDetachedBeforeItIsDeleted) {
+  std::unique_ptr<ZtXMLElement> root(ZtXMLio::elementFromString(
+      "<ANSWER><BEFORE/><REPLY><ERROR Message=\"nested\"/></REPLY><AFTER/></ANSWER>", nullptr));
+  ASSERT_NE(root, nullptr);
+  ZtXMLElement* reply = root->getNamedElement("REPLY");
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(reply); }).message, "nested");
+  EXPECT_EQ(ZtXMLio::writeToString(root.get(), ZtXMLio::COMPACT).std(),
+            "<ANSWER><BEFORE/><AFTER/></ANSWER>");
+}
+
+// Whatever the text, the text form throws a ZtException: the carried exception
+// for an ERROR document, else one whose message is the whole text.
+TEST(ExceptionError, AnyTextThrowsAZtException) {
+  std::string deep;
+  for (int i = 0; i < 1000000; ++i) deep += "<a>";
+  std::string deepClosed = deep;
+  for (int i = 0; i < 1000000; ++i) deepClosed += "</a>";
+  const std::string huge(4 << 20, 'x');
+  std::string binary;
+  for (int i = 0; i < 256; ++i) binary += static_cast<char>(i);
+
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string message;  // empty: the text itself
+  };
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"plain text", "connection refused", ""},
+      {"truncated", "<ERROR Message=\"x\"", ""},
+      {"truncated value", "<ERROR Message=\"x", ""},
+      {"unclosed", "<ANSWER><ERROR Message=\"x\"/>", ""},
+      {"junk after the element", "<ERROR Message=\"x\"/><ERROR/>", ""},
+      {"markup noise", "<<<>>>&&;;", ""},
+      {"NUL bytes", std::string("<ERROR Message=\"a\0b\"/>", 22), ""},
+      {"every byte", binary, ""},
+      {"invalid UTF-8 in a value", "<ERROR Message=\"\xFF\xFE\xC3\"/>", ""},
+      {"binary value", "<ERROR Message=\"" + binary + "\"/>", ""},
+      {"huge value", "<ERROR Message=\"" + huge + "\"/>", huge},
+      {"huge non-XML text", huge, ""},
+      {"1,000,000 unclosed levels", deep, ""},
+      {"1,000,000 closed levels", deepClosed, ""},
+      {"ERROR beside 1,000,000 levels",
+       "<R><ERROR Message=\"top\"/>" + deepClosed + "</R>", "top"},
+      {"entity bomb",
+       "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+       "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+       "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
+       "<ERROR Message=\"&h;\"/>",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string want = c.message.empty() ? c.text : c.message;
+    try {
+      ExceptionError::throwExceptionFromXML(RWCString(c.text));
+      ADD_FAILURE() << "returned";
+    } catch (const ZtException& e) {
+      const std::string message = messageOf(e);
+      EXPECT_TRUE(message == want) << "message of " << message.size() << " bytes";
+    } catch (...) {
+      ADD_FAILURE() << "threw something other than ZtException";
+    }
+  }
+}
+
+}  // namespace

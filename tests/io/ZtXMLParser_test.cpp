@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "foundation/ZtException.h"
+#include "foundation/ZtNamedValuePairs.h"
+#include "io/ZtXMLParser.h"
+#include "io/ZtXMLParserClient.h"
+#include "io/ZtXMLPieces_p.h"
+
+namespace {
+
+// Writes every callback into one line: <name k=v> </name> [text] {cdata} (comment).
+class Recorder : public ZtXMLParserClient {
+ public:
+  std::string events;
+  std::vector<const RWEString*> elementNames;
+  std::vector<const RWEString*> attributeNames;
+
+  void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override {
+    elementNames.push_back(&name);
+    events += "<" + name.std();
+    for (int i = 0; i < attributes.entries(); ++i) {
+      attributeNames.push_back(&attributes.name(i));
+      events += " " + attributes.name(i).std() + "=" + attributes.value(i).std();
+    }
+    events += ">";
+  }
+  void endElement(const RWEString& name) override { events += "</" + name.std() + ">"; }
+  void text(const RWEString& data) override { events += "[" + data.std() + "]"; }
+  void CData(const RWEString& data) override { events += "{" + data.std() + "}"; }
+  void comment(const RWEString& data) override { events += "(" + data.std() + ")"; }
+};
+
+struct Outcome {
+  int ok;
+  std::string events;
+  std::string error;
+};
+
+// Feeds doc whole (piece 0) or in pieces of the given size, stopping at the first failure.
+Outcome parseInPieces(const std::string& doc, std::size_t piece, int flags = 7) {
+  Recorder client;
+  ZtXMLParser parser(client, flags);
+  int ok = 1;
+  if (piece == 0) {
+    ok = parser.parse(RWEString(doc), 1);
+  } else {
+    for (std::size_t at = 0; ok && at < doc.size(); at += piece) {
+      ok = parser.parse(RWEString(doc.substr(at, piece)), 0);
+    }
+    if (ok) ok = parser.parse(RWEString(), 1);
+  }
+  return {ok, client.events, ok ? "" : parser.errorMessage().std()};
+}
+
+TEST(ZtXMLParser, ReportsWhatTheFlagsAskFor) {
+  const std::string doc =
+      "<a x='1' y='2'>  one  two \n three<b/><![CDATA[ c ]]><!--m-->x &amp; y<![CDATA[]]></a>";
+  struct Case {
+    int flags;
+    const char* events;
+  };
+  const Case cases[] = {
+      {7, "<a x=1 y=2>[one  two][three]<b></b>{ c }(m)[x][&][y]{}</a>"},
+      {1, "<a x=1 y=2><b></b></a>"},
+      {2, "[one  two][three][c](m)[x][&][y]"},
+      {2 | 8, "[  one  two ][\n][ three][ c ](m)[x ][&][ y]"},
+      {4, "{}(m){}"},
+      {1 | 4, "<a x=1 y=2><b></b>{}(m){}</a>"},
+      {16, "(m)"},
+      {0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    const Outcome got = parseInPieces(doc, 0, c.flags);
+    EXPECT_EQ(got.ok, 1);
+    EXPECT_EQ(got.events, c.events);
+  }
+}
+
+TEST(ZtXMLParser, ReportsTheSamePiecesHoweverTheInputIsCut) {
+  struct Case {
+    const char* doc;
+    const char* events;
+  };
+  const Case cases[] = {
+      {"<a>hello world</a>", "<a>[hello world]</a>"},
+      {"<r><ab/><ac k='1'/><abc/><a/></r>", "<r><ab></ab><ac k=1></ac><abc></abc><a></a></r>"},
+      {"<a>x]]<b/>y]</a>", "<a>[x]]]<b></b>[y]]</a>"},
+      {"<a>line\r\nnext\rlast</a>", "<a>[line][next][last]</a>"},
+      {"<a>caf\xC3\xA9 &#233;&lt;</a>", "<a>[caf\xC3\xA9][\xC3\xA9][<]</a>"},
+      {"<a><![CDATA[ x < y ]]> ]]> ]]&gt;<![CDATA[]]]]><![CDATA[>]]></a>",
+       "<a>{ x < y }[]]>][]]>]{]]}{>}</a>"},
+      {"<?xml version='1.0'?>\n<!-- a < b --><a t='&lt;'>t<?pi x<y?>u</a>",
+       "(a < b )<a t=<>[t][u]</a>"},
+      {"<?xml version='1.0' encoding='ZT-WINDOWS'?><a>\x80 \xE9</a>",
+       "<a>[\xE2\x82\xAC \xC3\xA9]</a>"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece : {0, 1, 2, 3, 5, 7, 64}) {
+      SCOPED_TRACE(std::string(c.doc) + " in pieces of " + std::to_string(piece));
+      const Outcome got = parseInPieces(c.doc, piece);
+      EXPECT_EQ(got.ok, 1) << got.error;
+      EXPECT_EQ(got.events, c.events);
+    }
+  }
+}
+
+TEST(ZtXMLParser, BadInputFailsWithExpatsMessageAndLine) {
+  std::string laughs = "<?xml version='1.0'?><!DOCTYPE l [<!ENTITY l0 'lol'>";
+  for (int i = 1; i <= 9; ++i) {
+    laughs += "<!ENTITY l" + std::to_string(i) + " '";
+    for (int k = 0; k < 10; ++k) laughs += "&l" + std::to_string(i - 1) + ";";
+    laughs += "'>";
+  }
+  laughs += "]><l>&l9;</l>";
+  struct Case {
+    std::string doc;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "no element found at line 1"},
+      {"<a>\n<b>text", "no element found at line 2"},
+      {"<a", "unclosed token at line 1"},
+      {"<a>\n<b>\n</a>", "mismatched tag at line 3"},
+      {"<a/>\n<b/>", "junk after document element at line 2"},
+      {"<a>&nope;</a>", "undefined entity at line 1"},
+      {std::string("<a>\0</a>", 8), "not well-formed (invalid token) at line 1"},
+      {"<?xml version='1.0' encoding='KLINGON'?><a/>", "unknown encoding at line 1"},
+      {"<?xml version='1.0' encoding='zt-windows'?><a/>", "unknown encoding at line 1"},
+      {"<?xml version='1.0' encoding='ZT-RAW8'?>\n<a>\x80</a>",
+       "not well-formed (invalid token) at line 2"},
+      {"<?xml version='1.0' encoding='ZT-WINDOWS'?><a>\x81</a>",
+       "not well-formed (invalid token) at line 1"},
+      {"<?xml version='1.0' encoding='ZT-WINDOWS-0'?><a>\x8D</a>",
+       "not well-formed (invalid token) at line 1"},
+      {"<?xml version='1.0' encoding='ZT-RAW8'?><a>\x7F</a>",
+       "not well-formed (invalid token) at line 1"},
+      {"<?xml version='1.0' encoding='ZT-WINDOWS'?><a>\x7F</a>",
+       "not well-formed (invalid token) at line 1"},
+      {"<?xml version='1.0' encoding='ZT-WINDOWS-0'?><a>\x7F</a>",
+       "not well-formed (invalid token) at line 1"},
+      {laughs, "limit on input amplification factor (from DTD and entities) breached at line 1"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece : {0, 1, 3}) {
+      SCOPED_TRACE(c.doc.substr(0, 60) + " in pieces of " + std::to_string(piece));
+      const Outcome got = parseInPieces(c.doc, piece);
+      EXPECT_EQ(got.ok, 0);
+      EXPECT_EQ(got.error, c.error);
+    }
+  }
+}
+
+TEST(ZtXMLParser, TakesNoInputAfterTheLastPieceOrAnError) {
+  Recorder client;
+  ZtXMLParser done(client, 7);
+  ASSERT_EQ(done.parse("<a/>", 1), 1);
+  EXPECT_EQ(done.parse("<b/>", 1), 0);
+  EXPECT_EQ(done.errorMessage(), "parsing finished at line 1");
+
+  ZtXMLParser failed(client, 7);
+  ASSERT_EQ(failed.parse("<a></b>", 0), 0);
+  EXPECT_EQ(failed.parse("text without markup", 0), 0);
+  EXPECT_EQ(failed.parse("", 1), 0);
+  EXPECT_EQ(failed.errorMessage(), "mismatched tag at line 1");
+}
+
+TEST(ZtXMLParser, InternsEachNameOnceAcrossThousandsOfNames) {
+  // More distinct names than the sets' initial buckets, each used twice at
+  // different depths, so expat hands them over from different buffers.
+  const int kNames = 5000;
+  std::string doc = "<r>";
+  for (int i = 0; i < kNames; ++i) doc += "<n" + std::to_string(i) + " a" + std::to_string(i % 7) + "='v'/>";
+  for (int i = 0; i < kNames; ++i) {
+    doc += "<w><n" + std::to_string(i) + " a" + std::to_string(i % 7) + "='v'/></w>";
+  }
+  doc += "</r>";
+  Recorder client;
+  ZtXMLParser parser(client, 1);
+  ASSERT_EQ(parser.parse(RWEString(doc), 1), 1);
+  ASSERT_EQ(client.elementNames.size(), 1u + 2u * kNames);
+  for (int i = 0; i < kNames; ++i) {
+    const RWEString* first = client.elementNames[1 + i];
+    const RWEString* again = client.elementNames[1 + kNames + 2 * i + 1];
+    ASSERT_EQ(*first, RWEString("n" + std::to_string(i)));
+    ASSERT_EQ(first, again) << i;
+    ASSERT_EQ(client.attributeNames[i], client.attributeNames[kNames + i]);
+  }
+  std::vector<const RWEString*> distinct(client.attributeNames);
+  std::sort(distinct.begin(), distinct.end());
+  EXPECT_EQ(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 7);
+}
+
+// Throws from the nth callback of one kind.
+class Thrower : public Recorder {
+ public:
+  Thrower(char kind, bool badAlloc) : kind_(kind), badAlloc_(badAlloc) {}
+  void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override {
+    maybeThrow('<');
+    Recorder::startElement(name, attributes);
+  }
+  void endElement(const RWEString& name) override {
+    maybeThrow('/');
+    Recorder::endElement(name);
+  }
+  void text(const RWEString& data) override {
+    maybeThrow('[');
+    Recorder::text(data);
+  }
+  void CData(const RWEString& data) override {
+    maybeThrow('{');
+    Recorder::CData(data);
+  }
+  void comment(const RWEString& data) override {
+    maybeThrow('(');
+    Recorder::comment(data);
+  }
+
+ private:
+  void maybeThrow(char kind) {
+    if (kind != kind_ || ++seen_ < 2) return;
+    if (badAlloc_) throw std::bad_alloc();
+    throw ZtException("client gave up");
+  }
+  char kind_;
+  bool badAlloc_;
+  int seen_ = 0;
+};
+
+TEST(ZtXMLParser, CallbackExceptionsLeaveParseAndStopIt) {
+  const std::string doc = "<a><b k='v'>t<![CDATA[c]]><!--m--></b><b k='v'>t<![CDATA[c]]><!--m--></b></a>";
+  struct Case {
+    char kind;
+    const char* before;  // what the client saw before it threw
+  };
+  const Case cases[] = {
+      {'<', "<a>"},
+      {'/', "<a><b k=v>[t]{c}(m)"},
+      {'[', "<a><b k=v>[t]{c}(m)</b><b k=v>"},
+      {'{', "<a><b k=v>[t]{c}(m)</b><b k=v>[t]"},
+      {'(', "<a><b k=v>[t]{c}(m)</b><b k=v>[t]{c}"},
+  };
+  for (const Case& c : cases) {
+    for (bool badAlloc : {false, true}) {
+      SCOPED_TRACE(std::string(1, c.kind) + (badAlloc ? " bad_alloc" : " ZtException"));
+      Thrower client(c.kind, badAlloc);
+      ZtXMLParser parser(client, 7);
+      if (badAlloc) {
+        EXPECT_THROW(parser.parse(RWEString(doc), 1), std::bad_alloc);
+      } else {
+        try {
+          parser.parse(RWEString(doc), 1);
+          ADD_FAILURE() << "no exception";
+        } catch (const ZtException& e) {
+          EXPECT_STREQ(e.why(), "client gave up");
+        }
+      }
+      EXPECT_EQ(client.events, c.before);
+      EXPECT_EQ(parser.parse("<more/>", 1), 0);
+    }
+  }
+}
+
+TEST(ZtXMLParser, MillionLevelNestingNeedsNoDeepStack) {
+  class Depth : public ZtXMLParserClient {
+   public:
+    int depth = 0, deepest = 0;
+    void startElement(const RWEString&, const ZtNamedValuePairs&) override {
+      deepest = std::max(deepest, ++depth);
+    }
+    void endElement(const RWEString&) override { --depth; }
+  };
+  const int kLevels = 1000000;
+  std::string open, close;
+  for (int i = 0; i < kLevels; ++i) open += "<a>";
+  for (int i = 0; i < kLevels; ++i) close += "</a>";
+  Depth closed;
+  ZtXMLParser whole(closed, 1);
+  EXPECT_EQ(whole.parse(RWEString(open + close), 1), 1);
+  EXPECT_EQ(closed.deepest, kLevels);
+  EXPECT_EQ(closed.depth, 0);
+
+  Depth unclosed;
+  ZtXMLParser truncated(unclosed, 1);
+  EXPECT_EQ(truncated.parse(RWEString(open), 1), 0);
+  EXPECT_EQ(truncated.errorMessage(), "no element found at line 1");
+}
+
+TEST(ZtXMLParser, ReadsTheFamilyEncodingsADocumentDeclares) {
+  struct Case {
+    const char* doc;
+    const char* events;  // UTF-8, as expat reports it
+  };
+  const Case cases[] = {
+      {"<?xml version='1.0' encoding='ZT-WINDOWS'?><a t='\x93q\x94'>\x80\x99\x83</a>",
+       "<a t=\xE2\x80\x9Cq\xE2\x80\x9D>[\xE2\x82\xAC\xE2\x84\xA2\xC6\x92]</a>"},
+      {"<?xml version='1.0' encoding='ZT-RAW8'?><a>\xE9\xFF\xA0</a>",
+       "<a>[\xC3\xA9\xC3\xBF\xC2\xA0]</a>"},
+      // The fourteen stand-ins come out as ASCII wherever they are; the other
+      // code page positions keep their characters.
+      {"<?xml version='1.0' encoding='ZT-WINDOWS-0'?>"
+       "<\x83oo t='\x93q\x94'>\x91x\x92 \x96\x97 \x8E\x9A\x9E\x9F \x98\x95\x9B"
+       "<![CDATA[\x93]]><!--\x92-->\x80\x99\x8A</\x83oo>",
+       "<foo t=\"q\">[`x' -- Zszy ~*'][\"]('){\"}[\xE2\x82\xAC\xE2\x84\xA2\xC5\xA0]</foo>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    const Outcome got = parseInPieces(c.doc, 0);
+    EXPECT_EQ(got.ok, 1) << got.error;
+    EXPECT_EQ(got.events, c.events);
+  }
+}
+
+TEST(ZtXMLParser, FeedsLongInputInPiecesThatEndAfterAMarkupStart) {
+  // The same cutting as for strings beyond INT_MAX, with small pieces.
+  const std::string doc = "<r><a k='v'>some text</a><b/>x<![CDATA[ < ]]>tail text</r>";
+  for (std::size_t maxPiece : {1, 4, 9, 30}) {
+    SCOPED_TRACE(maxPiece);
+    std::vector<std::string> pieces;
+    std::vector<int> finals;
+    feedInPieces(doc.data(), doc.size(), 1, maxPiece, [&](const char* p, int n, int isFinal) {
+      pieces.emplace_back(p, static_cast<std::size_t>(n));
+      finals.push_back(isFinal);
+      return true;
+    });
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      joined += pieces[i];
+      EXPECT_LE(pieces[i].size(), maxPiece);
+      EXPECT_EQ(finals[i], i + 1 == pieces.size() ? 1 : 0);
+      const std::string window = doc.substr(joined.size() - pieces[i].size(), maxPiece);
+      if (i + 1 < pieces.size() && window.find('<') != std::string::npos) {
+        EXPECT_EQ(pieces[i].back(), '<') << pieces[i];
+      }
+    }
+    EXPECT_EQ(joined, doc);
+
+    Recorder client;
+    ZtXMLParser parser(client, 7);
+    EXPECT_EQ(feedInPieces(doc.data(), doc.size(), 1, maxPiece,
+                           [&](const char* p, int n, int isFinal) {
+                             return parser.parse(RWEString(p, static_cast<std::size_t>(n)), isFinal) == 1;
+                           }),
+              1);
+    EXPECT_EQ(client.events, "<r><a k=v>[some text]</a><b></b>[x]{ < }[tail text]</r>");
+  }
+  int calls = 0;
+  EXPECT_EQ(feedInPieces(doc.data(), doc.size(), 1, 4, [&](const char*, int, int) { return ++calls < 3; }), 0);
+  EXPECT_EQ(calls, 3);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ZtXMLioTestSupport.h"
+#include "foundation/DataBuffer.h"
+#include "io/ZtXMLio.h"
+
+namespace {
+
+RWEString bytes(const std::string& s) { return RWEString(s.data(), s.size()); }
+
+std::string allBytes() {
+  std::string s;
+  for (int c = 0; c < 256; ++c) s += static_cast<char>(c);
+  return s;
+}
+
+TEST(ZtXMLioEscape, MakeXMLStringReplacesTheFiveOnly) {
+  struct Case {
+    std::string text;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"plain text 123", "plain text 123"},
+      {"&<>'\"", "&amp;&lt;&gt;&apos;&quot;"},
+      {"&amp;", "&amp;amp;"},
+      {"a&&b", "a&amp;&amp;b"},
+      {"line\nend\ttab\rcr", "line\nend\ttab\rcr"},
+      {std::string("nul\0byte\x7f\x80\xff", 12), std::string("nul\0byte\x7f\x80\xff", 12)},
+      {"x>", "x&gt;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(str(ZtXMLio::makeXMLString(bytes(c.text))), c.want);
+  }
+  // One forward pass: a long run of ampersands costs linear time.
+  const std::string many(200000, '&');
+  EXPECT_EQ(ZtXMLio::makeXMLString(bytes(many)).length(), many.size() * 5);
+}
+
+TEST(ZtXMLioEscape, UnmakeXMLStringDecodesReferences) {
+  struct Case {
+    std::string text;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"&gt;&lt;&amp;&apos;&quot;", "><&'\""},
+      {"&#65;", "A"},
+      {"&#321;", "A"},  // low eight bits
+      {"&#-191;", "A"},
+      {"&#  +66;", "B"},  // read the way atoi reads
+      {"&#67xyz;", "C"},
+      {"&#99999999999999999999321;", "Y"},  // 89: the digits taken modulo 256
+      {"&#0;", ""},
+      {"&#256;", ""},
+      {"&#;", ""},
+      {"&#x41;", ""},  // hexadecimal reads as 0
+      {"a&nbsp;b", "ab"},
+      {"a&;b", "ab"},
+      {"&AMP;", ""},
+      {"x&amp", "x&"},
+      {"x&am", "x"},
+      {"x&", "x"},
+      {"x&#", "x"},
+      {"&#10;&#13;&#9;", "\n\r\t"},
+      {"no references", "no references"},
+      {"&lt;&lt;a&gt;&gt;", "<<a>>"},
+      {std::string("\0&amp;\xff", 7), std::string("\0&\xff", 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(str(ZtXMLio::unmakeXMLString(bytes(c.text))), c.want);
+  }
+}
+
+TEST(ZtXMLioEscape, UnmakeUndoesMake) {
+  for (const std::string& text :
+       {std::string(), allBytes(), std::string("&amp;&#65;&"), std::string("]]><a b='c'/>")}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(str(ZtXMLio::unmakeXMLString(ZtXMLio::makeXMLString(bytes(text)))), text);
+  }
+}
+
+TEST(ZtXMLioEscape, MakeCDATAStringCutsEveryCloseMarker) {
+  struct Case {
+    const char* prefix;
+    std::string text;
+    int newline;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"", "]]>", 0, "<![CDATA[]]]><![CDATA[]>]]>"},
+      {"  ", "", 1, "  <![CDATA[]]>\n"},
+      {"", "", 0, "<![CDATA[]]>"},
+      {"", "plain <&> text\n", 1, "<![CDATA[plain <&> text\n]]>\n"},
+      {"> ", "x]]>y", 7, "> <![CDATA[x]]]>\n> <![CDATA[]>y]]>\n"},
+      {"", "]]>]]>", 0, "<![CDATA[]]]><![CDATA[]>]]]><![CDATA[]>]]>"},
+      {"", "]]]>>", 0, "<![CDATA[]]]]><![CDATA[]>>]]>"},
+      {"", "a]]", 0, "<![CDATA[a]]]]>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(str(ZtXMLio::makeCDATAString(c.prefix, bytes(c.text), c.newline)), c.want);
+  }
+}
+
+TEST(ZtXMLioEscape, IsDataXMLLooksAtTheEndsOnly) {
+  struct Case {
+    std::string text;
+    bool want;
+  };
+  const std::vector<Case> cases = {
+      {" \n <a/> \t\n", true}, {"\v\f<x>\r", true}, {"<>", true}, {"< not xml at all >", true},
+      {"<", false},           {"<a", false},       {"a>", false}, {"", false},
+      {" \t\n\v\f\r", false}, {" > < ", false},    {"x<a/>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ZtXMLio::isDataXML(bytes(c.text)), c.want);
+  }
+}
+
+TEST(ZtXMLioEscape, AppendingFormsMatchTheWriter) {
+  const RWEString value = bytes("\"'&<>\n\r\tz");
+  DataBuffer attribute(16);
+  ZtXMLio::appendXMLAttributeString(attribute, value);
+  EXPECT_EQ(str(attribute.toString()), "&quot;&apos;&amp;&lt;&gt;&#10;&#13;&#9;z");
+
+  for (const std::string& text : {std::string(), std::string("a]]>b]]>"), allBytes()}) {
+    SCOPED_TRACE(text);
+    DataBuffer cdata(16);
+    ZtXMLio::appendCDATAString(cdata, bytes(text));
+    EXPECT_EQ(str(cdata.toString()), str(ZtXMLio::makeCDATAString("", bytes(text), 0)));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ZtXMLioTestSupport.h"
+#include "dom/ZtXMLDocument.h"
+#include "dom/ZtXMLElement.h"
+#include "io/ZtXMLio.h"
+
+namespace {
+
+using Tree = std::unique_ptr<ZtXMLElement>;
+
+// Hands out its text in pieces of a fixed size, one piece per refill.
+class PieceBuf : public std::streambuf {
+ public:
+  PieceBuf(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
+
+ protected:
+  int_type underflow() override {
+    if (pos_ >= text_.size()) return traits_type::eof();
+    char* p = &text_[pos_];
+    const std::size_t n = std::min(piece_, text_.size() - pos_);
+    setg(p, p, p + n);
+    pos_ += n;
+    return traits_type::to_int_type(*p);
+  }
+
+ private:
+  std::string text_;
+  std::size_t piece_;
+  std::size_t pos_ = 0;
+};
+
+struct Reader {
+  std::string way;
+  std::function<ZtXMLElement*(const std::string&, RWEString*)> read;
+};
+
+ZtXMLElement* readPieces(const std::string& text, std::size_t piece, RWEString* error) {
+  PieceBuf buffer(text, piece);
+  std::istream in(&buffer);
+  return ZtXMLio::elementFromStream(in, error);
+}
+
+// Every way into the reader; all must build the same tree or fail alike.
+const std::vector<Reader>& readers() {
+  static const std::vector<Reader> all = {
+      {"elementFromString",
+       [](const std::string& t, RWEString* e) {
+         return ZtXMLio::elementFromString(RWEString(t.data(), t.size()), e);
+       }},
+      {"parse",
+       [](const std::string& t, RWEString* e) -> ZtXMLElement* {
+         ZtXMLio io(nullptr);
+         const int ok = io.parse(RWEString(t.data(), t.size()));
+         *e = io.errorMessage();
+         if (!ok) return nullptr;
+         const std::unique_ptr<ZtXMLDocument> document(io.document());
+         io.document(nullptr);
+         ZtXMLElement* root = document->getDocumentElement();
+         document->setDocumentElement(nullptr);
+         return root;
+       }},
+      {"stream whole",
+       [](const std::string& t, RWEString* e) {
+         std::istringstream in(t);
+         return ZtXMLio::elementFromStream(in, e);
+       }},
+      {"stream in pieces of 1", [](const std::string& t, RWEString* e) { return readPieces(t, 1, e); }},
+      {"stream in pieces of 2", [](const std::string& t, RWEString* e) { return readPieces(t, 2, e); }},
+      {"stream in pieces of 3", [](const std::string& t, RWEString* e) { return readPieces(t, 3, e); }},
+      {"stream in pieces of 5", [](const std::string& t, RWEString* e) { return readPieces(t, 5, e); }},
+  };
+  return all;
+}
+
+TEST(ZtXMLioReader, BuildsTheTreeOfTheText) {
+  struct Case {
+    std::string text;
+    std::string picture;
+  };
+  const std::vector<Case> cases = {
+      {"<a z=\"1\" b='2' m=\"&lt;x&#10;y\" n=\"p\nq\"/>", "a(z=1,b=2,m=<x\ny,n=p q)"},
+      {"<a>t1<b/>t2</a>", "a[T't1' b T't2']"},
+      {"<a>word\nother</a>", "a[T'word' T'other']"},
+      {"<r>\n  <c/>\n  <d>  x  </d>\n</r>\n", "r[c d[T'x']]"},
+      {"<a><b><c/></b><d/></a>", "a[b[c] d]"},
+      {"<a><![CDATA[  x  ]]><!-- a comment --></a>", "a[C'  x  ']"},
+      {"<a><![CDATA[]]></a>", "a[C'']"},
+      {"<a>\n  <![CDATA[x]]]>\n  <![CDATA[]>y]]>\n</a>\n", "a[C'x]]>y']"},
+      {"<a><![CDATA[x]]]>\n<![CDATA[]>]]]>\n<![CDATA[]>]]>\n</a>", "a[C'x]]>]]>']"},
+      {"<a>x]<![CDATA[]>y]]></a>", "a[T'x]]>y']"},
+      {"<a><![CDATA[a]]><![CDATA[>b]]></a>", "a[C'a' C'>b']"},
+      {"<a><![CDATA[]>]]></a>", "a[C']>']"},
+      {"<a><b/><![CDATA[]>x]]></a>", "a[b C']>x']"},
+      {"<a>x]<b/><![CDATA[]>y]]></a>", "a[T'x]' b C']>y']"},
+      // Text is reported and trimmed piece by piece: a reference splits it.
+      {"<a>fish &amp; chips</a>", "a[T'fish' T'&' T'chips']"},
+      // Carriage returns become line feeds, inside CDATA too.
+      {"<a>one\r\ntwo<![CDATA[c\r\nd\re]]></a>", "a[T'one' T'two' C'c\nd\ne']"},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a v=\"\xe9\">\xe9</a>",
+       "a(v=\xc3\xa9)[T'\xc3\xa9']"},
+  };
+  for (const Case& c : cases) {
+    for (const Reader& r : readers()) {
+      SCOPED_TRACE(r.way + ": " + c.text);
+      RWEString error("not set");
+      const Tree root(r.read(c.text, &error));
+      ASSERT_NE(root, nullptr) << str(error);
+      EXPECT_EQ(picture(*root), c.picture);
+      EXPECT_EQ(root->getParentNode(), nullptr);
+      EXPECT_EQ(str(error), "");
+    }
+  }
+}
+
+TEST(ZtXMLioReader, MalformedTextGivesTheMessageWithItsLine) {
+  std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE l [\n<!ENTITY l0 \"ha\">\n";
+  for (int i = 1; i <= 12; ++i) {
+    const std::string previous = "&l" + std::to_string(i - 1) + ";";
+    std::string value;
+    for (int k = 0; k < 10; ++k) value += previous;
+    laughs += "<!ENTITY l" + std::to_string(i) + " \"" + value + "\">\n";
+  }
+  laughs += "]>\n<l>&l12;</l>\n";
+
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"", "no element found at line 1"},
+      {"<a>", "no element found at line 1"},
+      {"<a>\n<b>text\n", "no element found at line 3"},
+      {"<a></b>", "mismatched tag at line 1"},
+      {"<a>\n\n<b></a>", "mismatched tag at line 3"},
+      {"<a x='1' x='2'/>", "duplicate attribute at line 1"},
+      {"<a/><b/>", "junk after document element at line 1"},
+      {"<a>&foo;</a>", "undefined entity at line 1"},
+      {"<a>\x01</a>", "not well-formed (invalid token) at line 1"},
+      {std::string("<a>\0</a>", 8), "not well-formed (invalid token) at line 1"},
+      {"<a>\n\xff</a>", "not well-formed (invalid token) at line 2"},
+      {"<?xml version=\"1.0\" encoding=\"NO-SUCH\"?><a/>", "unknown encoding at line 1"},
+      {laughs, "limit on input amplification factor (from DTD and entities) breached at line 17"},
+  };
+  for (const Case& c : cases) {
+    for (const Reader& r : readers()) {
+      SCOPED_TRACE(r.way + ": " + c.text.substr(0, 60));
+      RWEString error;
+      const Tree root(r.read(c.text, &error));
+      EXPECT_EQ(root, nullptr);
+      EXPECT_EQ(str(error), c.message);
+    }
+  }
+}
+
+TEST(ZtXMLioReader, MillionLevelsDeep) {
+  const std::size_t levels = 1000000;
+  std::string open;
+  for (std::size_t i = 0; i < levels; ++i) open += "<d>";
+  std::string close;
+  for (std::size_t i = 0; i < levels; ++i) close += "</d>";
+
+  for (const Reader& r : {readers()[0], readers()[2]}) {
+    SCOPED_TRACE(r.way);
+    RWEString error;
+    const Tree root(r.read(open + close, &error));
+    ASSERT_NE(root, nullptr) << str(error);
+    std::size_t depth = 1;
+    for (const ZtXMLElement* e = root.get(); e->getChildNodeCount() == 1; ++depth)
+      e = static_cast<const ZtXMLElement*>(e->getChildNode(0));
+    EXPECT_EQ(depth, levels);
+
+    // The partial tree of a truncated document is destroyed as safely.
+    EXPECT_EQ(r.read(open, &error), nullptr);
+    EXPECT_EQ(str(error), "no element found at line 1");
+  }
+}
+
+TEST(ZtXMLioReader, ParseDestroysOnlyDocumentsItMade) {
+  ZtXMLDocument mine(new ZtXMLElement(nullptr, "mine"));
+  ZtXMLio io(&mine);
+  ASSERT_EQ(io.parse("<first/>"), 1);
+  ASSERT_NE(io.document(), &mine);
+  EXPECT_EQ(str(io.document()->getDocumentElement()->getName()), "first");
+
+  // The next parse replaces (and destroys) the document the last one made.
+  ASSERT_EQ(io.parse("<second/>"), 1);
+  ZtXMLDocument* second = io.document();
+  EXPECT_EQ(str(second->getDocumentElement()->getName()), "second");
+
+  // Handed back through document(...), it is the caller's again.
+  io.document(nullptr);
+  io.document(second);
+  ASSERT_EQ(io.parse("<third/>"), 1);
+  EXPECT_EQ(str(second->getDocumentElement()->getName()), "second");
+  delete second;
+  delete io.document();
+
+  io.document(&mine);
+  EXPECT_EQ(io.parse("<broken>"), 0);
+  EXPECT_EQ(io.document(), nullptr);
+  EXPECT_EQ(str(mine.getDocumentElement()->getName()), "mine");
+}
+
+TEST(ZtXMLioReader, ParseAfterAFailureStartsAfresh) {
+  ZtXMLio io(nullptr);
+  EXPECT_EQ(str(io.errorMessage()), "");
+  EXPECT_EQ(io.parse("<a><b>"), 0);
+  EXPECT_EQ(io.document(), nullptr);
+  EXPECT_EQ(str(io.errorMessage()), "no element found at line 1");
+
+  ASSERT_EQ(io.parse("<c><d/></c>"), 1);
+  const std::unique_ptr<ZtXMLDocument> document(io.document());
+  io.document(nullptr);
+  EXPECT_EQ(picture(*document->getDocumentElement()), "c[d]");
+  // A success leaves the last message alone; the next failure replaces it.
+  EXPECT_EQ(str(io.errorMessage()), "no element found at line 1");
+  EXPECT_EQ(io.parse("<e></f>"), 0);
+  EXPECT_EQ(str(io.errorMessage()), "mismatched tag at line 1");
+}
+
+TEST(ZtXMLioReader, ACallbackThatThrowsLeavesNothingBehind) {
+  class StoppingReader : public ZtXMLio {
+   public:
+    StoppingReader() : ZtXMLio(nullptr) {}
+    void text(const RWEString& data) override {
+      ZtXMLio::text(data);
+      throw std::runtime_error("stop");
+    }
+  } io;
+  EXPECT_THROW(io.parse("<a><b>t</b><c/></a>"), std::runtime_error);
+  EXPECT_EQ(io.document(), nullptr);
+  ASSERT_EQ(io.parse("<c/>"), 1);
+  delete io.document();
+}
+
+TEST(ZtXMLioReader, StreamNotInAGoodStateIsNotRead) {
+  const std::string report = traceReport("ZtXMLio::elementFromStream()", "Error: bad xml stream");
+  for (std::ios::iostate state : {std::ios::eofbit, std::ios::failbit, std::ios::badbit}) {
+    SCOPED_TRACE(state);
+    std::istringstream in("<a/>");
+    in.setstate(state);
+    RWEString error("untouched");
+    CerrCapture cerr;
+    EXPECT_EQ(ZtXMLio::elementFromStream(in, &error), nullptr);
+    EXPECT_EQ(str(error), "untouched");
+    EXPECT_EQ(cerr.text(), report);
+  }
+}
+
+TEST(ZtXMLioReader, StreamIsReadFromWhereItStandsToItsEnd) {
+  std::istringstream in("junk<a><b/></a>");
+  in.ignore(4);
+  const Tree root(ZtXMLio::elementFromStream(in, nullptr));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(picture(*root), "a[b]");
+  EXPECT_TRUE(in.eof());
+}
+
+TEST(ZtXMLioReader, CallbacksWithoutAnOpenElementAreReported) {
+  struct Case {
+    std::function<void(ZtXMLio&)> call;
+    std::string report;
+  };
+  const std::vector<Case> cases = {
+      {[](ZtXMLio& io) { io.endElement("x"); },
+       traceReport("ZtXMLio::endElement()", "Error: no start element")},
+      {[](ZtXMLio& io) { io.text("t"); },
+       traceReport("ZtXMLio::text()", "Error: no current element")},
+      {[](ZtXMLio& io) { io.CData("c"); },
+       traceReport("ZtXMLio::CData()", "Error: no current element")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    ZtXMLio io(nullptr);
+    CerrCapture cerr;
+    c.call(io);
+    EXPECT_EQ(cerr.text(), c.report);
+    EXPECT_EQ(io.document(), nullptr);
+  }
+}
+
+// Trees built here come back equal, and their text is a fixed point.
+TEST(ZtXMLioReader, WhatTheWriterWritesReadsBackEqual) {
+  std::string closers;
+  for (int i = 0; i < 20000; ++i) closers += "]]>";
+  struct Case {
+    const char* what;
+    std::function<Tree()> build;
+  };
+  const std::vector<Case> cases = {
+      {"attribute values with every special byte",
+       [] {
+         Tree a(new ZtXMLElement(nullptr, "a"));
+         a->setAttribute("v", "\"'&<> line\nfeed\rreturn\ttab \xc3\xa9", 0);
+         a->setAttribute("empty", "", 0);
+         a->setAttribute("v", "again", 0);
+         return a;
+       }},
+      {"character data with close markers, line ends and blanks",
+       [] {
+         Tree a(new ZtXMLElement(nullptr, "a"));
+         a->appendCharacterData("  ]]>x]]]>>\n]]> ");
+         a->appendElement("b")->appendCharacterData("");
+         return a;
+       }},
+      {"a long run of close markers",
+       [&closers] {
+         Tree a(new ZtXMLElement(nullptr, "a"));
+         a->appendCharacterData(RWEString(closers.data(), closers.size()));
+         return a;
+       }},
+      {"nested elements with text",
+       [] {
+         Tree r(new ZtXMLElement(nullptr, "DATASET"));
+         ZtXMLElement* data = r->appendElement("DATA");
+         for (int i = 0; i < 3; ++i) {
+           ZtXMLElement* object = data->appendElement("OBJECT");
+           object->setAttribute("Id", std::to_string(i).c_str(), 0);
+           object->appendText(("row " + std::to_string(i)).c_str());
+           object->appendElement("empty");
+         }
+         return r;
+       }},
+  };
+  for (const Case& c : cases) {
+    for (ZtXMLio::_XMLOutputPolicy policy : {ZtXMLio::INDENTED, ZtXMLio::COMPACT}) {
+      SCOPED_TRACE(std::string(c.what) + (policy == ZtXMLio::INDENTED ? " indented" : " compact"));
+      const Tree tree = c.build();
+      const RWEString text = ZtXMLio::writeToString(tree.get(), policy);
+      RWEString error;
+      const Tree back(ZtXMLio::elementFromString(text, &error));
+      ASSERT_NE(back, nullptr) << str(error);
+      EXPECT_EQ(tree->deepCompare(*back), 1);
+      EXPECT_EQ(str(ZtXMLio::writeToString(back.get(), policy)), str(text));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "request/ZtXMLQueryBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "RequestTestSupport.h"
+#include "foundation/ZtException.h"
+
+namespace {
+
+TEST(ZtXMLQueryBuilder, StartsAsAnEmptyRootWithTheGivenName) {
+  ZtXMLQueryBuilder builder("REQ");
+  EXPECT_EQ(compact(builder), "<REQ/>");
+  EXPECT_EQ(builder.getParentNode(), nullptr);
+  EXPECT_EQ(ZtXMLQueryBuilder::_QUERY, "QUERY");
+}
+
+TEST(ZtXMLQueryBuilder, OpenFillAndCloseStatements) {
+  ZtXMLQueryBuilder builder("REQ");
+  StderrCapture err;
+  ZtXMLElement& first = builder.addNode("S1");
+  EXPECT_EQ(builder.getChildNode(0), &first);
+  builder.addNodeAttr("a", "1");
+  builder.addNodeAttr("a", "2");  // appended, never replaced
+  ZtXMLElement& child = builder.addNodeChild("C");
+  EXPECT_EQ(child.getParentNode(), &first);
+  EXPECT_EQ(&builder.endNode(), &first);
+  ZtXMLElement& second = builder.addNode("S2");  // a sibling after the closed one
+  builder.addNodeAttr("b", "3");
+  EXPECT_EQ(&builder.endNode(), &second);
+  EXPECT_EQ(err.text(), "");
+  EXPECT_EQ(compact(builder), "<REQ><S1 a=\"1\" a=\"2\"><C/></S1><S2 b=\"3\"/></REQ>");
+}
+
+TEST(ZtXMLQueryBuilder, VariableElementAttributes) {
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* value;
+    bool nullIfEmpty;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"id", "INT", "42", false, "<V Name=\"id\" Type=\"INT\" Value=\"42\"/>"},
+      {"", "INT", "42", false, "<V Type=\"INT\" Value=\"42\"/>"},
+      {"", "", "", false, "<V Type=\"\" Value=\"\"/>"},
+      {"n", "FLOAT", "", true, "<V Name=\"n\" Type=\"FLOAT\" Null=\"yes\"/>"},
+      {"n", "FLOAT", "1.5", true, "<V Name=\"n\" Type=\"FLOAT\" Value=\"1.5\"/>"},
+      {"", "STRING", "", true, "<V Type=\"STRING\" Null=\"yes\"/>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    ZtXMLQueryBuilder builder("REQ");
+    ZtXMLElement& statement = builder.addNode("S");
+    ZtXMLElement& variable = builder.addNodeVariable("V", c.type, c.value, c.name, c.nullIfEmpty);
+    EXPECT_EQ(variable.getParentNode(), &statement);
+    EXPECT_EQ(compact(variable), c.want);
+    EXPECT_EQ(&builder.endNode(), &statement);  // the statement stayed current
+  }
+}
+
+TEST(ZtXMLQueryBuilder, SecondAddNodeIsReportedAndTakesOver) {
+  ZtXMLQueryBuilder builder("REQ");
+  ZtXMLElement& first = builder.addNode("S1");
+  StderrCapture err;
+  ZtXMLElement& second = builder.addNode("S2");
+  EXPECT_EQ(err.text(), assertionReport(38, "Node already exists."));
+  builder.addNodeAttr("x", "1");
+  EXPECT_EQ(&builder.endNode(), &second);
+  EXPECT_EQ(first.getParentNode(), &builder);
+  EXPECT_EQ(compact(builder), "<REQ><S1/><S2 x=\"1\"/></REQ>");
+}
+
+// Without a current node each operation reports its check and leaves the tree
+// alone: endNode hands back the root, addNodeAttr does nothing, and the two
+// operations that must return a new element throw.
+TEST(ZtXMLQueryBuilder, OperationsWithoutCurrentNode) {
+  struct Case {
+    const char* operation;
+    int location;
+    const char* thrown;  // null: returns normally
+    std::function<void(ZtXMLQueryBuilder&)> call;
+  };
+  const Case cases[] = {
+      {"endNode", 48, nullptr,
+       [](ZtXMLQueryBuilder& b) { EXPECT_EQ(&b.endNode(), static_cast<ZtXMLElement*>(&b)); }},
+      {"addNodeAttr", 68, nullptr, [](ZtXMLQueryBuilder& b) { b.addNodeAttr("a", "1"); }},
+      {"addNodeChild", 59, "ZtXMLQueryBuilder::addNodeChild - Node does not exist.",
+       [](ZtXMLQueryBuilder& b) { b.addNodeChild("C"); }},
+      {"addNodeVariable", 59, "ZtXMLQueryBuilder::addNodeVariable - Node does not exist.",
+       [](ZtXMLQueryBuilder& b) { b.addNodeVariable("V", "INT", "1", "n", false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    for (bool closedBefore : {false, true}) {
+      ZtXMLQueryBuilder builder("REQ");
+      if (closedBefore) {
+        builder.addNode("S");
+        builder.endNode();
+      }
+      const std::string before = compact(builder);
+      StderrCapture err;
+      if (c.thrown != nullptr) {
+        EXPECT_EQ(thrownMessage([&] { c.call(builder); }), c.thrown);
+      } else {
+        c.call(builder);
+      }
+      EXPECT_EQ(err.text(), assertionReport(c.location, "Node does not exist."));
+      EXPECT_EQ(compact(builder), before);
+    }
+  }
+}
+
+TEST(ZtXMLQueryBuilder, ResetEmptiesTheRootAndClosesTheStatement) {
+  ZtXMLQueryBuilder builder("REQ");
+  builder.setAttribute("Type", "DB", 0);
+  builder.appendElement("SETTING");
+  builder.addNode("S");
+  builder.reset();
+  EXPECT_EQ(compact(builder), "<REQ/>");
+  StderrCapture err;
+  builder.addNode("T");  // no "Node already exists.": nothing was current
+  EXPECT_EQ(err.text(), "");
+  EXPECT_EQ(compact(builder), "<REQ><T/></REQ>");
+}
+
+TEST(ZtXMLQueryBuilder, CopiesKeepTheirOwnCurrentNode) {
+  ZtXMLQueryBuilder original("REQ");
+  original.addNode("DONE");
+  original.endNode();
+  original.addNode("OPEN");
+
+  ZtXMLQueryBuilder copied(original);
+  ZtXMLQueryBuilder assigned("OTHER");
+  assigned.addNode("STALE");
+  assigned = original;
+  for (ZtXMLQueryBuilder* copy : {&copied, &assigned}) {
+    SCOPED_TRACE(copy == &copied ? "copy constructed" : "assigned");
+    copy->addNodeAttr("copy", "1");
+    ZtXMLElement& open = copy->endNode();
+    EXPECT_EQ(open.getParentNode(), copy);
+    EXPECT_EQ(compact(*copy), "<REQ><DONE/><OPEN copy=\"1\"/></REQ>");
+  }
+  EXPECT_EQ(compact(original), "<REQ><DONE/><OPEN/></REQ>");
+
+  ZtXMLQueryBuilder idle("REQ");
+  ZtXMLQueryBuilder idleCopy(idle);
+  StderrCapture err;
+  idleCopy.addNode("S");
+  EXPECT_EQ(err.text(), "");
+}
+
+}  // namespace
