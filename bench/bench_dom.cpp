@@ -75,7 +75,8 @@ void BM_Memory(benchmark::State& state) {
   state.counters["bytes_per_element"] = bare.bytes / kElements;
   state.counters["allocs_per_element"] = bare.allocations / kElements;
   state.counters["bytes_per_attribute"] = (attributed.bytes - bare.bytes) / fieldAttributes;
-  state.counters["allocs_per_attribute"] = (attributed.allocations - bare.allocations) / fieldAttributes;
+  state.counters["allocs_per_attribute"] =
+      (attributed.allocations - bare.allocations) / fieldAttributes;
   state.counters["bytes_per_text"] = (texted.bytes - bare.bytes) / texts;
   state.counters["allocs_per_text"] = (texted.allocations - bare.allocations) / texts;
   state.counters["sizeof_element"] = sizeof(ZtXMLElement);

@@ -6,7 +6,8 @@ ZtXMLAttr::ZtXMLAttr() = default;
 
 ZtXMLAttr::ZtXMLAttr(const RWEString& n, const RWEString& v) : name(n), value(v) {}
 
-ZtXMLAttr::ZtXMLAttr(const ZtXMLAttr& other) : RWCollectable(other), name(other.name), value(other.value) {}
+ZtXMLAttr::ZtXMLAttr(const ZtXMLAttr& other)
+    : RWCollectable(other), name(other.name), value(other.value) {}
 
 ZtXMLAttr& ZtXMLAttr::operator=(const ZtXMLAttr& other) {
   if (&other != this) {

@@ -27,8 +27,7 @@ void ZtXMLCharacterData::output(ZtXMLioBase& io, int depth) { io.outputNode(this
 ZtXMLNode::NodeType ZtXMLCharacterData::getNodeType() const { return CHARACTER_DATA_NODE; }
 
 int ZtXMLCharacterData::deepCompare(const ZtXMLNode& other) const {
-  return ZtXMLNode::deepCompare(other) &&
-                 data == static_cast<const ZtXMLCharacterData&>(other).data
+  return ZtXMLNode::deepCompare(other) && data == static_cast<const ZtXMLCharacterData&>(other).data
              ? 1
              : 0;
 }

@@ -53,6 +53,18 @@ bool nameIs(const RWEString& name, const char* text, std::size_t length) {
   return name.length() == length && std::memcmp(name.data(), text, length) == 0;
 }
 
+// Puts an object made for list into it, or frees it when the list cannot grow.
+template <class T>
+T* appendOrDelete(RWEOrdered& list, T* item) {
+  try {
+    list.append(item);
+  } catch (...) {
+    delete item;
+    throw;
+  }
+  return item;
+}
+
 [[noreturn]] void misuse(const char* operation, const char* complaint) {
   throw ZtException(RWCString("ZtXMLElement::") + operation + " - " + complaint);
 }
@@ -64,7 +76,10 @@ const MultiplyingIncrementer& ZtXMLElement::_incrementer = growthPolicy();
 static const RWInitCtorZtXMLElement registerZtXMLElement;
 
 ZtXMLElement::ZtXMLElement(ZtXMLNode* parent, const RWEString& name)
-    : ZtXMLNode(parent), name_(name), attributes_(4, &growthPolicy()), children_(0, &growthPolicy()) {}
+    : ZtXMLNode(parent),
+      name_(name),
+      attributes_(4, &growthPolicy()),
+      children_(0, &growthPolicy()) {}
 
 ZtXMLElement::ZtXMLElement()
     : ZtXMLNode(nullptr), attributes_(64, nullptr), children_(64, nullptr) {}
@@ -76,7 +91,7 @@ ZtXMLElement::ZtXMLElement(const ZtXMLElement& other, ShallowCopy)
       children_(other.children_.entries(), nullptr) {
   try {
     for (std::size_t i = 0; i < other.attributes_.entries(); ++i)
-      attributes_.append(other.attributes_[i]->copy());
+      appendOrDelete(attributes_, other.attributes_[i]->copy());
   } catch (...) {
     attributes_.clearAndDestroy();
     throw;
@@ -127,36 +142,41 @@ void ZtXMLElement::copyChildrenFrom(const ZtXMLElement& other) {
       continue;
     }
     const ZtXMLNode* node = walk.node();
+    const bool plain = walk.element() != nullptr && isPlainElement(node);
     ZtXMLNode* copy;
-    if (walk.element() != nullptr && isPlainElement(node)) {
+    if (plain) {
       copy = new ZtXMLElement(*walk.element(), ShallowCopy{});
     } else {
       walk.skipChildren();
       copy = asNode(node->copy());
     }
     copy->setParentNode(target);
-    try {
-      target->children_.append(copy);
-    } catch (...) {
-      delete copy;
-      throw;
-    }
-    if (walk.element() != nullptr && isPlainElement(node)) target = static_cast<ZtXMLElement*>(copy);
+    appendOrDelete(target->children_, copy);
+    if (plain) target = static_cast<ZtXMLElement*>(copy);
   }
 }
 
 void ZtXMLElement::destroyChildren() {
-  // This element's own child list is the work list: the children of a plain
-  // element are moved here before it is deleted, so no destructor recurses
-  // along the depth of the tree.
-  while (children_.entries() != 0) {
-    ZtXMLNode* node = asNode(children_.removeAt(children_.entries() - 1));
-    if (isPlainElement(node)) {
-      RWEOrdered& grandchildren = static_cast<ZtXMLElement*>(node)->children_;
-      for (std::size_t i = 0; i < grandchildren.entries(); ++i) children_.append(grandchildren[i]);
-      grandchildren.clear();
+  // Deepest nodes first: each element's own list serves as its stack and the
+  // parent links lead back up, so there is neither recursion along the depth
+  // nor any allocation while destroying.
+  ZtXMLElement* current = this;
+  for (;;) {
+    RWEOrdered& list = current->children_;
+    if (list.entries() == 0) {
+      if (current == this) return;
+      ZtXMLElement* up = static_cast<ZtXMLElement*>(current->getParentNode());
+      delete current;
+      current = up;
+      continue;
     }
-    delete node;
+    ZtXMLNode* last = asNode(list.removeAt(list.entries() - 1));
+    if (isPlainElement(last)) {
+      last->setParentNode(current);  // the way back, whatever a caller left there
+      current = static_cast<ZtXMLElement*>(last);
+    } else {
+      delete last;
+    }
   }
 }
 
@@ -232,7 +252,8 @@ int ZtXMLElement::deepCompare(const ZtXMLNode& other) const {
 
 unsigned ZtXMLElement::localHash() const {
   unsigned h = name_.hash(RWCString::exact);
-  for (std::size_t i = 0; i < attributes_.entries(); ++i) h ^= asAttr(attributes_[i])->getHashValue();
+  for (std::size_t i = 0; i < attributes_.entries(); ++i)
+    h ^= asAttr(attributes_[i])->getHashValue();
   return h;
 }
 
@@ -264,8 +285,8 @@ void ZtXMLElement::checkNewChild(const ZtXMLNode* node, const char* operation,
   if (parent != nullptr && parent != this) misuse(operation, "node already has another parent");
   if (parent == this) {
     const std::size_t count = children_.entries();
-    const bool listed = searchList ? children_.index(node) != RW_NPOS
-                                   : count != 0 && children_[count - 1] == node;
+    const bool listed =
+        searchList ? children_.index(node) != RW_NPOS : count != 0 && children_[count - 1] == node;
     if (listed) misuse(operation, "node is already a child of this element");
   }
   // Only an element with children can be an ancestor of this one; the walk up
@@ -284,36 +305,15 @@ ZtXMLNode* ZtXMLElement::appendChild(ZtXMLNode* node) {
 }
 
 ZtXMLElement* ZtXMLElement::appendElement(const RWEString& name) {
-  auto* element = new ZtXMLElement(this, name);
-  try {
-    children_.append(element);
-  } catch (...) {
-    delete element;
-    throw;
-  }
-  return element;
+  return appendOrDelete(children_, new ZtXMLElement(this, name));
 }
 
 ZtXMLText* ZtXMLElement::appendText(const RWEString& text) {
-  auto* node = new ZtXMLText(this, text);
-  try {
-    children_.append(node);
-  } catch (...) {
-    delete node;
-    throw;
-  }
-  return node;
+  return appendOrDelete(children_, new ZtXMLText(this, text));
 }
 
 ZtXMLCharacterData* ZtXMLElement::appendCharacterData(const RWEString& text) {
-  auto* node = new ZtXMLCharacterData(this, text);
-  try {
-    children_.append(node);
-  } catch (...) {
-    delete node;
-    throw;
-  }
-  return node;
+  return appendOrDelete(children_, new ZtXMLCharacterData(this, text));
 }
 
 void ZtXMLElement::insertBefore(ZtXMLNode* newChild, ZtXMLNode* refChild) {
@@ -393,13 +393,7 @@ void ZtXMLElement::setAttribute(const RWEString& name, const RWEString& value, i
       return;
     }
   }
-  auto* attribute = new ZtXMLAttr(name, value);
-  try {
-    attributes_.append(attribute);
-  } catch (...) {
-    delete attribute;
-    throw;
-  }
+  appendOrDelete(attributes_, new ZtXMLAttr(name, value));
 }
 
 const RWEString& ZtXMLElement::getAttribute(const RWEString& name, int mustExist) const {

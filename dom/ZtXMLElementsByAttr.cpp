@@ -6,10 +6,6 @@
 
 namespace {
 
-const RWCollectableString* valueAt(const RWESortedVector& values, std::size_t i) {
-  return static_cast<const RWCollectableString*>(values[i]);
-}
-
 const RWCollectableAssociation* associationAt(const RWESortedVector& associations, std::size_t i) {
   return static_cast<const RWCollectableAssociation*>(associations[i]);
 }
@@ -46,9 +42,9 @@ ZtXMLElementsByAttr::~ZtXMLElementsByAttr() {
 
 RWOrdered ZtXMLElementsByAttr::elements(const RWEString& value) {
   RWOrdered result;
-  const RWCollectableString* key = getString(RWCollectableString(value), 0);
+  RWCollectableString* key = getString(RWCollectableString(value), 0);
   if (key == nullptr) return result;
-  RWCollectableAssociation probe(const_cast<RWCollectableString*>(key), nullptr);
+  RWCollectableAssociation probe(key, nullptr);
   // Every association of one value holds the same stored string.
   for (std::size_t i = associations_.index(&probe);
        i < associations_.entries() && associationAt(associations_, i)->key() == key; ++i)
@@ -65,17 +61,9 @@ const RWCollectableString* ZtXMLElementsByAttr::stringValue(unsigned i) const {
 }
 
 RWCollectableString* ZtXMLElementsByAttr::getString(const RWCollectableString& s, int create) {
-  std::size_t low = 0;
-  std::size_t high = values_.entries();
-  while (low < high) {
-    const std::size_t mid = low + (high - low) / 2;
-    if (*valueAt(values_, mid) < s)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  if (low < values_.entries() && *valueAt(values_, low) == s)
-    return const_cast<RWCollectableString*>(valueAt(values_, low));
+  // The values are kept sorted, so this is a binary search, also while building.
+  const std::size_t i = values_.index(&s);
+  if (i != RW_NPOS) return static_cast<RWCollectableString*>(values_[i]);
   if (create == 0) return nullptr;
   auto* stored = new RWCollectableString(s);
   try {

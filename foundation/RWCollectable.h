@@ -34,7 +34,7 @@ class ZTXML_EXPORT RWStringID {
 class ZTXML_EXPORT RWCollectable {
  public:
   // Identifier of the base class itself.
-  static const RWClassID myAtom = 0x8000;
+  static constexpr RWClassID myAtom = 0x8000;
 
   RWCollectable() = default;
   RWCollectable(const RWCollectable&) = default;

@@ -9,7 +9,7 @@
 
 class ZTXML_EXPORT RWCollectableAssociation : public RWCollectable {
  public:
-  static const RWClassID myAtom = 0x8002;
+  static constexpr RWClassID myAtom = 0x8002;
 
   RWCollectableAssociation(RWCollectable* key, RWCollectable* value) : key_(key), value_(value) {}
   ~RWCollectableAssociation() override;

@@ -10,7 +10,7 @@
 
 class ZTXML_EXPORT RWCollectableString : public RWCollectable, public RWEString {
  public:
-  static const RWClassID myAtom = 0x8001;
+  static constexpr RWClassID myAtom = 0x8001;
 
   RWCollectableString() = default;
   RWCollectableString(const RWEString& s) : RWEString(s) {}

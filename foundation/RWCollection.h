@@ -12,7 +12,7 @@
 class ZTXML_EXPORT RWCollection : public RWCollectable {
  public:
   // Capacity hint of a collection built without one.
-  static const std::size_t DEFAULT_CAPACITY = 64;
+  static constexpr std::size_t DEFAULT_CAPACITY = 64;
 
   virtual std::size_t entries() const = 0;
   bool isEmpty() const { return entries() == 0; }

@@ -13,7 +13,7 @@
 
 class ZTXML_EXPORT RWEStringCollection : public RWCollectable {
  public:
-  static const RWClassID myAtom = 0x8003;
+  static constexpr RWClassID myAtom = 0x8003;
 
   // Which blanks (' ') split removes from each field.
   enum StripType {

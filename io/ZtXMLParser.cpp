@@ -87,11 +87,18 @@ std::string foldStandIns(const char* data, std::size_t length) {
   return out;
 }
 
+// The encoding that "ZT_XML_ENCODING" forces, or null.
+const char* forcedEncoding() {
+  const char* name = __envXML.value();
+  return name != nullptr && isKnownEncoding(name) ? name : nullptr;
+}
+
 }  // namespace
+
+void ZtXMLParser::ExpatFree::operator()(XML_ParserStruct* handle) const { XML_ParserFree(handle); }
 
 ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
     : client_(client),
-      translator_(nullptr),
       handle_(XML_ParserCreate(nullptr)),
       flags_(flags),
       inCData_(false),
@@ -101,11 +108,12 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
       cdata_(4096),
       elementNames_(1024),
       attributeNames_(1024) {
-  if (handle_ != nullptr) {
+  XML_Parser handle = handle_.get();
+  if (handle != nullptr) {
     // The family's handler, except that ZT-WINDOWS-0 is read through the
     // ZT-WINDOWS map (expat refuses its own) and folded afterwards.
     XML_SetUnknownEncodingHandler(
-        handle_,
+        handle,
         [](void* self, const XML_Char* name, XML_Encoding* info) -> int {
           if (std::strcmp(name, kWindows0) != 0) return XMLEncoding_ZantrelixDefined(self, name, info);
           static_cast<ZtXMLParser*>(self)->folding_ = true;
@@ -113,46 +121,42 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
         },
         this);
   }
-  const char* forced = __envXML.value();
-  if (forced != nullptr && isKnownEncoding(forced)) {
+  if (const char* forced = forcedEncoding()) {
     if (TRACE_ENCODING.level() != 0) {
       ZtTraceStatic::output("ZtXMLParser::ZtXMLParser()", (RWEString("Using encoding ") + forced).data());
     }
-    if (handle_ != nullptr) XML_SetEncoding(handle_, forced);
-    translator_ = new ZtEncoding(ZtEncoding::UTF_8, ZtEncoding::ISO_8859_1);
+    if (handle != nullptr) XML_SetEncoding(handle, forced);
+    translator_.reset(new ZtEncoding(ZtEncoding::UTF_8, ZtEncoding::ISO_8859_1));
     translating_ = true;
   } else {
-    translator_ = new ZtEncoding(ZtEncoding::NONE, ZtEncoding::NONE);
+    translator_.reset(new ZtEncoding(ZtEncoding::NONE, ZtEncoding::NONE));
   }
-  if (handle_ == nullptr) return;
-  XML_SetUserData(handle_, this);
-  if (flags_ & ELEMENTS) XML_SetElementHandler(handle_, startElementHandlerCB, endElementHandlerCB);
-  if (flags_ & TEXT) XML_SetCharacterDataHandler(handle_, characterDataHandlerCB);
+  if (handle == nullptr) return;
+  XML_SetUserData(handle, this);
+  if (flags_ & ELEMENTS) XML_SetElementHandler(handle, startElementHandlerCB, endElementHandlerCB);
+  if (flags_ & TEXT) XML_SetCharacterDataHandler(handle, characterDataHandlerCB);
   if (flags_ & CDATA) {
-    XML_SetCdataSectionHandler(handle_, startCdataSectionHandlerCB, endCdataSectionHandlerCB);
+    XML_SetCdataSectionHandler(handle, startCdataSectionHandlerCB, endCdataSectionHandlerCB);
   }
-  if (flags_ & (TEXT | CDATA | COMMENTS)) XML_SetCommentHandler(handle_, commentHandlerCB);
+  if (flags_ & (TEXT | CDATA | COMMENTS)) XML_SetCommentHandler(handle, commentHandlerCB);
 }
 
 ZtXMLParser::~ZtXMLParser() {
-  if (handle_ != nullptr) XML_ParserFree(handle_);
-  handle_ = nullptr;
+  handle_.reset();
   elementNames_.clearAndDestroy();
   attributeNames_.clearAndDestroy();
-  attributes_.clear();
-  delete translator_;
 }
 
 int ZtXMLParser::parse(const RWEString& text, int isFinal) {
   if (TRACEFLAG.level() >= 2) ZtTraceStatic::output("ZtXMLParser::parse()", text.data());
-  if (handle_ == nullptr) return 0;
+  if (!handle_) return 0;
   return feed(text.data(), text.length(), isFinal);
 }
 
 int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
   if (done_) {
     // expat refuses the input and keeps its error for errorMessage().
-    XML_Parse(handle_, data, static_cast<int>(length < INT_MAX ? length : INT_MAX), isFinal);
+    XML_Parse(handle_.get(), data, static_cast<int>(length < INT_MAX ? length : INT_MAX), isFinal);
     return 0;
   }
   if (isFinal) {
@@ -188,7 +192,7 @@ int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
 int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
   const int fed = feedInPieces(data, length, isFinal, INT_MAX,
                                [this](const char* piece, int n, int final) {
-                                 return XML_Parse(handle_, piece, n, final) == XML_STATUS_OK;
+                                 return XML_Parse(handle_.get(), piece, n, final) == XML_STATUS_OK;
                                });
   if (!fed || thrown_) {
     done_ = true;
@@ -202,13 +206,13 @@ int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
 
 RWEString ZtXMLParser::errorMessage() const {
   RWEString message;
-  if (handle_ == nullptr) {
+  if (!handle_) {
     message = "Internal - Failed to create parser";
   } else {
-    const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(handle_));
+    const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(handle_.get()));
     if (text != nullptr) message = text;
     message += " at line ";
-    message.appendFormat(RWEString::formatInt, static_cast<int>(XML_GetCurrentLineNumber(handle_)));
+    message.appendFormat(RWEString::formatInt, static_cast<int>(XML_GetCurrentLineNumber(handle_.get())));
   }
   if (TRACEFLAG.level() != 0) ZtTraceStatic::output("ZtXMLParser::errorMessage()", message.data());
   return message;
@@ -221,7 +225,7 @@ void ZtXMLParser::guarded(Body&& body) {
     body();
   } catch (...) {
     thrown_ = std::current_exception();
-    XML_StopParser(handle_, XML_FALSE);
+    XML_StopParser(handle_.get(), XML_FALSE);
   }
 }
 
@@ -305,12 +309,19 @@ void ZtXMLParser::endCdataSection() {
 }
 
 RWEString ZtXMLParser::convert(const char* data, std::size_t length) const {
+  if (!folding_ && !translating_) return RWEString(data, length);
+  std::string folded;
   if (folding_) {
-    const std::string folded = foldStandIns(data, length);
-    return translator_->translate(folded.data(), static_cast<int>(folded.size()));
+    folded = foldStandIns(data, length);
+    data = folded.data();
+    length = folded.size();
   }
-  if (translating_) return translator_->translate(data, static_cast<int>(length));
-  return RWEString(data, length);
+  if (!translating_) return RWEString(std::move(folded));
+  RWEString translated;
+  forEachUtf8Piece(data, length, INT_MAX, [&](const char* piece, std::size_t n) {
+    translated += translator_->translate(piece, static_cast<int>(n));
+  });
+  return translated;
 }
 
 const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {

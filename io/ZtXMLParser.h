@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "../foundation/DataBuffer.h"
@@ -63,6 +64,9 @@ class ZTXML_EXPORT ZtXMLParser {
 
  private:
   using NameSet = RWTPtrHashMultiSet<RWEString, RWEStringHash, std::equal_to<RWEString>>;
+  struct ExpatFree {
+    void operator()(XML_ParserStruct* handle) const;
+  };
 
   // Last names seen at a given expat name pointer; saves the hash lookup for
   // the names that expat keeps handing over from the same buffers.
@@ -97,8 +101,8 @@ class ZTXML_EXPORT ZtXMLParser {
   static const RWEString* getString(NameSet& set, const RWEString& name);
 
   ZtXMLParserClient& client_;
-  ZtEncoding* translator_;  // owned
-  XML_ParserStruct* handle_;
+  std::unique_ptr<ZtEncoding> translator_;
+  std::unique_ptr<XML_ParserStruct, ExpatFree> handle_;  // null when expat failed
   int flags_;
   bool inCData_;
   bool translating_;  // translator_ changes text

@@ -1,6 +1,6 @@
-// Cutting a document into pieces for expat, whose lengths are int. A cut just
-// after a '<' never splits text (all text before it is complete), so pieces
-// cut there give expat's reports exactly as one piece would.
+// Cutting long input into pieces for the int lengths of expat and iconv. A cut
+// just after a '<' never splits text (all text before it is complete), so
+// pieces cut there give expat's reports exactly as one piece would.
 #ifndef ZTXML_IO_ZTXMLPIECES_P_H
 #define ZTXML_IO_ZTXMLPIECES_P_H
 
@@ -28,6 +28,26 @@ int feedInPieces(const char* data, std::size_t length, int isFinal, std::size_t 
     length -= n;
   }
   return feed(data, static_cast<int>(length), isFinal) ? 1 : 0;
+}
+
+inline bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Hands UTF-8 text[0, length) to piece(const char* piece, std::size_t length)
+// in pieces of at most maxPiece bytes (or one character), cut between characters.
+template <class Piece>
+void forEachUtf8Piece(const char* text, std::size_t length, std::size_t maxPiece, Piece&& piece) {
+  while (length > maxPiece) {
+    std::size_t n = maxPiece;
+    while (n > 0 && isUtf8Continuation(text[n])) --n;
+    if (n == 0) {  // a character longer than a piece goes whole
+      n = maxPiece;
+      while (n < length && isUtf8Continuation(text[n])) ++n;
+    }
+    piece(text, n);
+    text += n;
+    length -= n;
+  }
+  piece(text, length);
 }
 
 #endif  // ZTXML_IO_ZTXMLPIECES_P_H

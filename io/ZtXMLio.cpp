@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "../dom/ZtXMLAttr.h"
 #include "../dom/ZtXMLCharacterData.h"
 #include "../dom/ZtXMLDocument.h"
@@ -54,33 +58,49 @@ struct Escapes {
   }
 };
 
-constexpr Escapes kTextEscapes(false);
-constexpr Escapes kAttributeEscapes(true);
+constexpr Escapes kEscapes[2] = {Escapes(false), Escapes(true)};
 
-// Index of the first byte that the table replaces, or n.
-std::size_t firstEscaped(const char* s, std::size_t n, const Escapes& table) {
-  std::size_t i = 0;
+// Index of the first byte at or after i that the table of kAttribute
+// replaces, or n. Sixteen bytes are tested at a time where SSE2 is there.
+template <bool kAttribute>
+std::size_t nextEscaped(const char* s, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('"')))));
+    if (kAttribute) {
+      hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
+    }
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  const Escapes& table = kEscapes[kAttribute];
   while (i < n && table.length[static_cast<unsigned char>(s[i])] == 0) ++i;
   return i;
 }
 
 // One forward pass; runs of plain bytes are appended in one call.
-template <class Out>
-void appendEscaped(Out& out, const char* s, std::size_t n, const Escapes& table) {
+template <bool kAttribute, class Out>
+void appendEscaped(Out& out, const RWEString& text) {
+  const char* s = text.data();
+  const std::size_t n = text.length();
+  const Escapes& table = kEscapes[kAttribute];
   std::size_t run = 0;
-  for (std::size_t i = firstEscaped(s, n, table); i < n; ++i) {
+  for (std::size_t i = nextEscaped<kAttribute>(s, 0, n); i < n;
+       i = nextEscaped<kAttribute>(s, run, n)) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (table.length[c] == 0) continue;
     out.append(s + run, i - run);
     out.append(table.ref[c], table.length[c]);
     run = i + 1;
   }
   out.append(s + run, n - run);
-}
-
-template <class Out>
-void appendEscaped(Out& out, const RWEString& text, const Escapes& table) {
-  appendEscaped(out, text.data(), text.length(), table);
 }
 
 // Sections cut between the two brackets of every "]]>", so that the first
@@ -138,6 +158,30 @@ std::streamsize readPiece(std::streambuf& in, char* piece) {
   return in.sgetn(piece, n);
 }
 
+// Bytes of the layout before escaping, an upper bound for the structure:
+// sizing the buffer once spares the copies of growing it step by step.
+std::size_t plainSize(const ZtXMLElement& root, bool lines) {
+  std::size_t size = 0;
+  ZtXMLTreeWalker walk(root);
+  while (walk.next()) {
+    const std::size_t margin = lines ? 2 * static_cast<std::size_t>(walk.depth()) + 1 : 0;
+    if (const ZtXMLElement* e = walk.element()) {
+      size += margin + e->getName().length() + 3;
+      if (walk.leaving()) continue;
+      for (int i = e->getAttributeCount(); i-- > 0;) {
+        const ZtXMLAttr* a = e->getAttributeNode(i);
+        size += a->name.length() + a->value.length() + 4;
+      }
+    } else {
+      const RWClassID id = walk.node()->isA();
+      size += margin + (id == ZtXMLCharacterData::myAtom || id == ZtXMLText::myAtom
+                            ? static_cast<const ZtXMLCharacterData*>(walk.node())->data.length() + 13
+                            : 25);
+    }
+  }
+  return size;
+}
+
 }  // namespace
 
 ZtXMLio::ZtXMLio(ZtXMLDocument* document)
@@ -164,6 +208,7 @@ RWEString ZtXMLio::output() {
     DataBuffer& buffer;
     ~Empty() { buffer.clear(); }
   } empty{buffer_};
+  buffer_ = DataBuffer(plainSize(*root, indented()));
   const_cast<ZtXMLElement*>(root)->output(*this, 0);
   return buffer_.release();
 }
@@ -209,9 +254,9 @@ void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
   for (int i = 0; i < attributes; ++i) {
     const ZtXMLAttr* attribute = element->getAttributeNode(i);
     buffer_.append(" ", 1);
-    appendEscaped(buffer_, attribute->name, kTextEscapes);
+    appendEscaped<false>(buffer_, attribute->name);
     buffer_.append("=\"", 2);
-    appendEscaped(buffer_, attribute->value, kAttributeEscapes);
+    appendEscaped<true>(buffer_, attribute->value);
     buffer_.append("\"", 1);
   }
   if (element->getChildNodeCount() == 0) {
@@ -239,7 +284,7 @@ void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
       const RWEString& name = walk.element()->getName();
       if (lines) indent(level);
       buffer_.append("</", 2);
-      appendEscaped(buffer_, name, kTextEscapes);
+      appendEscaped<false>(buffer_, name);
       buffer_.append(">\n", lines ? 2 : 1);
       continue;
     }
@@ -258,17 +303,17 @@ void ZtXMLio::outputNode(const ZtXMLCharacterData* data, int depth) {
 void ZtXMLio::outputNode(const ZtXMLText* node, int depth) {
   const bool lines = indented();
   if (lines) indent(depth);
-  appendEscaped(buffer_, node->data, kTextEscapes);
+  appendEscaped<false>(buffer_, node->data);
   if (lines) buffer_.append("\n", 1);
 }
 
 // ---- escaping --------------------------------------------------------------
 
 RWEString ZtXMLio::makeXMLString(const RWEString& text) {
-  if (firstEscaped(text.data(), text.length(), kTextEscapes) == text.length()) return text;
+  if (nextEscaped<false>(text.data(), 0, text.length()) == text.length()) return text;
   RWEString result;
   result.reserve(text.length() + text.length() / 4 + 16);
-  appendEscaped(result, text, kTextEscapes);
+  appendEscaped<false>(result, text);
   return result;
 }
 
@@ -314,7 +359,7 @@ bool ZtXMLio::isDataXML(const RWCString& text) {
 }
 
 void ZtXMLio::appendXMLAttributeString(DataBuffer& out, const RWEString& value) {
-  appendEscaped(out, value, kAttributeEscapes);
+  appendEscaped<true>(out, value);
 }
 
 void ZtXMLio::appendCDATAString(DataBuffer& out, const RWEString& text) {

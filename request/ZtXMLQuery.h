@@ -16,8 +16,7 @@ class ZTXML_EXPORT ZtXMLQuery : public ZtXMLQueryBuilder {
  public:
   // Root named name, with "Type"=type unless type is empty, then the separator
   // setting "DB.DataSeparator" unless separator is '\0'.
-  explicit ZtXMLQuery(char separator, const RWEString& name = _QUERY,
-                      const RWEString& type = _DB);
+  explicit ZtXMLQuery(char separator, const RWEString& name = _QUERY, const RWEString& type = _DB);
   // Deep copy; an open statement stays open in the copy.
   ZtXMLQuery(const ZtXMLQuery& other);
   ZtXMLQuery& operator=(const ZtXMLQuery& other);
@@ -79,8 +78,12 @@ class ZTXML_EXPORT ZtXMLQuery : public ZtXMLQueryBuilder {
 
  protected:
   // Kind of the statement most recently opened; meaningful while a node is current.
-  enum StatementKind { NO_STATEMENT = 0, OSQL_STATEMENT = 1, PROCEDURE_STATEMENT = 2,
-                       BULK_INSERT_STATEMENT = 3 };
+  enum StatementKind {
+    NO_STATEMENT = 0,
+    OSQL_STATEMENT = 1,
+    PROCEDURE_STATEMENT = 2,
+    BULK_INSERT_STATEMENT = 3
+  };
   int statementKind() const { return statementKind_; }
   void setStatementKind(int kind) { statementKind_ = kind; }
 

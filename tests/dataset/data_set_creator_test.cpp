@@ -2,12 +2,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <iostream>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../../dataset/DataSetCreator.h"
 #include "../../foundation/RWBoundsErr.h"
+#include "../../foundation/ZTConfiguration.h"
 
 namespace {
 
@@ -21,6 +27,64 @@ std::vector<std::string> namesFor(const std::vector<const char*>& names,
   std::vector<std::string> given;
   for (const char* name : names) given.push_back(text(creator.newClass(name)->className()));
   return given;
+}
+
+// Collects what is written to it, and lets a test wait for a text to appear.
+class WatchedBuffer : public std::stringbuf {
+ public:
+  std::string text() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return str();
+  }
+  void awaitText(const std::string& part) {
+    std::unique_lock<std::mutex> hold(lock_);
+    grown_.wait(hold, [&] { return str().find(part) != std::string::npos; });
+  }
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    const std::streamsize written = std::stringbuf::xsputn(s, n);
+    grown_.notify_all();
+    return written;
+  }
+  int overflow(int c) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    const int written = std::stringbuf::overflow(c);
+    grown_.notify_all();
+    return written;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable grown_;
+};
+
+// Binds "Trace.All" to a configuration and std::cerr to a buffer for a scope.
+class TraceCapture {
+ public:
+  TraceCapture() : old_(std::cerr.rdbuf(&buffer_)) {
+    GlobalCurrentConfig = &config_;
+    config_.setParameter("Trace.All", "1");
+  }
+  ~TraceCapture() {
+    config_.setParameter("Trace.All", "0");
+    GlobalCurrentConfig = nullptr;
+    std::cerr.rdbuf(old_);
+  }
+  ZTConfiguration& config() { return config_; }
+  WatchedBuffer& buffer() { return buffer_; }
+
+ private:
+  ZTConfiguration config_;
+  WatchedBuffer buffer_;
+  std::streambuf* old_;
+};
+
+std::string hexAddress(const void* p) {
+  std::ostringstream out;
+  out << std::hex << reinterpret_cast<std::uintptr_t>(p);
+  return out.str();
 }
 
 }  // namespace
@@ -37,8 +101,8 @@ TEST(DataSetCreatorClasses, UnnamedClassesGetTheDefaultNameAndAFreeNumber) {
       {"named ones count", {"Emp", ""}, nullptr, {"Emp", "Table1"}},
       {"own default name", {"", ""}, "Row", {"Row", "Row1"}},
       {"a name in use is skipped", {"Table1", ""}, nullptr, {"Table1", "Table2"}},
-      {"skipping goes on until free", {"Table2", "", "", "Table5", ""}, nullptr,
-       {"Table2", "Table1", "Table3", "Table5", "Table6"}},
+      {"skipping goes on until free", {"Table2", "", "", "Table4", "Table5", ""}, nullptr,
+       {"Table2", "Table1", "Table3", "Table4", "Table5", "Table6"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,4 +224,24 @@ TEST(DataSetCreatorCompletion, EightWaitersAreReleasedByOneProducer) {
   for (std::thread& t : waiters) t.join();
   EXPECT_EQ(released.load(), 8);
   EXPECT_EQ(rowsSeen, std::vector<int>(8, 100));
+}
+
+TEST(DataSetCreatorCompletion, TraceFollowsTraceAllAndShowsTheWholeAddress) {
+  DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, true);
+  const std::string address = hexAddress(&creator);
+  TraceCapture capture;
+  std::thread waiter([&] { creator.awaitCompletion(); });
+  capture.buffer().awaitText("waiting");
+  creator.setCompleted();
+  waiter.join();
+  creator.awaitCompletion();  // already complete: no trace
+  EXPECT_EQ(capture.buffer().text(),
+            "DataSetCreator::awaitCompletion(): not complete - waiting (0x" + address + ")\n"
+            "DataSetCreator::setCompleted(): setting completed (0x" + address + ")\n"
+            "DataSetCreator::awaitCompletion(): complete\n");
+
+  const std::string traced = capture.buffer().text();
+  capture.config().setParameter("Trace.All", "0");
+  creator.setCompleted();
+  EXPECT_EQ(capture.buffer().text(), traced);
 }

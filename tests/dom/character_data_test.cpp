@@ -16,7 +16,7 @@ TEST(CharacterData, SetAndAppend) {
     const char* want;
   };
   const Case cases[] = {
-      {"abc", nullptr, "", "abc"}, {"abc", "", nullptr, ""},       {"abc", nullptr, "def", "abcdef"},
+      {"abc", nullptr, "", "abc"},     {"abc", "", nullptr, ""},  {"abc", nullptr, "def", "abcdef"},
       {"", nullptr, "x]]>y", "x]]>y"}, {"abc", "z", "\n", "z\n"},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "../../dom/ZtXMLDocument.h"
 #include "../../dom/ZtXMLElement.h"
+#include "../../dom/ZtXMLElementsByAttr.h"
 
 namespace {
+
+// Both own raw pointers: a member-wise copy would destroy the same objects twice.
+static_assert(!std::is_copy_constructible_v<ZtXMLDocument>);
+static_assert(!std::is_copy_assignable_v<ZtXMLDocument>);
+static_assert(!std::is_copy_constructible_v<ZtXMLElementsByAttr>);
+static_assert(!std::is_copy_assignable_v<ZtXMLElementsByAttr>);
 
 // Counts its destructions, so a test sees exactly which roots a document destroyed.
 class Counted : public ZtXMLElement {

@@ -64,7 +64,10 @@ TEST(ElementAttributes, LookupsByNameAndIndex) {
     int index;
     const char* value;  // null: absent
   };
-  const Case cases[] = {{"id", 0, "7"}, {"note", 1, "x"}, {"ID", -1, nullptr}, {"", -1, nullptr},
+  const Case cases[] = {{"id", 0, "7"},
+                        {"note", 1, "x"},
+                        {"ID", -1, nullptr},
+                        {"", -1, nullptr},
                         {"not", -1, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,16 +149,13 @@ TEST(Attribute, CompareAndHash) {
     bool sameHash;
   };
   const Case cases[] = {
-      {"a", "b", "a", "b", 1, true},
-      {"a", "value", "a", "Value", 0, false},
-      {"A", "b", "a", "b", 0, false},
-      {"a", "b", "b", "a", 0, true},
-      {"a", "bb", "a", "b", 0, false},
-      {"", "", "", "", 1, true},
+      {"a", "b", "a", "b", 1, true},   {"a", "value", "a", "Value", 0, false},
+      {"A", "b", "a", "b", 0, false},  {"a", "b", "b", "a", 0, true},
+      {"a", "bb", "a", "b", 0, false}, {"", "", "", "", 1, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.name1 << "=" << c.value1 << " / " << c.name2 << "="
-                                    << c.value2);
+    SCOPED_TRACE(testing::Message()
+                 << c.name1 << "=" << c.value1 << " / " << c.name2 << "=" << c.value2);
     ZtXMLAttr x(c.name1, c.value1);
     ZtXMLAttr y(c.name2, c.value2);
     EXPECT_EQ(x.deepCompare(y), c.equal);

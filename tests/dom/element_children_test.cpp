@@ -55,8 +55,8 @@ TEST(ElementChildren, InsertionsPlaceTheNodeAndAdoptIt) {
       {"insertBefore(b)", [](Family& f) { f.root.insertBefore(f.x, f.b); }, "a,x,b,c"},
       {"insertBefore(a)", [](Family& f) { f.root.insertBefore(f.x, f.a); }, "x,a,b,c"},
       {"insertBefore(null)", [](Family& f) { f.root.insertBefore(f.x, nullptr); }, "a,b,c,x"},
-      {"insertBefore(not a child)",
-       [](Family& f) { f.root.insertBefore(f.x, f.foreign); }, "a,b,c,x"},
+      {"insertBefore(not a child)", [](Family& f) { f.root.insertBefore(f.x, f.foreign); },
+       "a,b,c,x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,8 +183,8 @@ TEST(ElementChildren, AppendHelpersCreateTheRightClass) {
   EXPECT_EQ(e->isA(), 256);
   EXPECT_EQ(t->isA(), 260);
   EXPECT_EQ(d->isA(), 259);
-  for (ZtXMLNode* n : {static_cast<ZtXMLNode*>(e), static_cast<ZtXMLNode*>(t),
-                       static_cast<ZtXMLNode*>(d)})
+  for (ZtXMLNode* n :
+       {static_cast<ZtXMLNode*>(e), static_cast<ZtXMLNode*>(t), static_cast<ZtXMLNode*>(d)})
     EXPECT_EQ(n->getParentNode(), &root);
   EXPECT_EQ(childList(root), "e,t,d");
   root.setChildNodeCapacity(100);
@@ -203,8 +203,8 @@ TEST(ElementChildren, CharacterDataCursor) {
     const char* want;  // null: no result
     int indexAfter;
   };
-  const Case cases[] = {{0, "t", 2}, {1, "t", 2}, {2, "c", 4}, {3, "c", 4}, {4, nullptr, 4},
-                        {7, nullptr, 7}};
+  const Case cases[] = {{0, "t", 2}, {1, "t", 2},     {2, "c", 4},
+                        {3, "c", 4}, {4, nullptr, 4}, {7, nullptr, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     int index = c.start;

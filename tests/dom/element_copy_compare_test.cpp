@@ -191,7 +191,8 @@ TEST(ElementCopy, DeepCopySharesNothing) {
   const Case cases[] = {
       {"copy()", [&] { return dynamic_cast<ZtXMLElement*>(source->copy()); }},
       {"copy constructor", [&] { return new ZtXMLElement(*source); }},
-      {"assignment", [&] {
+      {"assignment",
+       [&] {
          auto* e = new ZtXMLElement(nullptr, "old");
          e->setAttribute("old", "1", 0);
          e->appendElement("gone");
@@ -283,11 +284,9 @@ constexpr int kDepth = 1000000;
 
 std::unique_ptr<ZtXMLElement> chain(int depth) {
   auto root = std::make_unique<ZtXMLElement>(nullptr, "n");
+  root->setAttribute("i", "x", 0);
   ZtXMLElement* e = root.get();
-  for (int i = 1; i < depth; ++i) {
-    e->setAttribute("i", "x", 0);
-    e = e->appendElement("n");
-  }
+  for (int i = 1; i < depth; ++i) e = e->appendElement("n");
   e->appendText("leaf");
   return root;
 }

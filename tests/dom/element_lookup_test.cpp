@@ -43,18 +43,12 @@ TEST(ElementLookup, DottedPaths) {
   };
   const Case cases[] = {
       // Only the first a is followed, which has no b.
-      {"a.b", nullptr, "1,2,3", 3},
-      {"a", "a", "-,-,-", 3},
-      {"a.", "a", "-,-,-", 3},
-      {"c", "c", "c", 1},
-      {"a.x", "x", "-", 1},
-      {"", nullptr, "", 0},
-      {".a", nullptr, "", 0},
-      {".", nullptr, "", 0},
-      {"a..b", nullptr, "", 0},
-      {"A", nullptr, "", 0},
-      {"root", nullptr, "", 0},  // the element's own name is not part of the path
-      {"text", nullptr, "", 0},  // text children never match
+      {"a.b", nullptr, "1,2,3", 3}, {"a", "a", "-,-,-", 3},   {"a.", "a", "-,-,-", 3},
+      {"c", "c", "c", 1},           {"a.x", "x", "-", 1},     {"", nullptr, "", 0},
+      {".a", nullptr, "", 0},       {".", nullptr, "", 0},    {"a..b", nullptr, "", 0},
+      {"A", nullptr, "", 0},        {"root", nullptr, "", 0},  // the element's own name is not part
+                                                               // of the path
+      {"text", nullptr, "", 0},                                // text children never match
       {"a.b.c", nullptr, "", 0},
   };
   Tree t;
@@ -95,8 +89,8 @@ TEST(ElementLookup, CursorOverChildElements) {
     int indexAfter;
   };
   const Case cases[] = {
-      {0, nullptr, 0, 1}, {1, nullptr, 2, 3},  {0, "c", 3, 4},   {4, "c", -1, 5},
-      {0, "zz", -1, 5},   {5, nullptr, -1, 5}, {9, "a", -1, 9},  {3, "a", 4, 5},
+      {0, nullptr, 0, 1}, {1, nullptr, 2, 3},  {0, "c", 3, 4},  {4, "c", -1, 5},
+      {0, "zz", -1, 5},   {5, nullptr, -1, 5}, {9, "a", -1, 9}, {3, "a", 4, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << " " << (c.name ? c.name : "(any)"));

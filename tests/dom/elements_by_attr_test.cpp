@@ -53,14 +53,18 @@ TEST(ElementsByAttr, FindsElementsByValue) {
       EXPECT_EQ(index.getString(RWCollectableString(sorted[i]), 0), index.stringValue(i));
     }
     EXPECT_THROW(index.stringValue(4), RWBoundsErr);
-    EXPECT_EQ(index.getString(RWCollectableString("m"), 0), nullptr);
-    RWCollectableString* m = index.getString(RWCollectableString("m"), 1);
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(*m, "m");
+    // A created value takes its sorted place: "" < "A" < "B" < "a" < "b".
+    EXPECT_EQ(index.getString(RWCollectableString("B"), 0), nullptr);
+    RWCollectableString* created = index.getString(RWCollectableString("B"), 1);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(*created, "B");
     EXPECT_EQ(index.stringValueCount(), 5u);
-    EXPECT_EQ(index.stringValue(3), m);
-    EXPECT_EQ(index.getString(RWCollectableString("m"), 1), m);
-    EXPECT_EQ(numbers(index.elements("m")), "");
+    EXPECT_EQ(index.stringValue(2), created);
+    EXPECT_EQ(*index.stringValue(3), "a");
+    EXPECT_EQ(index.getString(RWCollectableString("B"), 1), created);
+    EXPECT_EQ(index.stringValueCount(), 5u);
+    EXPECT_EQ(numbers(index.elements("B")), "");
+    EXPECT_EQ(numbers(index.elements("b")), "14");
   }
   EXPECT_EQ(r.root.deepCompare(before), 1);
 }

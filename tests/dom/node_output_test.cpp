@@ -20,7 +20,9 @@ class Recorder : public ZtXMLioBase {
   std::string calls;
 
  private:
-  void log(const char* what, int depth) { calls += std::string(what) + std::to_string(depth) + " "; }
+  void log(const char* what, int depth) {
+    calls += std::string(what) + std::to_string(depth) + " ";
+  }
 };
 
 // A node class of a caller's own, relying on the base output.
@@ -47,8 +49,11 @@ TEST(NodeOutput, EachClassReachesItsOwnOverload) {
     int depth;
     const char* want;
   };
-  const Case cases[] = {{&element, 0, "element0 "}, {&text, 3, "text3 "},     {&data, 1, "cdata1 "},
-                        {&comment, 2, "node2 "},    {&derived, 5, "element5 "}};
+  const Case cases[] = {{&element, 0, "element0 "},
+                        {&text, 3, "text3 "},
+                        {&data, 1, "cdata1 "},
+                        {&comment, 2, "node2 "},
+                        {&derived, 5, "element5 "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
     Recorder writer;

@@ -15,7 +15,10 @@ namespace {
 struct Fields {
   Fields(std::string m = "", std::string c = "", std::string o = "", std::string k = "",
          std::string v = "")
-      : message(std::move(m)), context(std::move(c)), originator(std::move(o)), code(std::move(k)),
+      : message(std::move(m)),
+        context(std::move(c)),
+        originator(std::move(o)),
+        code(std::move(k)),
         vendorMessage(std::move(v)) {}
   std::string message, context, originator, code, vendorMessage;
 };
@@ -81,11 +84,13 @@ TEST(ExceptionError, Generate) {
        "<ERROR Message=\"&#10;m&#10;\" Context=\"ctx\" Originator=\"orig\" Code=\"E42\" "
        "VendorMessage=\"ORA-00942: table or view does not exist\"/>\n"},
       {{"m", "", "", "", "\nvendor\n"}, "<ERROR Message=\"m\" VendorMessage=\"vendor\"/>\n"},
-      {{"m", "", "\noriginator", "7\n"}, "<ERROR Message=\"m\" Originator=\"originator\" Code=\"7\"/>\n"},
+      {{"m", "", "\noriginator", "7\n"},
+       "<ERROR Message=\"m\" Originator=\"originator\" Code=\"7\"/>\n"},
       // Only line feeds are stripped, and only at the ends.
       {{"m", " \tx\na\r"}, "<ERROR Message=\"m\" Context=\" &#9;x&#10;a&#13;\"/>\n"},
       {{"m", "\r\nabc\r\n"}, "<ERROR Message=\"m\" Context=\"&#13;&#10;abc&#13;\"/>\n"},
-      {{"a<b & \"c\" 'd' >"}, "<ERROR Message=\"a&lt;b &amp; &quot;c&quot; &apos;d&apos; &gt;\"/>\n"},
+      {{"a<b & \"c\" 'd' >"},
+       "<ERROR Message=\"a&lt;b &amp; &quot;c&quot; &apos;d&apos; &gt;\"/>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
@@ -99,6 +104,8 @@ TEST(ExceptionError, Generate) {
   }
 }
 
+// The written document reads back into an equal tree and throws the same fields
+// (line feeds at the ends of the four optional ones are not written).
 TEST(ExceptionError, TextRoundTripKeepsEveryField) {
   const std::string values[] = {
       "plain",
@@ -109,7 +116,8 @@ TEST(ExceptionError, TextRoundTripKeepsEveryField) {
       "two\nlines\n\nand more",
       "\n\nleading and trailing line feeds\n",
       "tab\tand\r\ncrlf",
-      "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80",
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x82\xAC \xF0\x9F\x98\x80",
   };
   for (const std::string& v : values) {
     SCOPED_TRACE(v);
@@ -121,6 +129,8 @@ TEST(ExceptionError, TextRoundTripKeepsEveryField) {
     EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(text); }), want) << text.std();
     std::unique_ptr<ZtXMLElement> tree(ZtXMLio::elementFromString(text, nullptr));
     ASSERT_NE(tree, nullptr);
+    const std::unique_ptr<ZtXMLElement> written(ExceptionError::generateExceptionXML(e));
+    EXPECT_EQ(tree->deepCompare(*written), 1);
     EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(tree.release()); }), want);
   }
 }
@@ -150,8 +160,7 @@ TEST(ExceptionError, FindsTheErrorElement) {
     ASSERT_NE(tree, nullptr);
     if (c.message != nullptr) {
       // Found: the tree is deleted (a leak or a double delete fails under ASan).
-      EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(tree); }).message,
-                c.message);
+      EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(tree); }).message, c.message);
       EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(xml); }).message, c.message);
     } else {
       std::unique_ptr<ZtXMLElement> owned(tree);
@@ -159,12 +168,12 @@ TEST(ExceptionError, FindsTheErrorElement) {
       EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(owned.get()); }).message,
                 "<returned>");
       EXPECT_EQ(owned->deepCompare(pristine), 1);  // the caller's tree is untouched
-      EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(xml); }),
-                Fields{c.xml});
+      EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(xml); }), Fields{c.xml});
     }
   }
-  EXPECT_EQ(thrownBy([] { ExceptionError::throwExceptionFromXML(static_cast<ZtXMLElement*>(nullptr)); })
-                .message,
+  EXPECT_EQ(thrownBy([] {
+              ExceptionError::throwExceptionFromXML(static_cast<ZtXMLElement*>(nullptr));
+            }).message,
             "<returned>");
 }
 
@@ -177,7 +186,8 @@ TEST(ExceptionError, ReadsAttributesAsTheTreeHoldsThem) {
       {"<ERROR/>", {}},
       {"<ERROR Context=\"c\" Code=\"7\"/>", {"", "c", "", "7", ""}},
       {"<ERROR Message=\"m\" Context=\"&#10;c&#10;\" Originator=\"&#10;\"/>", {"m", "\nc\n", "\n"}},
-      {"<ERROR VendorMessage=\"v\" Code=\"c\" Originator=\"o\" Context=\"x\" Message=\"m\" Other=\"?\"/>",
+      {"<ERROR VendorMessage=\"v\" Code=\"c\" Originator=\"o\" Context=\"x\" Message=\"m\" "
+       "Other=\"?\"/>",
        {"m", "x", "o", "c", "v"}},
       // Raw line breaks and tabs in attribute values are blanks to every XML reader.
       {"<ERROR Message=\"a\nb\tc\"/>", {"a b c"}},
@@ -233,13 +243,15 @@ TEST(ExceptionError, AnyTextThrowsAZtException) {
       {"huge non-XML text", huge, ""},
       {"1,000,000 unclosed levels", deep, ""},
       {"1,000,000 closed levels", deepClosed, ""},
-      {"ERROR beside 1,000,000 levels",
-       "<R><ERROR Message=\"top\"/>" + deepClosed + "</R>", "top"},
+      {"ERROR beside 1,000,000 levels", "<R><ERROR Message=\"top\"/>" + deepClosed + "</R>", "top"},
       {"entity bomb",
        "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
-       "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
-       "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
+       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d "
+       "\"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+       "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f "
+       "\"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+       "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h "
+       "\"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
        "<ERROR Message=\"&h;\"/>",
        ""},
   };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -93,10 +95,10 @@ TEST(ZtXMLParser, ReportsTheSamePiecesHoweverTheInputIsCut) {
       {"<a>x]]<b/>y]</a>", "<a>[x]]]<b></b>[y]]</a>"},
       {"<a>line\r\nnext\rlast</a>", "<a>[line][next][last]</a>"},
       {"<a>caf\xC3\xA9 &#233;&lt;</a>", "<a>[caf\xC3\xA9][\xC3\xA9][<]</a>"},
-      {"<a><![CDATA[ x < y ]]> ]]> ]]&gt;<![CDATA[]]]]><![CDATA[>]]></a>",
-       "<a>{ x < y }[]]>][]]>]{]]}{>}</a>"},
+      {"<a><![CDATA[ x < y ]]> ]]&gt; <![CDATA[]]]]><![CDATA[>]]></a>",
+       "<a>{ x < y }[]]][>]{]]}{>}</a>"},
       {"<?xml version='1.0'?>\n<!-- a < b --><a t='&lt;'>t<?pi x<y?>u</a>",
-       "(a < b )<a t=<>[t][u]</a>"},
+       "( a < b )<a t=<>[t][u]</a>"},
       {"<?xml version='1.0' encoding='ZT-WINDOWS'?><a>\x80 \xE9</a>",
        "<a>[\xE2\x82\xAC \xC3\xA9]</a>"},
   };
@@ -163,8 +165,10 @@ TEST(ZtXMLParser, TakesNoInputAfterTheLastPieceOrAnError) {
   EXPECT_EQ(done.parse("<b/>", 1), 0);
   EXPECT_EQ(done.errorMessage(), "parsing finished at line 1");
 
+  // The tail after the last '<' waits for more input, and so does its error.
   ZtXMLParser failed(client, 7);
-  ASSERT_EQ(failed.parse("<a></b>", 0), 0);
+  ASSERT_EQ(failed.parse("<a></b>", 0), 1);
+  ASSERT_EQ(failed.parse("<c/>", 0), 0);
   EXPECT_EQ(failed.parse("text without markup", 0), 0);
   EXPECT_EQ(failed.parse("", 1), 0);
   EXPECT_EQ(failed.errorMessage(), "mismatched tag at line 1");
@@ -183,7 +187,7 @@ TEST(ZtXMLParser, InternsEachNameOnceAcrossThousandsOfNames) {
   Recorder client;
   ZtXMLParser parser(client, 1);
   ASSERT_EQ(parser.parse(RWEString(doc), 1), 1);
-  ASSERT_EQ(client.elementNames.size(), 1u + 2u * kNames);
+  ASSERT_EQ(client.elementNames.size(), 1u + 3u * kNames);
   for (int i = 0; i < kNames; ++i) {
     const RWEString* first = client.elementNames[1 + i];
     const RWEString* again = client.elementNames[1 + kNames + 2 * i + 1];
@@ -240,7 +244,7 @@ TEST(ZtXMLParser, CallbackExceptionsLeaveParseAndStopIt) {
   };
   const Case cases[] = {
       {'<', "<a>"},
-      {'/', "<a><b k=v>[t]{c}(m)"},
+      {'/', "<a><b k=v>[t]{c}(m)</b><b k=v>[t]{c}(m)"},
       {'[', "<a><b k=v>[t]{c}(m)</b><b k=v>"},
       {'{', "<a><b k=v>[t]{c}(m)</b><b k=v>[t]"},
       {'(', "<a><b k=v>[t]{c}(m)</b><b k=v>[t]{c}"},
@@ -306,7 +310,7 @@ TEST(ZtXMLParser, ReadsTheFamilyEncodingsADocumentDeclares) {
       {"<?xml version='1.0' encoding='ZT-WINDOWS-0'?>"
        "<\x83oo t='\x93q\x94'>\x91x\x92 \x96\x97 \x8E\x9A\x9E\x9F \x98\x95\x9B"
        "<![CDATA[\x93]]><!--\x92-->\x80\x99\x8A</\x83oo>",
-       "<foo t=\"q\">[`x' -- Zszy ~*'][\"]('){\"}[\xE2\x82\xAC\xE2\x84\xA2\xC5\xA0]</foo>"},
+       "<foo t=\"q\">[`x' -- ZszY ~*']{\"}(')[\xE2\x82\xAC\xE2\x84\xA2\xC5\xA0]</foo>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.doc);
@@ -352,6 +356,76 @@ TEST(ZtXMLParser, FeedsLongInputInPiecesThatEndAfterAMarkupStart) {
   int calls = 0;
   EXPECT_EQ(feedInPieces(doc.data(), doc.size(), 1, 4, [&](const char*, int, int) { return ++calls < 3; }), 0);
   EXPECT_EQ(calls, 3);
+}
+
+// The switches are read when the library is loaded, so every case runs in a
+// fresh process (the "threadsafe" death-test style re-executes the binary)
+// that inherits the case's environment. The child checks the outcome itself;
+// its standard error holds the traces.
+TEST(ZtXMLParser, EnvironmentChoosesEncodingAndTraces) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Var {
+    const char* name;
+    const char* value;
+  };
+  struct Case {
+    std::vector<Var> env;
+    std::string doc;
+    const char* want;    // events, or the error message when the parse fails
+    const char* traces;  // regular expression for standard error
+  };
+  const char* const kSwitches[] = {"ZT_XML_ENCODING", "ZT_TRACE_ENCODING", "ZT_TRACE_XML_PARSE"};
+  const Case cases[] = {
+      // Read as ISO-8859-1 whatever the declaration says; handed on in ISO-8859-1.
+      {{{"ZT_XML_ENCODING", "ISO-8859-1"}, {"ZT_TRACE_ENCODING", "1"}},
+       "<?xml version='1.0' encoding='UTF-8'?><a t='\xE9'>\xC3\xA9</a>",
+       "<a t=\xE9>[\xC3\xA9]</a>",
+       "^ZtXMLParser::ZtXMLParser\\(\\): Using encoding ISO-8859-1\n$"},
+      // Names are matched exactly; anything else is ignored without a word.
+      {{{"ZT_XML_ENCODING", "utf-8"}, {"ZT_TRACE_ENCODING", "1"}}, "<a>\xC3\xA9</a>", "<a>[\xC3\xA9]</a>", "^$"},
+      {{{"ZT_XML_ENCODING", "KLINGON"}, {"ZT_TRACE_ENCODING", "1"}}, "<a>\xC3\xA9</a>", "<a>[\xC3\xA9]</a>", "^$"},
+      {{{"ZT_XML_ENCODING", "ZT-WINDOWS"}, {"ZT_TRACE_ENCODING", "2"}},
+       "<?xml version='1.0' encoding='UTF-8'?><a>\xE9\x93</a>", "<a>[\xE9\"]</a>",
+       "^ZtXMLParser::ZtXMLParser\\(\\): Using encoding ZT-WINDOWS\n$"},
+      {{{"ZT_XML_ENCODING", "ZT-WINDOWS-0"}}, "<a>\x93q\x94 \xE9 \x83</a>", "<a>[\"q\" \xE9 f]</a>", "^$"},
+      {{{"ZT_XML_ENCODING", "ZT-RAW8"}}, "<a>\x80</a>", "not well-formed (invalid token) at line 1", "^$"},
+      {{{"ZT_XML_ENCODING", "US-ASCII"}}, "<a>\xE9</a>", "not well-formed (invalid token) at line 1", "^$"},
+      {{{"ZT_TRACE_XML_PARSE", "1"}}, "<a></b>", "mismatched tag at line 1",
+       "^ZtXMLParser::errorMessage\\(\\): mismatched tag at line 1\n$"},
+      {{{"ZT_TRACE_XML_PARSE", "2"}}, "<a/>", "<a></a>", "^ZtXMLParser::parse\\(\\): <a/>\n$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    for (const char* name : kSwitches) unsetenv(name);
+    for (const Var& v : c.env) setenv(v.name, v.value, 1);
+    EXPECT_EXIT(
+        {
+          const Outcome got = parseInPieces(c.doc, 0);
+          const std::string seen = got.ok ? got.events : got.error;
+          if (seen != c.want) std::fprintf(stderr, "got '%s'\n", seen.c_str());
+          std::exit(seen == c.want ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), c.traces);
+  }
+  for (const char* name : kSwitches) unsetenv(name);
+}
+
+TEST(ZtXMLParser, TranslatesLongTextInWholeCharacters) {
+  // The cutting used for text beyond INT_MAX bytes, with small pieces.
+  const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";
+  for (std::size_t maxPiece : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(maxPiece);
+    std::string joined;
+    forEachUtf8Piece(text.data(), text.size(), maxPiece, [&](const char* p, std::size_t n) {
+      const std::string piece(p, n);
+      if (n > maxPiece) {
+        EXPECT_LT(maxPiece, 4u);  // a character longer than the piece goes whole
+      }
+      EXPECT_NE(static_cast<unsigned char>(piece[0]) & 0xC0, 0x80u) << "cut inside a character";
+      joined += piece;
+    });
+    EXPECT_EQ(joined, text);
+  }
 }
 
 }  // namespace

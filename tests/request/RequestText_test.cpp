@@ -29,7 +29,9 @@ const Value kValues[] = {
     {"CRLF", "line 1\r\nline 2\r"},
     {"tabs", "\tcol1\tcol2\t"},
     {"surrounding blanks", "  padded  "},
-    {"bytes above 127", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80"},
+    {"bytes above 127",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e \xE2\x82\xAC \xF0\x9F\x98\x80"},
     {"everything", "'\"&<>]]>\n\t\r \xC3\xA9"},
 };
 
@@ -80,8 +82,7 @@ void expectReadBackEqual(const ZtXMLElement& sent, const ZtXMLElement& expected)
     std::unique_ptr<ZtXMLElement> read(ZtXMLio::elementFromString(text, &error));
     ASSERT_NE(read, nullptr) << error.std() << "\n" << text.std();
     EXPECT_EQ(error.std(), "");
-    EXPECT_EQ(read->deepCompare(expected), 1) << text.std() << "\nread back as\n"
-                                              << compact(*read);
+    EXPECT_EQ(read->deepCompare(expected), 1) << text.std() << "\nread back as\n" << compact(*read);
   }
 }
 
@@ -130,21 +131,40 @@ TEST(RequestText, BindValuesNeverAlterTheStatement) {
     std::string escaped;
     for (char c : value) {
       switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '\'': escaped += "&apos;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\n': escaped += "&#10;"; break;
-        default: escaped += c;
+        case '&':
+          escaped += "&amp;";
+          break;
+        case '<':
+          escaped += "&lt;";
+          break;
+        case '>':
+          escaped += "&gt;";
+          break;
+        case '\'':
+          escaped += "&apos;";
+          break;
+        case '"':
+          escaped += "&quot;";
+          break;
+        case '\n':
+          escaped += "&#10;";
+          break;
+        default:
+          escaped += c;
       }
     }
     EXPECT_EQ(text.std(),
               "<QUERY Type=\"DB\"><SET_VALUE Name=\"DB.DataSeparator\" Value=\"|\"/>"
-              "<OSQL Query=\"" + statement + "\" ClassName=\"User\">"
-              "<BIND Name=\"id\" Type=\"STRING\" Value=\"" + escaped + "\"/>"
-              "<BIND Name=\"role\" Type=\"STRING\" Value=\"" + escaped + "\"/>"
-              "</OSQL></QUERY>");
+              "<OSQL Query=\"" +
+                  statement +
+                  "\" ClassName=\"User\">"
+                  "<BIND Name=\"id\" Type=\"STRING\" Value=\"" +
+                  escaped +
+                  "\"/>"
+                  "<BIND Name=\"role\" Type=\"STRING\" Value=\"" +
+                  escaped +
+                  "\"/>"
+                  "</OSQL></QUERY>");
 
     std::unique_ptr<ZtXMLElement> read(ZtXMLio::elementFromString(text, nullptr));
     ASSERT_NE(read, nullptr);

@@ -9,13 +9,15 @@
 
 namespace {
 
-const std::string kHead =
-    "<QUERY Type=\"DB\"><SET_VALUE Name=\"DB.DataSeparator\" Value=\"|\"/>";
+const std::string kHead = "<QUERY Type=\"DB\"><SET_VALUE Name=\"DB.DataSeparator\" Value=\"|\"/>";
 
+// The BULKINSERT element as written in the compact layout.
 std::string bulkInsert(const std::string& className, const std::string& fields,
                        const std::string& rows) {
-  return "<BULKINSERT><SCHEMA><CLASS Name=\"" + className + "\">" + fields +
-         "</CLASS></SCHEMA><DATA>" + rows + "</DATA></BULKINSERT>";
+  const std::string open = "<CLASS Name=\"" + className + "\"";
+  const std::string classElement = fields.empty() ? open + "/>" : open + ">" + fields + "</CLASS>";
+  const std::string data = rows.empty() ? "<DATA/>" : "<DATA>" + rows + "</DATA>";
+  return "<BULKINSERT><SCHEMA>" + classElement + "</SCHEMA>" + data + "</BULKINSERT>";
 }
 
 std::string field(const std::string& name, const std::string& type) {
@@ -41,7 +43,8 @@ TEST(ZtXMLBulkQuery, OneBulkInsert) {
   q.addRow("1|x");
   q.endBulkInsert();
   const std::string want =
-      kHead + bulkInsert("K", field("a", "INT") + field("b", "STRING"), row("K", "r1") + row("K", "1|x")) +
+      kHead +
+      bulkInsert("K", field("a", "INT") + field("b", "STRING"), row("K", "r1") + row("K", "1|x")) +
       "</QUERY>";
   EXPECT_EQ(compact(q), want);
   EXPECT_EQ(indented(q),

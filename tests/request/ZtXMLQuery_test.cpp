@@ -75,7 +75,7 @@ TEST(ZtXMLQuery, Constants) {
     const char* want;
   };
   const Case cases[] = {
-      {ZtXMLQuery::_FLOAT, "FLOAT"}, {ZtXMLQuery::_INT, "INT"},
+      {ZtXMLQuery::_FLOAT, "FLOAT"},   {ZtXMLQuery::_INT, "INT"},
       {ZtXMLQuery::_STRING, "STRING"}, {ZtXMLQuery::_DB, "DB"},
       {ZtXMLQuery::_EMPTY, ""},        {ZtXMLQuery::_ARG, "ARG"},
       {ZtXMLQuery::_BIND, "BIND"},     {ZtXMLQuery::_DTFORMAT, "%Y/%m/%d %H:%M:%S"},
@@ -269,7 +269,8 @@ TEST(ZtXMLQuery, Reset) {
   EXPECT_EQ(compact(none), "<QUERY Type=\"DB\"/>");
   none.reset('#', "");
   none.reset();
-  EXPECT_EQ(compact(none), "<QUERY Type=\"DB\"><SET_VALUE Name=\"DB.DataSeparator\" Value=\"#\"/></QUERY>");
+  EXPECT_EQ(compact(none),
+            "<QUERY Type=\"DB\"><SET_VALUE Name=\"DB.DataSeparator\" Value=\"#\"/></QUERY>");
 }
 
 TEST(ZtXMLQuery, CopiesCarryTheOpenStatementAndTransaction) {
@@ -288,11 +289,12 @@ TEST(ZtXMLQuery, CopiesCarryTheOpenStatementAndTransaction) {
     copy->addBindVariable("STRING", "b", "b");
     copy->endNode();
     copy->endTransaction();
-    EXPECT_EQ(compact(*copy),
-              "<QUERY Type=\"DB\"><SET_VALUE Name=\"DB.DataSeparator\" Value=\"|\"/>"
-              "<TRANSACTION Action=\"begin\"/><OSQL Query=\"select :a\">"
-              "<BIND Name=\"a\" Type=\"INT\" Value=\"1\"/><BIND Name=\"b\" Type=\"STRING\" Value=\"b\"/>"
-              "</OSQL><TRANSACTION Action=\"commit\"/></QUERY>");
+    EXPECT_EQ(
+        compact(*copy),
+        "<QUERY Type=\"DB\"><SET_VALUE Name=\"DB.DataSeparator\" Value=\"|\"/>"
+        "<TRANSACTION Action=\"begin\"/><OSQL Query=\"select :a\">"
+        "<BIND Name=\"a\" Type=\"INT\" Value=\"1\"/><BIND Name=\"b\" Type=\"STRING\" Value=\"b\"/>"
+        "</OSQL><TRANSACTION Action=\"commit\"/></QUERY>");
     copy->reset();  // the copied separator is announced again
     EXPECT_EQ(compact(*copy),
               "<QUERY Type=\"DB\"><SET_VALUE Name=\"DB.DataSeparator\" Value=\"|\"/></QUERY>");

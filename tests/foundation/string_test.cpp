@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "../../foundation/RWBoundsErr.h"
+#include "../../foundation/RWCString.h"
+#include "../../foundation/RWEString.h"
+
+namespace {
+
+TEST(RWCString, HoldsNulBytesAndComparesByBytes) {
+  const RWCString withNul("a\0b", 3);
+  EXPECT_EQ(withNul.length(), 3u);
+  EXPECT_EQ(withNul.std(), std::string("a\0b", 3));
+  EXPECT_FALSE(withNul == "a");  // the C string stops at its NUL
+  EXPECT_TRUE(withNul == RWCString(std::string("a\0b", 3)));
+  EXPECT_TRUE(RWCString(static_cast<const char*>(nullptr)).isNull());
+  EXPECT_TRUE(RWCString("ab") < RWCString("b"));
+  EXPECT_TRUE("ab" != RWCString("abc"));
+
+  RWCString s("x");
+  s += "y";
+  s += RWCString("\0", 1);
+  s.append("zz", 1);
+  EXPECT_EQ(s.std(), std::string("xy\0z", 4));
+  EXPECT_EQ((RWCString("a") + "b" + RWCString("c")).std(), "abc");
+}
+
+TEST(RWCString, IndexOutsideTheStringRaisesTheIndexError) {
+  RWCString s("abc");
+  EXPECT_EQ(s[2], 'c');
+  try {
+    s[3];
+    FAIL() << "no index error";
+  } catch (const RWBoundsErr& e) {
+    EXPECT_STREQ(e.what(), "RWTOOL_INDEXERR: index 3 out of range for 3 entries");
+  }
+  EXPECT_THROW(s.assertElement(99), std::out_of_range);
+  EXPECT_THROW(s(2, 2), RWBoundsErr);
+}
+
+TEST(RWCString, HashAndCaseBlindComparison) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int exactEqual;
+    int foldedEqual;
+  };
+  const Case cases[] = {
+      {"Table", "Table", 1, 1}, {"Table", "TABLE", 0, 1}, {"Table", "Tablet", 0, 0},
+      {"", "", 1, 1},           {"a[", "A{", 0, 0},  // only letters fold
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const RWCString a(c.a);
+    const RWCString b(c.b);
+    EXPECT_EQ(a.compareToSpecial(c.b, b.length(), RWCString::exact) == 0, c.exactEqual == 1);
+    EXPECT_EQ(a.compareToSpecial(c.b, b.length(), RWCString::ignoreCase) == 0, c.foldedEqual == 1);
+    if (c.exactEqual) {
+      EXPECT_EQ(a.hash(), b.hash());
+    }
+    if (c.foldedEqual) {
+      EXPECT_EQ(a.hash(RWCString::ignoreCase), b.hash(RWCString::ignoreCase));
+    }
+  }
+  EXPECT_NE(RWCString("Table").hash(), RWCString("TABLE").hash());
+  EXPECT_LT(RWCString("abc").compareToSpecial("abd", 3, RWCString::exact), 0);
+  EXPECT_GT(RWCString("abc").compareToSpecial("ab", 2, RWCString::exact), 0);
+}
+
+TEST(RWCString, StripRemovesTheByteAtTheChosenEnds) {
+  struct Case {
+    const char* text;
+    RWCString::stripType where;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"\n\nabc\n", RWCString::both, "abc"},
+      {"\n\nabc\n", RWCString::leading, "abc\n"},
+      {"\n\nabc\n", RWCString::trailing, "\n\nabc"},
+      {"\n\n", RWCString::both, ""},
+      {"a\nb", RWCString::both, "a\nb"},
+      {"", RWCString::both, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const RWCString s(c.text);
+    EXPECT_TRUE(s.strip(c.where, '\n') == c.want);
+    EXPECT_EQ(RWCString(s.strip(c.where, '\n')).std(), c.want);
+  }
+}
+
+TEST(RWCString, SubStringsViewAndReplace) {
+  const RWCString text("DATASET.SCHEMA");
+  EXPECT_TRUE(RWCConstSubString(text, 0, 7) == "DATASET");
+  EXPECT_FALSE(RWCConstSubString(text, 0, 7) == "DATASE");
+  EXPECT_THROW(RWCConstSubString(text, 10, 5), RWBoundsErr);
+
+  RWCString s("one two three");
+  RWCSubString two = s(4, 3);
+  two = "2";
+  EXPECT_EQ(s.std(), "one 2 three");
+}
+
+TEST(RWCString, ReadFileTakesTheRestOfTheStream) {
+  std::istringstream in(std::string("head\nrest\0of it", 15));
+  std::string head;
+  std::getline(in, head);
+  RWCString rest("old contents");
+  rest.readFile(in);
+  EXPECT_EQ(rest.std(), std::string("rest\0of it", 10));
+}
+
+TEST(RWEString, FormatsAndTransposes) {
+  EXPECT_EQ(RWEString(-42, RWEString::formatInt).std(), "-42");
+  EXPECT_EQ(RWEString(0, RWEString::formatInt).std(), "0");
+
+  RWEString s("id=");
+  s.appendFormat("%d/%s", 7, "x");
+  EXPECT_EQ(s.std(), "id=7/x");
+  const std::string big(1000, 'q');  // longer than any small buffer
+  s.appendFormat("%s", big.c_str());
+  EXPECT_EQ(s.length(), 6u + 1000u);
+
+  const RWEString row("a;b;;c");
+  EXPECT_EQ(row.transpose(';', '\x7f').std(),
+            "a\x7f"
+            "b\x7f\x7f"
+            "c");
+  EXPECT_EQ(row.std(), "a;b;;c");  // the original is unchanged
+
+  EXPECT_TRUE(RWEString::_nullString.isNull());
+  EXPECT_EQ(RWEStringHash()(RWEString("k")), RWEStringHash()(RWEString("k")));
+}
+
+}  // namespace
