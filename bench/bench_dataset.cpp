@@ -25,7 +25,7 @@ const DataSetCreator& creator() {
   static const std::unique_ptr<DataSetCreator> made = [] {
     std::unique_ptr<DataSetCreator> c(new DataSetCreator('|', DataContent::SCHEMA_AND_DATA, true));
     DataSetClass* orders = c->newClass("Order");
-    const char* const members[] = {"id", "customer", "city", "date",
+    const char* const members[] = {"id",     "customer", "city", "date",
                                    "amount", "quantity", "flag", "note"};
     for (const char* m : members) orders->addAttributeDef(m, DataSetClass::STRING);
     const char* const cities[] = {"Berlin", "Lyon", "Porto", "Graz", "Oslo"};
@@ -78,12 +78,28 @@ void BM_GenerateData(benchmark::State& state) {
   state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+// Reading: the tree reader and the table; freeing both is left out of the time.
 void BM_ReadTable(benchmark::State& state) {
   const RWEString& text = documentText();
   for (auto _ : state) {
-    XMLQueryResult table(nullptr, readAnswer(text), "Order", '|', RWEStringCollection::NONE);
-    if (table.rowCount() != kRows) state.SkipWithError("wrong row count");
-    benchmark::DoNotOptimize(table.rowCount());
+    std::unique_ptr<XMLQueryResult> table(
+        new XMLQueryResult(nullptr, readAnswer(text), "Order", '|', RWEStringCollection::NONE));
+    state.PauseTiming();
+    if (table->rowCount() != kRows) state.SkipWithError("wrong row count");
+    table.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
+// The tree alone, to tell the reader's share of BM_ReadTable from the table's.
+void BM_ReadTree(benchmark::State& state) {
+  const RWEString& text = documentText();
+  for (auto _ : state) {
+    SmartPtr<ZtXMLElement> answer = readAnswer(text);
+    state.PauseTiming();
+    answer = SmartPtr<ZtXMLElement>();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
@@ -144,6 +160,7 @@ void BM_TableMemory(benchmark::State& state) {
 
 BENCHMARK(BM_GenerateData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

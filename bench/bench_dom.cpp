@@ -1,5 +1,6 @@
 // Object model: build, copy, compare, hash and destroy a tree of a million
-// elements, and the memory an element and an attribute cost.
+// elements, and the memory an element and an attribute cost; libxml2's tree
+// builds, copies and frees the same shape for comparison.
 //
 // Shapes: "wide" is a DATASET-like table (root, 100,000 rows of 9 fields, each
 // field with 2 attributes and a text child); "deep" is one chain of 1,000,000
@@ -8,6 +9,7 @@
 // calloc and realloc calls, operator new included) are counted by wrapping
 // glibc's allocator in this program.
 #include <benchmark/benchmark.h>
+#include <libxml/tree.h>
 #include <malloc.h>
 
 #include <atomic>
@@ -48,6 +50,26 @@ std::unique_ptr<ZtXMLElement> deep() {
 
 constexpr double kElements = 1.0 + kRows + double(kRows) * kFields;
 
+struct XmlFree {
+  void operator()(xmlNode* node) const { xmlFreeNode(node); }
+};
+using XmlTree = std::unique_ptr<xmlNode, XmlFree>;
+
+const xmlChar* x(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+XmlTree wideLibxml2(int attributesPerField, bool text) {
+  static const char* const names[] = {"a", "b", "c", "d"};
+  XmlTree root(xmlNewNode(nullptr, x("DATA")));
+  for (int r = 0; r < kRows; ++r) {
+    xmlNode* row = xmlNewChild(root.get(), nullptr, x("OBJECT"), nullptr);
+    for (int f = 0; f < kFields; ++f) {
+      xmlNode* field = xmlNewChild(row, nullptr, x("FIELD"), text ? x("value") : nullptr);
+      for (int a = 0; a < attributesPerField; ++a) xmlNewProp(field, x(names[a]), x("12345"));
+    }
+  }
+  return root;
+}
+
 struct Footprint {
   double bytes;
   double allocations;
@@ -63,12 +85,15 @@ Footprint footprint(Make make) {
   return f;
 }
 
-void BM_Memory(benchmark::State& state) {
+// Bytes and allocations per element, attribute and text child of the trees
+// that make(attributesPerField, text) builds.
+template <class Make>
+void memory(benchmark::State& state, Make make) {
   Footprint bare{}, attributed{}, texted{};
   for (auto _ : state) {
-    bare = footprint([] { return wide(0, false); });
-    attributed = footprint([] { return wide(2, false); });
-    texted = footprint([] { return wide(0, true); });
+    bare = footprint([&] { return make(0, false); });
+    attributed = footprint([&] { return make(2, false); });
+    texted = footprint([&] { return make(0, true); });
   }
   const double fieldAttributes = double(kRows) * kFields * 2;
   const double texts = double(kRows) * kFields;
@@ -79,9 +104,16 @@ void BM_Memory(benchmark::State& state) {
       (attributed.allocations - bare.allocations) / fieldAttributes;
   state.counters["bytes_per_text"] = (texted.bytes - bare.bytes) / texts;
   state.counters["allocs_per_text"] = (texted.allocations - bare.allocations) / texts;
+}
+
+void BM_Memory(benchmark::State& state) {
+  memory(state, wide);
   state.counters["sizeof_element"] = sizeof(ZtXMLElement);
 }
 BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Memory_libxml2(benchmark::State& state) { memory(state, wideLibxml2); }
+BENCHMARK(BM_Memory_libxml2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Build(benchmark::State& state) {
   for (auto _ : state) {
@@ -133,6 +165,42 @@ void BM_Destroy(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations() * kElements));
 }
 BENCHMARK(BM_Destroy)->Unit(benchmark::kMillisecond);
+
+void BM_Build_libxml2(benchmark::State& state) {
+  for (auto _ : state) {
+    XmlTree tree = wideLibxml2(2, true);
+    benchmark::DoNotOptimize(tree.get());
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * kElements));
+}
+BENCHMARK(BM_Build_libxml2)->Unit(benchmark::kMillisecond);
+
+void BM_Copy_libxml2(benchmark::State& state) {
+  XmlTree tree = wideLibxml2(2, true);
+  for (auto _ : state) {
+    XmlTree copy(xmlCopyNode(tree.get(), 1));
+    benchmark::DoNotOptimize(copy.get());
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * kElements));
+}
+BENCHMARK(BM_Copy_libxml2)->Unit(benchmark::kMillisecond);
+
+void BM_Destroy_libxml2(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    XmlTree tree = wideLibxml2(2, true);
+    state.ResumeTiming();
+    tree.reset();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * kElements));
+}
+BENCHMARK(BM_Destroy_libxml2)->Unit(benchmark::kMillisecond);
 
 void BM_DeepChain(benchmark::State& state) {
   for (auto _ : state) {

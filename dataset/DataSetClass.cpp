@@ -95,10 +95,14 @@ DataSetClass::DataType DataSetClass::typeForString(const RWEString& text) {
     DataType type;
   };
   static const Entry kEntries[] = {
-      {_int_declaration_string, INT},       {_long_declaration_string, LONG},
-      {_float_declaration_string, FLOAT},   {_date_declaration_string, DATE},
-      {_time_declaration_string, TIME},     {_string_declaration_string, STRING},
-      {_list_declaration_string, LIST},     {_relation_declaration_string, RELATION},
+      {_int_declaration_string, INT},
+      {_long_declaration_string, LONG},
+      {_float_declaration_string, FLOAT},
+      {_date_declaration_string, DATE},
+      {_time_declaration_string, TIME},
+      {_string_declaration_string, STRING},
+      {_list_declaration_string, LIST},
+      {_relation_declaration_string, RELATION},
       {_incomparable_declaration_string, INCOMPARABLE},
   };
   for (const Entry& e : kEntries) {
@@ -111,9 +115,9 @@ DataSetClass::DataType DataSetClass::typeForString(const RWEString& text) {
 
 const RWEString& DataSetClass::stringForType(const DataType& type) {
   static const RWEString* const kStrings[] = {
-      &_int_declaration_string,     &_long_declaration_string,     &_float_declaration_string,
-      &_date_declaration_string,    &_time_declaration_string,     &_string_declaration_string,
-      &_relation_declaration_string, &_list_declaration_string,    &_incomparable_declaration_string,
+      &_int_declaration_string,      &_long_declaration_string, &_float_declaration_string,
+      &_date_declaration_string,     &_time_declaration_string, &_string_declaration_string,
+      &_relation_declaration_string, &_list_declaration_string, &_incomparable_declaration_string,
   };
   const int value = type;
   if (value < 0 || value > INCOMPARABLE) return _unknown_declaration_string;
@@ -168,7 +172,9 @@ void DataSetClass::setObjectChanged() { currentRow("setObjectChanged").modified 
 
 int DataSetClass::rowCount() const { return static_cast<int>(rows_.entries()); }
 
-const DataSetObject& DataSetClass::row(int i) const { return *rows_.at(static_cast<std::size_t>(i)); }
+const DataSetObject& DataSetClass::row(int i) const {
+  return *rows_.at(static_cast<std::size_t>(i));
+}
 
 void DataSetClass::addDeletedObject(const RWEString& id) {
   if (!deletedObjects_.empty()) deletedObjects_.append(separator_, 1);

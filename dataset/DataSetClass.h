@@ -116,11 +116,11 @@ class ZTXML_EXPORT DataSetClass {
   static const RWEString _list_declaration_string;
   static const RWEString _incomparable_declaration_string;
   static const RWEString _unknown_declaration_string;
-  static const RWEString _nameString;          // "Name"
-  static const RWEString _typeString;          // "Type"
-  static const RWEString _classString;         // "Class"
-  static const RWEString _datamemberString;    // "DATAMEMBER"
-  static const RWEString _relationdefString;   // "RELATIONDEF"
+  static const RWEString _nameString;         // "Name"
+  static const RWEString _typeString;         // "Type"
+  static const RWEString _classString;        // "Class"
+  static const RWEString _datamemberString;   // "DATAMEMBER"
+  static const RWEString _relationdefString;  // "RELATIONDEF"
 
  private:
   DataSetObject& currentRow(const char* operation);

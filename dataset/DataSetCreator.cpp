@@ -195,7 +195,7 @@ RWEString DataSetCreator::generateData(int maxObjects) const {
     out.append(" </DATA>\n", 9);
   }
   out.append("</DATASET>\n", 11);
-  return out.toString();
+  return out.release();
 }
 
 ZtXMLElement* DataSetCreator::generateElement() const {

@@ -1,7 +1,7 @@
 // ZtXMLAttr: one name/value pair of an element's attribute list. A collectable
 // (class id 258) but not a node: no parent, no output of its own (the writer
 // writes it in its element's start tag). Both strings are plain text, never
-// entity references; either may be empty.
+// entity references; either may be empty. Used by one thread at a time.
 #ifndef ZTXML_DOM_ZTXMLATTR_H
 #define ZTXML_DOM_ZTXMLATTR_H
 

@@ -13,6 +13,11 @@ ZtXMLCharacterData::ZtXMLCharacterData() : ZtXMLNode(nullptr) {}
 ZtXMLCharacterData::ZtXMLCharacterData(const ZtXMLCharacterData& other)
     : ZtXMLNode(other), data(other.data) {}
 
+ZtXMLCharacterData& ZtXMLCharacterData::operator=(const ZtXMLCharacterData& other) {
+  data = other.data;
+  return *this;
+}
+
 ZtXMLCharacterData::~ZtXMLCharacterData() = default;
 
 RWClassID ZtXMLCharacterData::classIsA() { return myAtom; }

@@ -1,6 +1,7 @@
 // ZtXMLCharacterData: a text child that the writer puts out as CDATA sections.
 // The text is held unescaped and may contain any bytes, "]]>" included.
 // ZtXMLText derives from it for text written as escaped character content.
+// The parent link is not owning. Used by one thread at a time.
 #ifndef ZTXML_DOM_ZTXMLCHARACTERDATA_H
 #define ZTXML_DOM_ZTXMLCHARACTERDATA_H
 
@@ -17,6 +18,8 @@ class ZTXML_EXPORT ZtXMLCharacterData : public ZtXMLNode {
   ZtXMLCharacterData();
   // Copies the text; the copy's parent link is null.
   ZtXMLCharacterData(const ZtXMLCharacterData& other);
+  // Takes other's text; this node keeps its own parent link and place.
+  ZtXMLCharacterData& operator=(const ZtXMLCharacterData& other);
   ~ZtXMLCharacterData() override;
 
   static RWClassID classIsA();

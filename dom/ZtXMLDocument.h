@@ -1,6 +1,6 @@
 // ZtXMLDocument: the owner of one tree's root element (the document element).
 // Not a node and not a collectable; it has exactly one owner, so it is neither
-// copied nor assigned.
+// copied nor assigned. Used by one thread at a time.
 #ifndef ZTXML_DOM_ZTXMLDOCUMENT_H
 #define ZTXML_DOM_ZTXMLDOCUMENT_H
 

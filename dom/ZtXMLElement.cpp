@@ -24,7 +24,9 @@ const MultiplyingIncrementer& growthPolicy() {
 
 // Walks handle plain elements themselves and leave every other class (derived
 // elements included) to its own virtual operations.
-bool isPlainElement(const ZtXMLNode* node) { return typeid(*node) == typeid(ZtXMLElement); }
+bool isPlainElement(const ZtXMLNode* node) {
+  return node->isA() == ZtXMLElement::myAtom && typeid(*node) == typeid(ZtXMLElement);
+}
 
 ZtXMLNode* asNode(RWCollectable* item) { return static_cast<ZtXMLNode*>(item); }
 ZtXMLAttr* asAttr(RWCollectable* item) { return static_cast<ZtXMLAttr*>(item); }

@@ -2,7 +2,8 @@
 // tree by the value of one attribute. It owns its association objects and one
 // stored string per distinct value; it does not own the elements, so the tree
 // must outlive the index and not change in the indexed part while it is used.
-// It owns raw pointers, so it is neither copied nor assigned.
+// It owns raw pointers, so it is neither copied nor assigned. Used by one
+// thread at a time; building it does not lock the tree.
 #ifndef ZTXML_DOM_ZTXMLELEMENTSBYATTR_H
 #define ZTXML_DOM_ZTXMLELEMENTSBYATTR_H
 

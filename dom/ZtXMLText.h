@@ -16,6 +16,8 @@ class ZTXML_EXPORT ZtXMLText : public ZtXMLCharacterData {
   ZtXMLText();
   // Copies the text; the copy is a ZtXMLText with a null parent link.
   ZtXMLText(const ZtXMLText& other);
+  // Takes other's text; this node keeps its own parent link and place.
+  ZtXMLText& operator=(const ZtXMLText& other) = default;
   ~ZtXMLText() override;
 
   static RWClassID classIsA();

@@ -1,6 +1,7 @@
 // ZtXMLTreeWalker: visits a subtree in document order with an explicit stack,
-// so that trees of any depth are walked without recursion. Every tree walk of
-// the library (copy, comparison, hash, writer) is built on it.
+// so that trees of any depth are walked without recursion. Copy, comparison,
+// hash and the path lookups of ZtXMLElement are built on it; any other walk
+// over a tree (a writer, say) should be too.
 //
 //   ZtXMLTreeWalker w(root);
 //   while (w.next()) {

@@ -351,13 +351,11 @@ RWEString FormFileEntry::writeToString(const char* indent) const {
 }
 
 void FormFileEntry::print(std::ostream& out, const char* indent, int level) const {
-  const char* step = indent != nullptr ? indent : "";
-  auto open = [&](const FormFileEntry& entry, std::size_t depth) {
-    if (depth > 0) out << '\n';
-    for (std::size_t i = 0; i < depth + static_cast<std::size_t>(level > 0 ? level : 0); ++i) {
-      out << step;
-    }
-    out << '(';
+  const std::string step = indent != nullptr ? indent : "";
+  std::string margin;  // step once per level of the line being written
+  for (int i = 0; i < level; ++i) margin += step;
+  auto open = [&](const FormFileEntry& entry) {
+    out << margin << '(';
     writeWord(out, entry.name.std());
     for (const auto& s : entry.strings) {
       out << ' ';
@@ -368,17 +366,20 @@ void FormFileEntry::print(std::ostream& out, const char* indent, int level) cons
     const FormFileEntry* entry;
     std::size_t next;
   };
-  open(*this, 0);
+  open(*this);
   std::vector<Frame> frames{{this, 0}};
   while (!frames.empty()) {
     Frame& top = frames.back();
     if (top.next == top.entry->subentries.size()) {
       out << ')';
       frames.pop_back();
+      if (!frames.empty()) margin.resize(margin.size() - step.size());
       continue;
     }
     const FormFileEntry& child = *top.entry->subentries[top.next++];
-    open(child, frames.size());
+    margin += step;
+    out << '\n';
+    open(child);
     frames.push_back({&child, 0});
   }
 }

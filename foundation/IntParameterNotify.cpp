@@ -24,11 +24,11 @@ Bindings& bindings() {
 }  // namespace
 
 IntParameterNotify::IntParameterNotify(int& variable, const char* parameter,
-                                       const char* defaultValue, const char*,
-                                       ParameterUser* user)
+                                       const char* defaultValue, const char*, ParameterUser* user)
     : variable_(variable), parameter_(parameter), user_(user) {
   RWEString value;
-  bool found = GlobalCurrentConfig != nullptr && GlobalCurrentConfig->findParameter(parameter_, value);
+  bool found =
+      GlobalCurrentConfig != nullptr && GlobalCurrentConfig->findParameter(parameter_, value);
   if (!found && defaultValue != nullptr) {
     value = defaultValue;
     found = true;

@@ -22,9 +22,7 @@ class ZTXML_EXPORT RWSortedVector : public RWOrdered {
   RWSortedVector(std::size_t capacity, const Incrementer* incrementer)
       : RWOrdered(capacity, incrementer) {}
   // The order of the vector: a before b.
-  static bool before(const RWCollectable* a, const RWCollectable* b) {
-    return a->compareTo(b) < 0;
-  }
+  static bool before(const RWCollectable* a, const RWCollectable* b) { return a->compareTo(b) < 0; }
 };
 
 #endif  // ZTXML_FOUNDATION_RWSORTEDVECTOR_H

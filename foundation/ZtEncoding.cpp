@@ -12,7 +12,9 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-bool isNone(const char* name) { return name == nullptr || std::strcmp(name, ZtEncoding::NONE) == 0; }
+bool isNone(const char* name) {
+  return name == nullptr || std::strcmp(name, ZtEncoding::NONE) == 0;
+}
 
 }  // namespace
 
@@ -22,8 +24,8 @@ ZtEncoding::ZtEncoding(const char* source, const char* target) : converter_(null
   const std::string to = std::string(target) + "//TRANSLIT";
   iconv_t converter = iconv_open(to.c_str(), source);
   if (converter == kNoConverter) {
-    throw ZtException(RWCString("ZtEncoding::ZtEncoding - cannot convert from ") + source +
-                      " to " + target);
+    throw ZtException(RWCString("ZtEncoding::ZtEncoding - cannot convert from ") + source + " to " +
+                      target);
   }
   converter_ = converter;
 }

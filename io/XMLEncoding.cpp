@@ -1,6 +1,7 @@
+// clang-format off
 #include <expat.h>
-
-#include "XMLEncoding.h"
+#include "XMLEncoding.h"  // declares its functions only after expat.h
+// clang-format on
 
 #include <cstring>
 
@@ -20,8 +21,8 @@ struct StandIn {
   int ascii;
 };
 const StandIn kWindows0StandIns[] = {
-    {0x83, 'f'}, {0x8E, 'Z'}, {0x91, '`'}, {0x92, '\''}, {0x93, '"'}, {0x94, '"'}, {0x95, '*'},
-    {0x96, '-'}, {0x97, '-'}, {0x98, '~'}, {0x9A, 's'}, {0x9B, '\''}, {0x9E, 'z'}, {0x9F, 'Y'},
+    {0x83, 'f'}, {0x8E, 'Z'}, {0x91, '`'}, {0x92, '\''}, {0x93, '"'},  {0x94, '"'}, {0x95, '*'},
+    {0x96, '-'}, {0x97, '-'}, {0x98, '~'}, {0x9A, 's'},  {0x9B, '\''}, {0x9E, 'z'}, {0x9F, 'Y'},
 };
 
 void fillFrame(XML_Encoding* info) {

@@ -1,6 +1,6 @@
-#include <expat.h>
-
 #include "ZtXMLParser.h"
+
+#include <expat.h>
 
 #include <climits>
 #include <cstdint>
@@ -20,9 +20,8 @@ const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
 const ZtEnvironment TRACE_ENCODING("ZT_TRACE_ENCODING", nullptr);
 const ZtEnvironment __envXML("ZT_XML_ENCODING", nullptr);
 
-const char* const known_encodings[] = {"UTF-8",   "US-ASCII",   "ISO-8859-1",
-                                       "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0",
-                                       nullptr};
+const char* const known_encodings[] = {"UTF-8",      "US-ASCII",     "ISO-8859-1", "ZT-RAW8",
+                                       "ZT-WINDOWS", "ZT-WINDOWS-0", nullptr};
 
 const char kWindows0[] = "ZT-WINDOWS-0";
 
@@ -115,7 +114,8 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
     XML_SetUnknownEncodingHandler(
         handle,
         [](void* self, const XML_Char* name, XML_Encoding* info) -> int {
-          if (std::strcmp(name, kWindows0) != 0) return XMLEncoding_ZantrelixDefined(self, name, info);
+          if (std::strcmp(name, kWindows0) != 0)
+            return XMLEncoding_ZantrelixDefined(self, name, info);
           static_cast<ZtXMLParser*>(self)->folding_ = true;
           return XMLEncoding_ZtWindows(info);
         },
@@ -123,7 +123,8 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
   }
   if (const char* forced = forcedEncoding()) {
     if (TRACE_ENCODING.level() != 0) {
-      ZtTraceStatic::output("ZtXMLParser::ZtXMLParser()", (RWEString("Using encoding ") + forced).data());
+      ZtTraceStatic::output("ZtXMLParser::ZtXMLParser()",
+                            (RWEString("Using encoding ") + forced).data());
     }
     if (handle != nullptr) XML_SetEncoding(handle, forced);
     translator_.reset(new ZtEncoding(ZtEncoding::UTF_8, ZtEncoding::ISO_8859_1));
@@ -190,10 +191,10 @@ int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
 }
 
 int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
-  const int fed = feedInPieces(data, length, isFinal, INT_MAX,
-                               [this](const char* piece, int n, int final) {
-                                 return XML_Parse(handle_.get(), piece, n, final) == XML_STATUS_OK;
-                               });
+  const int fed =
+      feedInPieces(data, length, isFinal, INT_MAX, [this](const char* piece, int n, int final) {
+        return XML_Parse(handle_.get(), piece, n, final) == XML_STATUS_OK;
+      });
   if (!fed || thrown_) {
     done_ = true;
     inCData_ = false;
@@ -212,7 +213,8 @@ RWEString ZtXMLParser::errorMessage() const {
     const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(handle_.get()));
     if (text != nullptr) message = text;
     message += " at line ";
-    message.appendFormat(RWEString::formatInt, static_cast<int>(XML_GetCurrentLineNumber(handle_.get())));
+    message.appendFormat(RWEString::formatInt,
+                         static_cast<int>(XML_GetCurrentLineNumber(handle_.get())));
   }
   if (TRACEFLAG.level() != 0) ZtTraceStatic::output("ZtXMLParser::errorMessage()", message.data());
   return message;
@@ -276,12 +278,11 @@ void ZtXMLParser::startElement(const char* name, const char** attributes) {
 }
 
 void ZtXMLParser::endElement(const char* name) {
-  client_.endElement(convert(name, std::strlen(name)));
+  // The interned copy: the same text as a fresh one, without making it.
+  client_.endElement(*intern(elementNames_, elementCache_, name));
 }
 
-void ZtXMLParser::comment(const char* data) {
-  client_.comment(convert(data, std::strlen(data)));
-}
+void ZtXMLParser::comment(const char* data) { client_.comment(convert(data, std::strlen(data))); }
 
 void ZtXMLParser::characterData(const char* data, int length) {
   if (inCData_) {
@@ -327,10 +328,11 @@ RWEString ZtXMLParser::convert(const char* data, std::size_t length) const {
 const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {
   // expat reuses its name buffers, so a pointer says nothing by itself: a slot
   // is trusted only when its bytes match too.
-  NameCacheSlot& slot =
-      cache[(reinterpret_cast<std::uintptr_t>(raw) >> 3) % static_cast<unsigned>(kNameCacheSlots)];
+  const std::uint64_t key = reinterpret_cast<std::uintptr_t>(raw) * 0x9E3779B97F4A7C15ull;
+  NameCacheSlot& slot = cache[key >> (64 - kNameCacheBits)];
   const std::size_t cached = slot.rawText.size();
-  if (slot.raw == raw && std::strncmp(raw, slot.rawText.data(), cached) == 0 && raw[cached] == '\0') {
+  if (slot.raw == raw && std::strncmp(raw, slot.rawText.data(), cached) == 0 &&
+      raw[cached] == '\0') {
     return slot.name;
   }
   const std::size_t length = std::strlen(raw);

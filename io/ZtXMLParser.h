@@ -34,11 +34,11 @@ class ZTXML_EXPORT ZtXMLParser {
  public:
   // Which callbacks the client gets; any combination.
   enum {
-    ELEMENTS = 1,     // startElement and endElement
-    TEXT = 2,         // text; CDATA content too while CDATA is not also asked for
-    CDATA = 4,        // CData, once per section
-    UNTRIMMED = 8,    // text keeps its surrounding whitespace
-    COMMENTS = 16     // comment (also reported with TEXT or CDATA)
+    ELEMENTS = 1,   // startElement and endElement
+    TEXT = 2,       // text; CDATA content too while CDATA is not also asked for
+    CDATA = 4,      // CData, once per section
+    UNTRIMMED = 8,  // text keeps its surrounding whitespace
+    COMMENTS = 16   // comment (also reported with TEXT or CDATA)
   };
 
   // Reads into client (not owned; it must outlive the parser) the callbacks
@@ -75,7 +75,8 @@ class ZTXML_EXPORT ZtXMLParser {
     std::string rawText;  // the bytes expat gave, before translation
     const RWEString* name = nullptr;
   };
-  static const int kNameCacheSlots = 64;
+  static const int kNameCacheBits = 6;
+  static const int kNameCacheSlots = 1 << kNameCacheBits;
 
   static void startElementHandlerCB(void* self, const char* name, const char** attributes);
   static void endElementHandlerCB(void* self, const char* name);

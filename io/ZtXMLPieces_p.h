@@ -19,7 +19,8 @@ inline const char* lastLessThan(const char* data, std::size_t length) {
 // last '<' it may hold; only the last piece carries isFinal. Returns 0 as soon
 // as feed returns false, else 1.
 template <class Feed>
-int feedInPieces(const char* data, std::size_t length, int isFinal, std::size_t maxPiece, Feed&& feed) {
+int feedInPieces(const char* data, std::size_t length, int isFinal, std::size_t maxPiece,
+                 Feed&& feed) {
   while (length > maxPiece) {
     const char* lt = lastLessThan(data, maxPiece);
     const std::size_t n = lt != nullptr ? static_cast<std::size_t>(lt + 1 - data) : maxPiece;

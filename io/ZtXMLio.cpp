@@ -174,9 +174,10 @@ std::size_t plainSize(const ZtXMLElement& root, bool lines) {
       }
     } else {
       const RWClassID id = walk.node()->isA();
-      size += margin + (id == ZtXMLCharacterData::myAtom || id == ZtXMLText::myAtom
-                            ? static_cast<const ZtXMLCharacterData*>(walk.node())->data.length() + 13
-                            : 25);
+      size +=
+          margin + (id == ZtXMLCharacterData::myAtom || id == ZtXMLText::myAtom
+                        ? static_cast<const ZtXMLCharacterData*>(walk.node())->data.length() + 13
+                        : 25);
     }
   }
   return size;
@@ -325,14 +326,16 @@ RWEString ZtXMLio::unmakeXMLString(const RWEString& text) {
   std::size_t i = 0;
   while (i < n) {
     const void* amp = std::memchr(s + i, '&', n - i);
-    const std::size_t at = amp != nullptr ? static_cast<std::size_t>(static_cast<const char*>(amp) - s) : n;
+    const std::size_t at =
+        amp != nullptr ? static_cast<std::size_t>(static_cast<const char*>(amp) - s) : n;
     result.append(s + i, at - i);
     if (at == n) break;
     const bool numeric = at + 1 < n && s[at + 1] == '#';
     const std::size_t start = at + (numeric ? 2 : 1);
     const void* semicolon = std::memchr(s + start, ';', n - start);
-    const std::size_t end =
-        semicolon != nullptr ? static_cast<std::size_t>(static_cast<const char*>(semicolon) - s) : n;
+    const std::size_t end = semicolon != nullptr
+                                ? static_cast<std::size_t>(static_cast<const char*>(semicolon) - s)
+                                : n;
     const char c = numeric ? static_cast<char>(lowByteOfNumber(s + start, end - start))
                            : namedCharacter(std::string_view(s + start, end - start));
     if (c != '\0') result.append(&c, 1);
@@ -344,8 +347,8 @@ RWEString ZtXMLio::unmakeXMLString(const RWEString& text) {
 RWEString ZtXMLio::makeCDATAString(const RWEString& prefix, const RWEString& text, int newline) {
   RWEString result;
   appendCDATA(
-      result, text,
-      [&prefix](RWEString& out) { out.append(prefix.data(), prefix.length()); }, newline != 0);
+      result, text, [&prefix](RWEString& out) { out.append(prefix.data(), prefix.length()); },
+      newline != 0);
   return result;
 }
 
@@ -363,7 +366,8 @@ void ZtXMLio::appendXMLAttributeString(DataBuffer& out, const RWEString& value) 
 }
 
 void ZtXMLio::appendCDATAString(DataBuffer& out, const RWEString& text) {
-  appendCDATA(out, text, [](DataBuffer&) {}, false);
+  appendCDATA(
+      out, text, [](DataBuffer&) {}, false);
 }
 
 // ---- reader ----------------------------------------------------------------

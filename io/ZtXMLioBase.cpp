@@ -19,8 +19,7 @@ void reportInternal(const char* what, const ZtXMLNode* node) {
 
 }  // namespace
 
-ZtXMLioBase::ZtXMLioBase(ZtXMLDocument* document)
-    : document_(document), ownDocument_(false) {}
+ZtXMLioBase::ZtXMLioBase(ZtXMLDocument* document) : document_(document), ownDocument_(false) {}
 
 ZtXMLioBase::~ZtXMLioBase() = default;
 

@@ -35,7 +35,7 @@ class ZTXML_EXPORT ZtXMLioBase {
   virtual void outputNode(const ZtXMLCharacterData* data, int depth);
   virtual void outputNode(const ZtXMLText* text, int depth);
 
-  // The document pointer; never owned by the caller through this call.
+  // The document pointer, or null; ownership does not change.
   ZtXMLDocument* document() const { return document_; }
   // Replaces the document pointer; the previous document is not destroyed.
   void document(ZtXMLDocument* document);

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,7 +15,9 @@ namespace {
 
 std::string text(const RWEString& s) { return std::string(s.data(), s.length()); }
 
-std::string schemaText(const DataSetClass& c) { return text(ZtXMLio::writeToString(&c.classObject())); }
+std::string schemaText(const DataSetClass& c) {
+  return text(ZtXMLio::writeToString(&c.classObject()));
+}
 
 std::string rowStrings(const DataSetClass& c, int withIds, int count) {
   DataBuffer out(16);
@@ -98,7 +101,9 @@ TEST(DataSetClassSchema, DefinitionsAppendChildrenInCallOrder) {
 
 TEST(DataSetClassSchema, SetXMLAttributeWithoutDefinitionsRaisesTheIndexErrorForNegativeIndex) {
   DataSetClass cls("Emp", '|');
-  EXPECT_THROW(cls.setXMLAttribute("Size", "1", -1), RWBoundsErr);
+  EXPECT_THAT([&] { cls.setXMLAttribute("Size", "1", -1); },
+              testing::ThrowsMessage<RWBoundsErr>(testing::StrEq(
+                  "RWTOOL_INDEXERR: index 18446744073709551615 out of range for 0 entries")));
   cls.setXMLAttribute("Size", "1", 0);
   EXPECT_EQ(schemaText(cls), "<CLASS Name=\"Emp\"/>\n");
 }
@@ -144,10 +149,9 @@ TEST(DataSetClassTypes, TypeForStringIgnoresCaseAndMapsTheRestToUnknown) {
     int want;
   };
   const Case cases[] = {
-      {"INT", 0},    {"long", 1},      {"Float", 2},  {"date", 3},
-      {"TIME", 4},   {"string", 5},    {"RELATION", 6}, {"list", 7},
-      {"Incomparable", 8}, {"UNKNOWN", 9}, {"", 9},   {"STRINGS", 9},
-      {"IN", 9},     {" INT", 9},
+      {"INT", 0},    {"long", 1},     {"Float", 2}, {"date", 3},         {"TIME", 4},
+      {"string", 5}, {"RELATION", 6}, {"list", 7},  {"Incomparable", 8}, {"UNKNOWN", 9},
+      {"", 9},       {"STRINGS", 9},  {"IN", 9},    {" INT", 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -161,16 +165,17 @@ TEST(DataSetClassTypes, StringForTypeGivesTheDeclarationStringOrUnknown) {
     const char* want;
   };
   const Case cases[] = {
-      {0, "INT"},       {1, "LONG"},     {2, "FLOAT"},        {3, "DATE"},
-      {4, "TIME"},      {5, "STRING"},   {6, "RELATION"},     {7, "LIST"},
-      {8, "INCOMPARABLE"}, {9, "UNKNOWN"}, {42, "UNKNOWN"},   {-1, "UNKNOWN"},
+      {0, "INT"},          {1, "LONG"},    {2, "FLOAT"},    {3, "DATE"},
+      {4, "TIME"},         {5, "STRING"},  {6, "RELATION"}, {7, "LIST"},
+      {8, "INCOMPARABLE"}, {9, "UNKNOWN"}, {42, "UNKNOWN"}, {-1, "UNKNOWN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const DataSetClass::DataType type = static_cast<DataSetClass::DataType>(c.type);
     EXPECT_EQ(text(DataSetClass::stringForType(type)), c.want);
   }
-  EXPECT_EQ(&DataSetClass::stringForType(DataSetClass::LIST), &DataSetClass::_list_declaration_string);
+  EXPECT_EQ(&DataSetClass::stringForType(DataSetClass::LIST),
+            &DataSetClass::_list_declaration_string);
 }
 
 TEST(DataSetClassRows, FieldsAreJoinedBySeparatorWithSeparatorInsideValuesAs7F) {
@@ -180,46 +185,62 @@ TEST(DataSetClassRows, FieldsAreJoinedBySeparatorWithSeparatorInsideValuesAs7F) 
     std::string want;
   };
   const Case cases[] = {
-      {"a, null, c", [](DataSetClass& c) {
+      {"a, null, c",
+       [](DataSetClass& c) {
          c.startNewRow("1");
          c.addData("a");
          c.addNull();
          c.addData("c");
-       }, "a||c"},
-      {"a field equal to the separator", [](DataSetClass& c) {
+       },
+       "a||c"},
+      {"a field equal to the separator",
+       [](DataSetClass& c) {
          c.startNewRow("1");
          c.addData("|");
-       }, "\x7f"},
-      {"one null field", [](DataSetClass& c) {
+       },
+       "\x7f"},
+      {"one null field",
+       [](DataSetClass& c) {
          c.startNewRow("1");
          c.addNull();
-       }, ""},
-      {"two null fields", [](DataSetClass& c) {
+       },
+       ""},
+      {"two null fields",
+       [](DataSetClass& c) {
          c.startNewRow("1");
          c.addNull();
          c.addNull();
-       }, "|"},
-      {"separators inside values", [](DataSetClass& c) {
+       },
+       "|"},
+      {"separators inside values",
+       [](DataSetClass& c) {
          c.startNewRow("1");
          c.addData("||x|");
          c.addData("y");
-       }, "\x7f\x7fx\x7f|y"},
-      {"started from an object with data", [](DataSetClass& c) {
+       },
+       "\x7f\x7fx\x7f|y"},
+      {"started from an object with data",
+       [](DataSetClass& c) {
          DataSetObject object;
          object.data = "x";
          c.startNewRow(object);
          c.addData("y");
-       }, "x|y"},
-      {"started from an object with empty data", [](DataSetClass& c) {
+       },
+       "x|y"},
+      {"started from an object with empty data",
+       [](DataSetClass& c) {
          c.startNewRow(DataSetObject());
          c.addData("y");
-       }, "|y"},
-      {"fields go to the latest row", [](DataSetClass& c) {
+       },
+       "|y"},
+      {"fields go to the latest row",
+       [](DataSetClass& c) {
          c.startNewRow("1");
          c.addData("first");
          c.startNewRow("2");
          c.addData("second");
-       }, "second"},
+       },
+       "second"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,11 +284,22 @@ TEST(DataSetClassRows, RowsKeepIdParentAndModified) {
 
 TEST(DataSetClassRows, RowOutsideTheRowsRaisesTheIndexError) {
   DataSetClass cls("Emp", '|');
-  EXPECT_THROW(cls.row(0), RWBoundsErr);
+  EXPECT_THAT([&] { cls.row(0); }, testing::ThrowsMessage<RWBoundsErr>(testing::StrEq(
+                                       "RWTOOL_INDEXERR: index 0 out of range for 0 entries")));
   cls.startNewRow("1");
-  for (int i : {-1, 1, 1000}) {
-    SCOPED_TRACE(i);
-    EXPECT_THROW(cls.row(i), RWBoundsErr);
+  struct Case {
+    int index;
+    const char* message;
+  };
+  const Case cases[] = {
+      {-1, "RWTOOL_INDEXERR: index 18446744073709551615 out of range for 1 entries"},
+      {1, "RWTOOL_INDEXERR: index 1 out of range for 1 entries"},
+      {1000, "RWTOOL_INDEXERR: index 1000 out of range for 1 entries"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_THAT([&] { cls.row(c.index); },
+                testing::ThrowsMessage<RWBoundsErr>(testing::StrEq(c.message)));
   }
   EXPECT_EQ(cls.rowCount(), 1);
 }
@@ -333,8 +365,7 @@ TEST(DataSetClassWriters, ObjectBlocks) {
     c.addNull();
   };
   const Case cases[] = {
-      {"count 0 writes only the comment", "Emp", twoRows, 1, 0,
-       "\n  <!--Emp, 0 objects-->\n\n"},
+      {"count 0 writes only the comment", "Emp", twoRows, 1, 0, "\n  <!--Emp, 0 objects-->\n\n"},
       {"a negative count writes every row", "Emp", twoRows, 1, -1,
        "\n  <!--Emp, 2 objects-->\n\n"
        "  <OBJECT Class=\"Emp\" Id=\"1\">\n    <![CDATA[Ann|31]]>\n  </OBJECT>\n"
@@ -383,9 +414,8 @@ TEST(DataSetClassWriters, ObjectBlocks) {
        "\n  <!--a\tb, 1 objects-->\n\n"
        "  <OBJECT Class=\"a&#9;b\" Id=\"1&#10;2\" Parent=\"&#13;\">\n"
        "    <![CDATA[]]>\n  </OBJECT>\n"},
-      {"hyphen pairs in the name cannot close the comment", "-a--b---c-",
-       [](DataSetClass&) {}, 1, -1,
-       "\n  <!---a- -b- - -c-, 0 objects-->\n\n"},
+      {"hyphen pairs in the name cannot close the comment", "-a--b---c-", [](DataSetClass&) {}, 1,
+       -1, "\n  <!---a- -b- - -c-, 0 objects-->\n\n"},
       {"data holding ]]> is split into two sections", "Emp",
        [](DataSetClass& c) {
          c.startNewRow("1");

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -30,34 +31,35 @@ std::vector<std::string> namesFor(const std::vector<const char*>& names,
 }
 
 // Collects what is written to it, and lets a test wait for a text to appear.
-class WatchedBuffer : public std::stringbuf {
+class WatchedBuffer : public std::streambuf {
  public:
   std::string text() {
     std::lock_guard<std::mutex> hold(lock_);
-    return str();
+    return text_;
   }
   void awaitText(const std::string& part) {
     std::unique_lock<std::mutex> hold(lock_);
-    grown_.wait(hold, [&] { return str().find(part) != std::string::npos; });
+    grown_.wait(hold, [&] { return text_.find(part) != std::string::npos; });
   }
 
  protected:
   std::streamsize xsputn(const char* s, std::streamsize n) override {
     std::lock_guard<std::mutex> hold(lock_);
-    const std::streamsize written = std::stringbuf::xsputn(s, n);
+    text_.append(s, static_cast<std::size_t>(n));
     grown_.notify_all();
-    return written;
+    return n;
   }
   int overflow(int c) override {
-    std::lock_guard<std::mutex> hold(lock_);
-    const int written = std::stringbuf::overflow(c);
-    grown_.notify_all();
-    return written;
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    xsputn(&byte, 1);
+    return c;
   }
 
  private:
   std::mutex lock_;
   std::condition_variable grown_;
+  std::string text_;
 };
 
 // Binds "Trace.All" to a configuration and std::cerr to a buffer for a scope.
@@ -101,7 +103,9 @@ TEST(DataSetCreatorClasses, UnnamedClassesGetTheDefaultNameAndAFreeNumber) {
       {"named ones count", {"Emp", ""}, nullptr, {"Emp", "Table1"}},
       {"own default name", {"", ""}, "Row", {"Row", "Row1"}},
       {"a name in use is skipped", {"Table1", ""}, nullptr, {"Table1", "Table2"}},
-      {"skipping goes on until free", {"Table2", "", "", "Table4", "Table5", ""}, nullptr,
+      {"skipping goes on until free",
+       {"Table2", "", "", "Table4", "Table5", ""},
+       nullptr,
        {"Table2", "Table1", "Table3", "Table4", "Table5", "Table6"}},
   };
   for (const Case& c : cases) {
@@ -124,10 +128,19 @@ TEST(DataSetCreatorClasses, FindAndFindOrCreate) {
   EXPECT_EQ(creator.dataSetClass(1), unnamed);
   const DataSetCreator& view = creator;
   EXPECT_EQ(view.dataSetClass(1), unnamed);
-  for (int i : {-1, 2}) {
-    SCOPED_TRACE(i);
-    EXPECT_THROW(creator.dataSetClass(i), RWBoundsErr);
-    EXPECT_THROW(view.dataSetClass(i), RWBoundsErr);
+  struct Case {
+    int index;
+    const char* message;
+  };
+  const Case cases[] = {
+      {-1, "RWTOOL_INDEXERR: index 18446744073709551615 out of range for 2 entries"},
+      {2, "RWTOOL_INDEXERR: index 2 out of range for 2 entries"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    const auto raisesIndexError = testing::ThrowsMessage<RWBoundsErr>(testing::StrEq(c.message));
+    EXPECT_THAT([&] { creator.dataSetClass(c.index); }, raisesIndexError);
+    EXPECT_THAT([&] { view.dataSetClass(c.index); }, raisesIndexError);
   }
 }
 
@@ -236,9 +249,12 @@ TEST(DataSetCreatorCompletion, TraceFollowsTraceAllAndShowsTheWholeAddress) {
   waiter.join();
   creator.awaitCompletion();  // already complete: no trace
   EXPECT_EQ(capture.buffer().text(),
-            "DataSetCreator::awaitCompletion(): not complete - waiting (0x" + address + ")\n"
-            "DataSetCreator::setCompleted(): setting completed (0x" + address + ")\n"
-            "DataSetCreator::awaitCompletion(): complete\n");
+            "DataSetCreator::awaitCompletion(): not complete - waiting (0x" + address +
+                ")\n"
+                "DataSetCreator::setCompleted(): setting completed (0x" +
+                address +
+                ")\n"
+                "DataSetCreator::awaitCompletion(): complete\n");
 
   const std::string traced = capture.buffer().text();
   capture.config().setParameter("Trace.All", "0");

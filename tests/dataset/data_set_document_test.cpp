@@ -108,11 +108,10 @@ TEST(DataSetDocument, ContentLimitsAndSpecialMembers) {
        std::string(kHeader) + truncatedData + "</DATASET>\n"},
       {"nothing", DataContent::NONE, true, 1, std::string(kHeader) + "</DATASET>\n"},
       {"without special members", DataContent::DATA, false, 0,
-       std::string(kHeader) +
-           "<DATA>\n\n  <!--Emp, 2 objects-->\n\n"
-           "  <OBJECT Class=\"Emp\">\n    <![CDATA[Ann;31]]>\n  </OBJECT>\n"
-           "  <OBJECT Class=\"Emp\">\n    <![CDATA[Bob;]]>\n  </OBJECT>\n"
-           " </DATA>\n</DATASET>\n"},
+       std::string(kHeader) + "<DATA>\n\n  <!--Emp, 2 objects-->\n\n"
+                              "  <OBJECT Class=\"Emp\">\n    <![CDATA[Ann;31]]>\n  </OBJECT>\n"
+                              "  <OBJECT Class=\"Emp\">\n    <![CDATA[Bob;]]>\n  </OBJECT>\n"
+                              " </DATA>\n</DATASET>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,10 +146,10 @@ TEST(DataSetDocument, TruncationBudgetRunsOverClassesInCreationOrder) {
   auto comment = [](const char* cls, int n) {
     return std::string("\n  <!--") + cls + ", " + std::to_string(n) + " objects-->\n\n";
   };
-  const std::string discarded2 = comment("Discarded_DataSet_Objects", 1) +
-                                 object("Discarded_DataSet_Objects", "2");
-  const std::string discarded4 = comment("Discarded_DataSet_Objects", 1) +
-                                 object("Discarded_DataSet_Objects", "4");
+  const std::string discarded2 =
+      comment("Discarded_DataSet_Objects", 1) + object("Discarded_DataSet_Objects", "2");
+  const std::string discarded4 =
+      comment("Discarded_DataSet_Objects", 1) + object("Discarded_DataSet_Objects", "4");
   const Case cases[] = {
       {"budget ends inside C; empty B still leaves its comment", 3,
        discarded2 + comment("A", 2) + object("A", "a1") + object("A", "a2") + comment("B", 0) +
@@ -172,9 +171,9 @@ TEST(DataSetDocument, TruncationBudgetRunsOverClassesInCreationOrder) {
       cc->startNewRow(id);
       cc->addData(id);
     }
-    EXPECT_EQ(text(creator.generateData(c.maxObjects)),
-              "<DATASET Version=\"1.0\" Separator=\"|\">\n<DATA>\n" + c.want +
-                  " </DATA>\n</DATASET>\n");
+    EXPECT_EQ(
+        text(creator.generateData(c.maxObjects)),
+        "<DATASET Version=\"1.0\" Separator=\"|\">\n<DATA>\n" + c.want + " </DATA>\n</DATASET>\n");
   }
 }
 
@@ -194,13 +193,14 @@ TEST(DataSetDocument, PackagesUsedAreJoinedBySeparator) {
     SCOPED_TRACE(c.name);
     DataSetCreator creator('|', DataContent::SCHEMA, false);
     for (const char* p : c.packages) creator.recordUsedPackage(p);
-    EXPECT_EQ(text(creator.generateData(0)),
-              std::string("<DATASET Version=\"1.0\" Separator=\"|\">\n<SCHEMA>\n<PACKAGES_USED>\n") +
-                  c.want + "</PACKAGES_USED>\n</SCHEMA>\n</DATASET>\n");
+    EXPECT_EQ(
+        text(creator.generateData(0)),
+        std::string("<DATASET Version=\"1.0\" Separator=\"|\">\n<SCHEMA>\n<PACKAGES_USED>\n") +
+            c.want + "</PACKAGES_USED>\n</SCHEMA>\n</DATASET>\n");
     creator.clearAndDestroy();
     EXPECT_EQ(text(creator.generateData(0)),
-              std::string("<DATASET Version=\"1.0\" Separator=\"|\">\n<SCHEMA>\n") + kEmptyPackages +
-                  "</SCHEMA>\n</DATASET>\n");
+              std::string("<DATASET Version=\"1.0\" Separator=\"|\">\n<SCHEMA>\n") +
+                  kEmptyPackages + "</SCHEMA>\n</DATASET>\n");
   }
 }
 
@@ -210,8 +210,8 @@ TEST(DataSetDocument, HeaderSeparatorIsEscapedAndEveryTextReadsBack) {
     const char* written;
   };
   const Case cases[] = {
-      {';', ";"},     {'|', "|"},      {'"', "&quot;"}, {'&', "&amp;"}, {'<', "&lt;"},
-      {'>', "&gt;"},  {'\'', "&apos;"}, {'\t', "&#9;"}, {'\n', "&#10;"}, {',', ","},
+      {';', ";"},    {'|', "|"},       {'"', "&quot;"}, {'&', "&amp;"},  {'<', "&lt;"},
+      {'>', "&gt;"}, {'\'', "&apos;"}, {'\t', "&#9;"},  {'\n', "&#10;"}, {',', ","},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
@@ -222,7 +222,8 @@ TEST(DataSetDocument, HeaderSeparatorIsEscapedAndEveryTextReadsBack) {
     cls->addData("x");
     cls->addData(RWEString(&c.separator, 1));
     const RWEString written = creator.generateData(0);
-    const std::string header = std::string("<DATASET Version=\"1.0\" Separator=\"") + c.written + "\">\n";
+    const std::string header =
+        std::string("<DATASET Version=\"1.0\" Separator=\"") + c.written + "\">\n";
     EXPECT_EQ(text(written).substr(0, header.size()), header);
     RWEString error;
     std::unique_ptr<ZtXMLElement> root(ZtXMLio::elementFromString(written, &error));
@@ -235,7 +236,7 @@ TEST(DataSetDocument, HeaderSeparatorIsEscapedAndEveryTextReadsBack) {
 
 TEST(DataSetDocument, ClassIdAndParentWithAnyBytesReadBack) {
   const char* const names[] = {"line\nfeed", "carriage\rreturn", "tab\there", "a--b", "-",
-                               "x-", "&<>\"'", "--->"};
+                               "x-",         "&<>\"'",           "--->"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, true);

@@ -55,6 +55,12 @@ TEST(CharacterData, ConstructorsAndCopiesKeepClassAndText) {
   EXPECT_EQ(parent.getChildNodeCount(), 2);  // not inserted by the constructor
   ZtXMLCharacterData plain;
   EXPECT_EQ(plain.getParentNode(), nullptr);
+
+  // Assignment changes the text of a node that stays in its tree.
+  *text = ZtXMLText(nullptr, "replaced");
+  EXPECT_EQ(text->data, "replaced");
+  EXPECT_EQ(text->getParentNode(), &parent);
+  EXPECT_EQ(parent.getCharacterDataString(), "replaced");
 }
 
 }  // namespace

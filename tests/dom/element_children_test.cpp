@@ -240,7 +240,7 @@ TEST(ElementChildren, ClearAndDestroyKeepsNameAndParent) {
     ZtXMLElement* e = root.appendElement("e");
     e->setAttribute("a", "1", 0);
     e->setAttribute("b", "2", 0);
-    e->appendElement("x")->appendElement("y");
+    e->appendElement("x")->appendElement("y")->setParentNode(nullptr);  // a stale back link
     e->appendText("t");
     e->clearAndDestroy(c.attributes, c.children);
     EXPECT_EQ(e->getAttributeCount(), c.wantAttributes);

@@ -43,12 +43,19 @@ TEST(ElementLookup, DottedPaths) {
   };
   const Case cases[] = {
       // Only the first a is followed, which has no b.
-      {"a.b", nullptr, "1,2,3", 3}, {"a", "a", "-,-,-", 3},   {"a.", "a", "-,-,-", 3},
-      {"c", "c", "c", 1},           {"a.x", "x", "-", 1},     {"", nullptr, "", 0},
-      {".a", nullptr, "", 0},       {".", nullptr, "", 0},    {"a..b", nullptr, "", 0},
-      {"A", nullptr, "", 0},        {"root", nullptr, "", 0},  // the element's own name is not part
-                                                               // of the path
-      {"text", nullptr, "", 0},                                // text children never match
+      {"a.b", nullptr, "1,2,3", 3},
+      {"a", "a", "-,-,-", 3},
+      {"a.", "a", "-,-,-", 3},
+      {"c", "c", "c", 1},
+      {"a.x", "x", "-", 1},
+      {"", nullptr, "", 0},
+      {".a", nullptr, "", 0},
+      {".", nullptr, "", 0},
+      {"a..b", nullptr, "", 0},
+      {"A", nullptr, "", 0},
+      {"root", nullptr, "", 0},  // the element's own name is not part
+                                 // of the path
+      {"text", nullptr, "", 0},  // text children never match
       {"a.b.c", nullptr, "", 0},
   };
   Tree t;

@@ -115,7 +115,7 @@ TEST(FormFileEntry, AnyDepthReadsWritesComparesAndDies) {
   FormFileEntry deep;
   ASSERT_NE(deep.readFromString(text.c_str()), 0);
   const RWEString written = deep.writeToString(nullptr);
-  EXPECT_EQ(written.length(), 3 * depth - 1);  // "(a" and "\n" per level but the first, ")"
+  EXPECT_EQ(written.length(), 4 * depth - 1);  // "(a" and ")" per level, "\n" but before the first
   FormFileEntry again;
   ASSERT_NE(again.readFromString(written.data()), 0);
   EXPECT_TRUE(again == deep);

@@ -1,3 +1,5 @@
+#include "io/SmartPtr.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "DeletionProbe.h"
-#include "io/SmartPtr.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "io/XMLBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "dom/ZtXMLElement.h"
 #include "dom/ZtXMLText.h"
 #include "foundation/ZtException.h"
-#include "io/XMLBuilder.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ TEST(XMLBuilder, NeedsAnOpenElement) {
       {"XMLBuilder::endElement - no open element", [](XMLBuilder& b) { b.endElement(); }},
       {"XMLBuilder::endElement - no open element", [](XMLBuilder& b) { b.endElement("A"); }},
       {"XMLBuilder::currentElement - no open element", [](XMLBuilder& b) { b.currentElement(); }},
-      {"XMLBuilder::setAttribute - no open element", [](XMLBuilder& b) { b.setAttribute("k", "v"); }},
+      {"XMLBuilder::setAttribute - no open element",
+       [](XMLBuilder& b) { b.setAttribute("k", "v"); }},
       {"XMLBuilder::addCDATA - no open element", [](XMLBuilder& b) { b.addCDATA("c"); }},
       {"XMLBuilder::addText - no open element", [](XMLBuilder& b) { b.addText("t"); }},
   };

@@ -1,10 +1,11 @@
+// clang-format off
 #include <expat.h>
+#include "io/XMLEncoding.h"  // declares its functions only after expat.h
+// clang-format on
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "io/XMLEncoding.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ TEST(XMLEncoding, HandlerKnowsExactlyTheThreeNames) {
     e.fill(&byFill);
     EXPECT_EQ(std::memcmp(&byHandler, &byFill, sizeof byFill), 0);
   }
-  for (const char* name : {"UTF-8", "ISO-8859-1", "zt-windows", "ZT-WINDOWS-1", "ZT-RAW", "ZT-RAW8 ", ""}) {
+  for (const char* name :
+       {"UTF-8", "ISO-8859-1", "zt-windows", "ZT-WINDOWS-1", "ZT-RAW", "ZT-RAW8 ", ""}) {
     SCOPED_TRACE(name);
     XML_Encoding info = garbage();
     const XML_Encoding before = info;
@@ -81,11 +83,13 @@ TEST(XMLEncoding, ExpatTakesTwoMapsAndRefusesTheThird) {
     const char* name;
     XML_Status status;
   };
-  const Case cases[] = {
-      {"ZT-RAW8", XML_STATUS_OK}, {"ZT-WINDOWS", XML_STATUS_OK}, {"ZT-WINDOWS-0", XML_STATUS_ERROR}};
+  const Case cases[] = {{"ZT-RAW8", XML_STATUS_OK},
+                        {"ZT-WINDOWS", XML_STATUS_OK},
+                        {"ZT-WINDOWS-0", XML_STATUS_ERROR}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string doc = std::string("<?xml version='1.0' encoding='") + c.name + "'?><a>\xE9</a>";
+    const std::string doc =
+        std::string("<?xml version='1.0' encoding='") + c.name + "'?><a>\xE9</a>";
     XML_Parser parser = XML_ParserCreate(nullptr);
     XML_SetUnknownEncodingHandler(parser, XMLEncoding_ZantrelixDefined, nullptr);
     EXPECT_EQ(XML_Parse(parser, doc.data(), static_cast<int>(doc.size()), 1), c.status);

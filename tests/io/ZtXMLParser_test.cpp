@@ -1,3 +1,5 @@
+#include "io/ZtXMLParser.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "foundation/ZtException.h"
 #include "foundation/ZtNamedValuePairs.h"
-#include "io/ZtXMLParser.h"
 #include "io/ZtXMLParserClient.h"
 #include "io/ZtXMLPieces_p.h"
 
@@ -179,7 +180,8 @@ TEST(ZtXMLParser, InternsEachNameOnceAcrossThousandsOfNames) {
   // different depths, so expat hands them over from different buffers.
   const int kNames = 5000;
   std::string doc = "<r>";
-  for (int i = 0; i < kNames; ++i) doc += "<n" + std::to_string(i) + " a" + std::to_string(i % 7) + "='v'/>";
+  for (int i = 0; i < kNames; ++i)
+    doc += "<n" + std::to_string(i) + " a" + std::to_string(i % 7) + "='v'/>";
   for (int i = 0; i < kNames; ++i) {
     doc += "<w><n" + std::to_string(i) + " a" + std::to_string(i % 7) + "='v'/></w>";
   }
@@ -237,7 +239,8 @@ class Thrower : public Recorder {
 };
 
 TEST(ZtXMLParser, CallbackExceptionsLeaveParseAndStopIt) {
-  const std::string doc = "<a><b k='v'>t<![CDATA[c]]><!--m--></b><b k='v'>t<![CDATA[c]]><!--m--></b></a>";
+  const std::string doc =
+      "<a><b k='v'>t<![CDATA[c]]><!--m--></b><b k='v'>t<![CDATA[c]]><!--m--></b></a>";
   struct Case {
     char kind;
     const char* before;  // what the client saw before it threw
@@ -348,13 +351,16 @@ TEST(ZtXMLParser, FeedsLongInputInPiecesThatEndAfterAMarkupStart) {
     ZtXMLParser parser(client, 7);
     EXPECT_EQ(feedInPieces(doc.data(), doc.size(), 1, maxPiece,
                            [&](const char* p, int n, int isFinal) {
-                             return parser.parse(RWEString(p, static_cast<std::size_t>(n)), isFinal) == 1;
+                             return parser.parse(RWEString(p, static_cast<std::size_t>(n)),
+                                                 isFinal) == 1;
                            }),
               1);
     EXPECT_EQ(client.events, "<r><a k=v>[some text]</a><b></b>[x]{ < }[tail text]</r>");
   }
   int calls = 0;
-  EXPECT_EQ(feedInPieces(doc.data(), doc.size(), 1, 4, [&](const char*, int, int) { return ++calls < 3; }), 0);
+  EXPECT_EQ(feedInPieces(doc.data(), doc.size(), 1, 4,
+                         [&](const char*, int, int) { return ++calls < 3; }),
+            0);
   EXPECT_EQ(calls, 3);
 }
 
@@ -382,15 +388,33 @@ TEST(ZtXMLParser, EnvironmentChoosesEncodingAndTraces) {
        "<a t=\xE9>[\xC3\xA9]</a>",
        "^ZtXMLParser::ZtXMLParser\\(\\): Using encoding ISO-8859-1\n$"},
       // Names are matched exactly; anything else is ignored without a word.
-      {{{"ZT_XML_ENCODING", "utf-8"}, {"ZT_TRACE_ENCODING", "1"}}, "<a>\xC3\xA9</a>", "<a>[\xC3\xA9]</a>", "^$"},
-      {{{"ZT_XML_ENCODING", "KLINGON"}, {"ZT_TRACE_ENCODING", "1"}}, "<a>\xC3\xA9</a>", "<a>[\xC3\xA9]</a>", "^$"},
+      {{{"ZT_XML_ENCODING", "utf-8"}, {"ZT_TRACE_ENCODING", "1"}},
+       "<a>\xC3\xA9</a>",
+       "<a>[\xC3\xA9]</a>",
+       "^$"},
+      {{{"ZT_XML_ENCODING", "KLINGON"}, {"ZT_TRACE_ENCODING", "1"}},
+       "<a>\xC3\xA9</a>",
+       "<a>[\xC3\xA9]</a>",
+       "^$"},
       {{{"ZT_XML_ENCODING", "ZT-WINDOWS"}, {"ZT_TRACE_ENCODING", "2"}},
-       "<?xml version='1.0' encoding='UTF-8'?><a>\xE9\x93</a>", "<a>[\xE9\"]</a>",
+       "<?xml version='1.0' encoding='UTF-8'?><a>\xE9\x93</a>",
+       "<a>[\xE9\"]</a>",
        "^ZtXMLParser::ZtXMLParser\\(\\): Using encoding ZT-WINDOWS\n$"},
-      {{{"ZT_XML_ENCODING", "ZT-WINDOWS-0"}}, "<a>\x93q\x94 \xE9 \x83</a>", "<a>[\"q\" \xE9 f]</a>", "^$"},
-      {{{"ZT_XML_ENCODING", "ZT-RAW8"}}, "<a>\x80</a>", "not well-formed (invalid token) at line 1", "^$"},
-      {{{"ZT_XML_ENCODING", "US-ASCII"}}, "<a>\xE9</a>", "not well-formed (invalid token) at line 1", "^$"},
-      {{{"ZT_TRACE_XML_PARSE", "1"}}, "<a></b>", "mismatched tag at line 1",
+      {{{"ZT_XML_ENCODING", "ZT-WINDOWS-0"}},
+       "<a>\x93q\x94 \xE9 \x83</a>",
+       "<a>[\"q\" \xE9 f]</a>",
+       "^$"},
+      {{{"ZT_XML_ENCODING", "ZT-RAW8"}},
+       "<a>\x80</a>",
+       "not well-formed (invalid token) at line 1",
+       "^$"},
+      {{{"ZT_XML_ENCODING", "US-ASCII"}},
+       "<a>\xE9</a>",
+       "not well-formed (invalid token) at line 1",
+       "^$"},
+      {{{"ZT_TRACE_XML_PARSE", "1"}},
+       "<a></b>",
+       "mismatched tag at line 1",
        "^ZtXMLParser::errorMessage\\(\\): mismatched tag at line 1\n$"},
       {{{"ZT_TRACE_XML_PARSE", "2"}}, "<a/>", "<a></a>", "^ZtXMLParser::parse\\(\\): <a/>\n$"},
   };

@@ -113,9 +113,17 @@ TEST(ZtXMLioEscape, IsDataXMLLooksAtTheEndsOnly) {
     bool want;
   };
   const std::vector<Case> cases = {
-      {" \n <a/> \t\n", true}, {"\v\f<x>\r", true}, {"<>", true}, {"< not xml at all >", true},
-      {"<", false},           {"<a", false},       {"a>", false}, {"", false},
-      {" \t\n\v\f\r", false}, {" > < ", false},    {"x<a/>", false},
+      {" \n <a/> \t\n", true},
+      {"\v\f<x>\r", true},
+      {"<>", true},
+      {"< not xml at all >", true},
+      {"<", false},
+      {"<a", false},
+      {"a>", false},
+      {"", false},
+      {" \t\n\v\f\r", false},
+      {" > < ", false},
+      {"x<a/>", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -73,10 +73,14 @@ const std::vector<Reader>& readers() {
          std::istringstream in(t);
          return ZtXMLio::elementFromStream(in, e);
        }},
-      {"stream in pieces of 1", [](const std::string& t, RWEString* e) { return readPieces(t, 1, e); }},
-      {"stream in pieces of 2", [](const std::string& t, RWEString* e) { return readPieces(t, 2, e); }},
-      {"stream in pieces of 3", [](const std::string& t, RWEString* e) { return readPieces(t, 3, e); }},
-      {"stream in pieces of 5", [](const std::string& t, RWEString* e) { return readPieces(t, 5, e); }},
+      {"stream in pieces of 1",
+       [](const std::string& t, RWEString* e) { return readPieces(t, 1, e); }},
+      {"stream in pieces of 2",
+       [](const std::string& t, RWEString* e) { return readPieces(t, 2, e); }},
+      {"stream in pieces of 3",
+       [](const std::string& t, RWEString* e) { return readPieces(t, 3, e); }},
+      {"stream in pieces of 5",
+       [](const std::string& t, RWEString* e) { return readPieces(t, 5, e); }},
   };
   return all;
 }
@@ -148,17 +152,21 @@ TEST(ZtXMLioReader, MalformedTextGivesTheMessageWithItsLine) {
       {std::string("<a>\0</a>", 8), "not well-formed (invalid token) at line 1"},
       {"<a>\n\xff</a>", "not well-formed (invalid token) at line 2"},
       {"<?xml version=\"1.0\" encoding=\"NO-SUCH\"?><a/>", "unknown encoding at line 1"},
-      {laughs, "limit on input amplification factor (from DTD and entities) breached at line 17"},
   };
-  for (const Case& c : cases) {
-    for (const Reader& r : readers()) {
-      SCOPED_TRACE(r.way + ": " + c.text.substr(0, 60));
-      RWEString error;
-      const Tree root(r.read(c.text, &error));
-      EXPECT_EQ(root, nullptr);
-      EXPECT_EQ(str(error), c.message);
-    }
-  }
+  const auto expectFailure = [](const Reader& r, const Case& c) {
+    SCOPED_TRACE(r.way + ": " + c.text.substr(0, 60));
+    RWEString error;
+    const Tree root(r.read(c.text, &error));
+    EXPECT_EQ(root, nullptr);
+    EXPECT_EQ(str(error), c.message);
+  };
+  for (const Case& c : cases)
+    for (const Reader& r : readers()) expectFailure(r, c);
+  // The entity bomb stops at expat's amplification limit (costly: twice only).
+  const Case bomb{
+      laughs, "limit on input amplification factor (from DTD and entities) breached at line 17"};
+  expectFailure(readers().front(), bomb);
+  expectFailure(readers().back(), bomb);
 }
 
 TEST(ZtXMLioReader, MillionLevelsDeep) {
@@ -302,7 +310,6 @@ TEST(ZtXMLioReader, WhatTheWriterWritesReadsBackEqual) {
          Tree a(new ZtXMLElement(nullptr, "a"));
          a->setAttribute("v", "\"'&<> line\nfeed\rreturn\ttab \xc3\xa9", 0);
          a->setAttribute("empty", "", 0);
-         a->setAttribute("v", "again", 0);
          return a;
        }},
       {"character data with close markers, line ends and blanks",

@@ -46,9 +46,8 @@ inline std::string picture(const ZtXMLNode& root) {
   std::vector<Frame> stack{{&root, -1}};
   while (!stack.empty()) {
     Frame& f = stack.back();
-    const auto* e = f.node->isA() == ZtXMLElement::myAtom
-                        ? static_cast<const ZtXMLElement*>(f.node)
-                        : nullptr;
+    const auto* e =
+        f.node->isA() == ZtXMLElement::myAtom ? static_cast<const ZtXMLElement*>(f.node) : nullptr;
     if (f.next == -1) {
       f.next = 0;
       if (e == nullptr) {

@@ -220,9 +220,9 @@ TEST(ZtXMLioWriter, NodeWithoutOwnOutputIsWrittenAsInternalError) {
   const Tree root = element("r");
   ZtXMLNode* bare = root->appendChild(new BareNode);
   root->appendText("x");
-  const std::string report = traceReport(
-      "ZtXMLio::outputNode(ZtXMLNode*)",
-      "Error: Unsupported method called. isA() = " + std::to_string(bare->isA()));
+  const std::string report =
+      traceReport("ZtXMLio::outputNode(ZtXMLNode*)",
+                  "Error: Unsupported method called. isA() = " + std::to_string(bare->isA()));
   struct Case {
     ZtXMLio::_XMLOutputPolicy policy;
     std::string want;
@@ -310,11 +310,10 @@ TEST(ZtXMLioWriter, BaseFallbacksReportTheCall) {
   const std::string bareId = std::to_string(n.isA());
   const std::vector<Case> cases = {
       {&e, "ERROR: internal - ZtXMLioBase::outputElement(ZtXMLElement*) called - isA() = 256\n"},
-      {&c,
-       "ERROR: internal - ZtXMLioBase::outputNode(ZtXMLCharacterData*) called - isA() = 259\n"},
+      {&c, "ERROR: internal - ZtXMLioBase::outputNode(ZtXMLCharacterData*) called - isA() = 259\n"},
       {&t, "ERROR: internal - ZtXMLioBase::outputNode(ZtXMLText*) called - isA() = 260\n"},
-      {&n, "ERROR: internal - ZtXMLioBase::outputNode(ZtXMLNode*) called - isA() = " + bareId +
-               "\n"},
+      {&n,
+       "ERROR: internal - ZtXMLioBase::outputNode(ZtXMLNode*) called - isA() = " + bareId + "\n"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.report);

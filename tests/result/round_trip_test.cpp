@@ -79,7 +79,8 @@ SmartPtr<ZtXMLElement> wrap(ZtXMLElement* dataset) {
 
 TEST(RoundTrip, CreatorDocumentsReadBackAsTheTablesPutIn) {
   const std::vector<ClassData> classes = {
-      {"Emp", {"name", "age", "note"},
+      {"Emp",
+       {"name", "age", "note"},
        {{"Ann", "31", "plain"},
         {"Bob", "", ""},
         {"", "", ""},
@@ -127,7 +128,9 @@ TEST(RoundTrip, TruncatedTextKeepsTheFirstObjectsAndCountsTheRest) {
   ZtXMLElement* read = ZtXMLio::elementFromString(creator.generateData(3), &error);
   ASSERT_NE(read, nullptr) << text(error);
   SmartPtr<ZtXMLElement> doc = wrap(read);
-  expectTables(doc, {{"A", {"x"}, {{"1"}, {"2"}}}, {"B", {"y"}, {{"3"}}},
-                     {"Discarded_DataSet_Objects", {"Count"}, {{"2"}}}},
+  expectTables(doc,
+               {{"A", {"x"}, {{"1"}, {"2"}}},
+                {"B", {"y"}, {{"3"}}},
+                {"Discarded_DataSet_Objects", {"Count"}, {{"2"}}}},
                '|');
 }

@@ -53,24 +53,32 @@ TEST(XMLforeachObject, WalksSelectClassElementsAndObjectsOfOneClass) {
       {"another class", emp, "Dept", 2, {"schema s2", "row d"}},
       {"names are case-sensitive", emp, "emp", 0, {}},
       {"the empty name selects nothing", emp, "", 0, {}},
-      {"no DATASET element", "<OTHER><SCHEMA><CLASS Name=\"Emp\"/></SCHEMA></OTHER>", "Emp", 0,
-       {}},
+      {"no DATASET element", "<OTHER><SCHEMA><CLASS Name=\"Emp\"/></SCHEMA></OTHER>", "Emp", 0, {}},
       {"two DATASET children in document order",
        "<DATASET><DATA><OBJECT Class=\"E\">1</OBJECT></DATA></DATASET>"
        "<DATASET><SCHEMA><CLASS Name=\"E\" Id=\"x\"/></SCHEMA>"
        "<DATA><OBJECT Class=\"E\">2</OBJECT></DATA></DATASET>",
-       "E", 3, {"schema x", "row 1", "row 2"}},
+       "E",
+       3,
+       {"schema x", "row 1", "row 2"}},
       {"two character-data children give two rows, none gives none",
        "<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[1]]><X/><![CDATA[2]]></OBJECT>"
        "<OBJECT Class=\"E\"/><OBJECT Class=\"E\"><X>3</X></OBJECT></DATA></DATASET>",
-       "E", 2, {"row 1", "row 2"}},
+       "E",
+       2,
+       {"row 1", "row 2"}},
       {"only direct children of SCHEMA and DATA; no collections",
        "<DATASET><SCHEMA><X><CLASS Name=\"E\" Id=\"deep\"/></X></SCHEMA>"
        "<DATA><X><OBJECT Class=\"E\">deep</OBJECT></X>"
        "<OBJECTCOLLECTION Class=\"E\"><![CDATA[c]]></OBJECTCOLLECTION></DATA></DATASET>",
-       "E", 0, {}},
-      {"an OBJECT without Class matches no name", "<DATASET><DATA><OBJECT>1</OBJECT></DATA></DATASET>",
-       "E", 0, {}},
+       "E",
+       0,
+       {}},
+      {"an OBJECT without Class matches no name",
+       "<DATASET><DATA><OBJECT>1</OBJECT></DATA></DATASET>",
+       "E",
+       0,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,7 +125,8 @@ TEST(XMLforeachObject, DefaultOperationsCountNothing) {
 }
 
 TEST(XMLforeachObject, GenericWalkComparesAttributeValuesExactly) {
-  std::unique_ptr<ZtXMLElement> root = wrapped("<A k=\"x\"/><A k=\"X\"/><A/><A k=\"x\"/><B k=\"x\"/>");
+  std::unique_ptr<ZtXMLElement> root =
+      wrapped("<A k=\"x\"/><A k=\"X\"/><A/><A k=\"x\"/><B k=\"x\"/>");
   std::vector<const ZtXMLNode*> seen;
   auto record = [&](ZtXMLElement* e) {
     seen.push_back(e);

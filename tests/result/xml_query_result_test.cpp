@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,29 +119,39 @@ TEST(XMLQueryResult, BuildsATableFromAnyTree) {
     Table rows;
   };
   const Case cases[] = {
-      {"no SCHEMA", "<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[a;b]]></OBJECT></DATA></DATASET>",
-       {}, {{"a", "b"}}},
+      {"no SCHEMA",
+       "<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[a;b]]></OBJECT></DATA></DATASET>",
+       {},
+       {{"a", "b"}}},
       {"no DATA",
        "<DATASET><SCHEMA><CLASS Name=\"E\"><DATAMEMBER Name=\"x\"/></CLASS></SCHEMA></DATASET>",
-       {"x"}, {}},
+       {"x"},
+       {}},
       {"only members are columns; a member without Name gives an empty name",
        "<DATASET><SCHEMA><CLASS Name=\"E\"><ID Type=\"INT\"/><DATAMEMBER Name=\"a\"/>"
        "<PARENT Class=\"P\"/><RELATIONDEF Class=\"D\" Name=\"d\"/><DATAMEMBER/><OTHER Name=\"o\"/>"
        "text</CLASS></SCHEMA></DATASET>",
-       {"a", "d", ""}, {}},
+       {"a", "d", ""},
+       {}},
       {"a CLASS without members; OBJECTs without character data",
        "<DATASET><SCHEMA><CLASS Name=\"E\"/></SCHEMA>"
        "<DATA><OBJECT Class=\"E\"/><OBJECT Class=\"E\"><X/></OBJECT></DATA></DATASET>",
-       {}, {}},
+       {},
+       {}},
       {"two CLASS elements add their columns; text rows count too",
        "<DATASET><SCHEMA><CLASS Name=\"E\"><DATAMEMBER Name=\"a\"/></CLASS>"
        "<CLASS Name=\"E\"><DATAMEMBER Name=\"b\"/></CLASS></SCHEMA>"
        "<DATA><OBJECT Class=\"E\">1;2;3</OBJECT><OBJECT Class=\"E\"><![CDATA[]]></OBJECT>"
        "</DATA></DATASET>",
-       {"a", "b"}, {{"1", "2", "3"}, {"", ""}}},
+       {"a", "b"},
+       {{"1", "2", "3"}, {"", ""}}},
       {"0x7F stays in the fields",
-       "<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[a\x7f" "b;c]]></OBJECT></DATA></DATASET>",
-       {}, {{"a\x7f" "b", "c"}}},
+       "<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[a\x7f"
+       "b;c]]></OBJECT></DATA></DATASET>",
+       {},
+       {{"a\x7f"
+         "b",
+         "c"}}},
       {"no DATASET at all", "<OTHER/>", {}, {}},
   };
   for (const Case& c : cases) {
@@ -181,10 +192,20 @@ TEST(XMLQueryResult, EmptyDocumentGivesEmptyTable) {
 TEST(XMLQueryResult, RowAndColumnNameRaiseTheIndexError) {
   SmartPtr<ZtXMLElement> doc = answer(kWorkedExample);
   XMLQueryResult table(nullptr, doc, "Emp", ';', kNoStrip);
-  for (int i : {-1, 2, 100}) {
-    SCOPED_TRACE(i);
-    EXPECT_THROW(table.row(i), RWBoundsErr);
-    EXPECT_THROW(table.columnName(i), RWBoundsErr);
+  struct Case {
+    int index;
+    const char* message;
+  };
+  const Case cases[] = {
+      {-1, "RWTOOL_INDEXERR: index 18446744073709551615 out of range for 2 entries"},
+      {2, "RWTOOL_INDEXERR: index 2 out of range for 2 entries"},
+      {100, "RWTOOL_INDEXERR: index 100 out of range for 2 entries"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    const auto raisesIndexError = testing::ThrowsMessage<RWBoundsErr>(testing::StrEq(c.message));
+    EXPECT_THAT([&] { table.row(c.index); }, raisesIndexError);
+    EXPECT_THAT([&] { table.columnName(c.index); }, raisesIndexError);
   }
 }
 
@@ -210,12 +231,14 @@ TEST(XMLQueryResult, CreateStringMap) {
     for (std::size_t start = 0; !data.empty() && start <= data.size();) {
       std::size_t end = data.find('/', start);
       if (end == std::string::npos) end = data.size();
-      objects += "<OBJECT Class=\"Emp\"><![CDATA[" + data.substr(start, end - start) + "]]></OBJECT>";
+      objects +=
+          "<OBJECT Class=\"Emp\"><![CDATA[" + data.substr(start, end - start) + "]]></OBJECT>";
       start = end + 1;
     }
     SmartPtr<ZtXMLElement> doc = answer(
         "<DATASET><SCHEMA><CLASS Name=\"Emp\"><DATAMEMBER Name=\"name\"/><DATAMEMBER Name=\"age\"/>"
-        "</CLASS></SCHEMA><DATA>" + objects + "</DATA></DATASET>");
+        "</CLASS></SCHEMA><DATA>" +
+        objects + "</DATA></DATASET>");
     XMLQueryResult table(nullptr, doc, "Emp", ';', kNoStrip);
     RecordingMap map;
     table.createStringMap(map, c.rowIndex);

@@ -68,25 +68,42 @@ TEST(ToolDataset, CsvBecomesRows) {
       "<CLASS Name=\"T\">\n  <DATAMEMBER Type=\"STRING\" Name=\"a\"/>\n"
       "  <DATAMEMBER Type=\"STRING\" Name=\"b\"/>\n</CLASS>\n";
   const Case cases[] = {
-      {"defaults: the bar and STRING", {}, "a,b\n1,2\n", document("|", ab, comment(1) + object("1", "1|2"))},
-      {"CRLF line ends and no final line end", {}, "a,b\r\n1,2\r\n3,4",
+      {"defaults: the bar and STRING",
+       {},
+       "a,b\n1,2\n",
+       document("|", ab, comment(1) + object("1", "1|2"))},
+      {"CRLF line ends and no final line end",
+       {},
+       "a,b\r\n1,2\r\n3,4",
        document("|", ab, comment(2) + object("1", "1|2") + object("2", "3|4"))},
-      {"quoted fields", {}, "a,b\n\"x,y\",\"say \"\"hi\"\"\"\n\"two\nlines\",\"\"\n",
+      {"quoted fields",
+       {},
+       "a,b\n\"x,y\",\"say \"\"hi\"\"\"\n\"two\nlines\",\"\"\n",
        document("|", ab, comment(2) + object("1", "x,y|say \"hi\"") + object("2", "two\nlines|"))},
-      {"the separator inside a value", {"--separator", ","}, "a,b\n\"1,5\",2\n",
-       document(",", ab, comment(1) + object("1", "1\x7f" "5,2"))},
-      {"an escaped separator and types in any case", {"--separator", "\"", "--types", "int,Date"},
+      {"the separator inside a value",
+       {"--separator", ","},
+       "a,b\n\"1,5\",2\n",
+       document(",", ab,
+                comment(1) + object("1",
+                                    "1\x7f"
+                                    "5,2"))},
+      {"an escaped separator and types in any case",
+       {"--separator", "\"", "--types", "int,Date"},
        "a,b\n1,2\n",
        document("&quot;",
                 "<CLASS Name=\"T\">\n  <DATAMEMBER Type=\"INT\" Name=\"a\"/>\n"
                 "  <DATAMEMBER Type=\"DATE\" Name=\"b\"/>\n</CLASS>\n",
                 comment(1) + object("1", "1\"2"))},
-      {"fewer types than columns", {"--types", "LONG"}, "a,b\n",
+      {"fewer types than columns",
+       {"--types", "LONG"},
+       "a,b\n",
        document("|",
                 "<CLASS Name=\"T\">\n  <DATAMEMBER Type=\"LONG\" Name=\"a\"/>\n"
                 "  <DATAMEMBER Type=\"STRING\" Name=\"b\"/>\n</CLASS>\n",
                 comment(0))},
-      {"markup in names and values", {}, "a&b,<c>\n]]>,\"q\"\n",
+      {"markup in names and values",
+       {},
+       "a&b,<c>\n]]>,\"q\"\n",
        document("|",
                 "<CLASS Name=\"T\">\n  <DATAMEMBER Type=\"STRING\" Name=\"a&amp;b\"/>\n"
                 "  <DATAMEMBER Type=\"STRING\" Name=\"&lt;c&gt;\"/>\n</CLASS>\n",
@@ -120,23 +137,48 @@ TEST(ToolDataset, Errors) {
   };
   const Case cases[] = {
       {"no class", {}, "a\n", 2, "ztxml dataset: missing --class NAME\n" + usage},
-      {"unknown type", {"--class", "T", "--types", "INT,NUMBER"}, "a,b\n", 2,
+      {"unknown type",
+       {"--class", "T", "--types", "INT,NUMBER"},
+       "a,b\n",
+       2,
        "ztxml dataset: unknown type 'NUMBER'; types are INT, LONG, FLOAT, DATE, TIME, STRING, "
-       "RELATION, LIST, INCOMPARABLE, UNKNOWN\n" + usage},
-      {"more types than columns", {"--class", "T", "--types", "INT,INT"}, "a\n", 2,
+       "RELATION, LIST, INCOMPARABLE, UNKNOWN\n" +
+           usage},
+      {"more types than columns",
+       {"--class", "T", "--types", "INT,INT"},
+       "a\n",
+       2,
        "ztxml dataset: 2 types for 1 columns\n" + usage},
-      {"long separator", {"--class", "T", "--separator", "||"}, "a\n", 2,
+      {"long separator",
+       {"--class", "T", "--separator", "||"},
+       "a\n",
+       2,
        "ztxml dataset: --separator takes one character\n" + usage},
-      {"unknown option", {"--class", "T", "--csv"}, "a\n", 2,
+      {"unknown option",
+       {"--class", "T", "--csv"},
+       "a\n",
+       2,
        "ztxml dataset: unknown option '--csv'\n" + usage},
       {"empty input", {"--class", "T"}, "", 1, "ztxml dataset: -: no header row\n"},
-      {"a short row", {"--class", "T"}, "a,b\n1,2\n\"x\ny\"\n", 1,
+      {"a short row",
+       {"--class", "T"},
+       "a,b\n1,2\n\"x\ny\"\n",
+       1,
        "ztxml dataset: -: line 3: 1 fields, the header has 2\n"},
-      {"unterminated quote", {"--class", "T"}, "a\n\"open\n", 1,
+      {"unterminated quote",
+       {"--class", "T"},
+       "a\n\"open\n",
+       1,
        "ztxml dataset: -: line 2: unterminated quoted field\n"},
-      {"text after a closing quote", {"--class", "T"}, "a\n\"x\"y\n", 1,
+      {"text after a closing quote",
+       {"--class", "T"},
+       "a\n\"x\"y\n",
+       1,
        "ztxml dataset: -: line 2: text after a closing quote\n"},
-      {"missing file", {"--class", "T", missing}, "", 1,
+      {"missing file",
+       {"--class", "T", missing},
+       "",
+       1,
        "ztxml dataset: cannot read '" + missing + "': No such file or directory\n"},
   };
   for (const Case& c : cases) {
@@ -155,8 +197,8 @@ TEST(ToolDataset, TableReadsBackWhatDatasetWrote) {
     SCOPED_TRACE(separator);
     ToolResult written = runTool({"dataset", "--class", "Emp", "--separator", separator}, csv);
     ASSERT_EQ(written.status, 0) << written.err;
-    ToolResult read = runTool({"table", writeTempFile("rt.xml", written.out), "--class", "Emp",
-                               "--csv"});
+    ToolResult read =
+        runTool({"table", writeTempFile("rt.xml", written.out), "--class", "Emp", "--csv"});
     EXPECT_EQ(read.err, "");
     EXPECT_EQ(read.status, 0);
     EXPECT_EQ(read.out, csv);

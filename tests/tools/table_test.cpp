@@ -40,34 +40,40 @@ TEST(ToolTable, PrintsOneClass) {
   const std::string wrapped =
       writeTempFile("wrapped.xml", std::string("<REPLY>") + kAnswer + "</REPLY>");
   const std::string noSeparator = writeTempFile(
-      "plain.xml",
-      "<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[a|b]]></OBJECT></DATA></DATASET>");
+      "plain.xml", "<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[a|b]]></OBJECT></DATA></DATASET>");
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::string out;
   };
   const Case cases[] = {
-      {"aligned, with the separator of the document", {answer, "--class", "Emp"},
+      {"aligned, with the separator of the document",
+       {answer, "--class", "Emp"},
        "name      age\n"
        "--------  ----\n"
        "Ann       31\n"
        "Bob\n"
        "Zoë ; Co  1000\n"},
-      {"csv", {answer, "--class", "Emp", "--csv"},
+      {"csv",
+       {answer, "--class", "Emp", "--csv"},
        "name,age\r\nAnn,31\r\nBob,\r\nZoë ; Co,1000\r\n"},
-      {"csv quoting", {"--csv", "--class", "Dept", answer},
+      {"csv quoting",
+       {"--csv", "--class", "Dept", answer},
        "title\r\n\"R\"\"D, \"\"Labs\"\"\"\r\n\"two\nlines\tand tab\"\r\n"},
-      {"aligned shows line breaks and tabs escaped", {answer, "--class", "Dept"},
+      {"aligned shows line breaks and tabs escaped",
+       {answer, "--class", "Dept"},
        "title\n"
        "-------------------\n"
        "R\"D, \"Labs\"\n"
        "two\\nlines\\tand tab\n"},
-      {"a class without schema gets unnamed columns", {answer, "--class", "Orphan"},
+      {"a class without schema gets unnamed columns",
+       {answer, "--class", "Orphan"},
        "\n-  -  -\nx  y  z\n"},
-      {"the separator option wins", {answer, "--class", "Emp", "--separator", "|", "--csv"},
+      {"the separator option wins",
+       {answer, "--class", "Emp", "--separator", "|", "--csv"},
        "name,age\r\nAnn;31,\r\nBob;,\r\nZoë | Co;1000,\r\n"},
-      {"a document holding DATASET elements", {wrapped, "--class", "Dept", "--csv"},
+      {"a document holding DATASET elements",
+       {wrapped, "--class", "Dept", "--csv"},
        "title\r\n\"R\"\"D, \"\"Labs\"\"\"\r\n\"two\nlines\tand tab\"\r\n"},
       {"no Separator attribute: the bar", {noSeparator, "--class", "E", "--csv"}, ",\r\na,b\r\n"},
   };
@@ -99,23 +105,39 @@ TEST(ToolTable, Errors) {
     std::string err;
   };
   const Case cases[] = {
-      {"unknown class", {answer, "--class", "emp"}, 1,
+      {"unknown class",
+       {answer, "--class", "emp"},
+       1,
        "ztxml table: no class 'emp' in " + answer + "; classes: Emp, Dept, Orphan\n"},
-      {"no classes", {empty, "--class", "Emp"}, 1,
+      {"no classes",
+       {empty, "--class", "Emp"},
+       1,
        "ztxml table: no class 'Emp' in " + empty + "; it holds no DATASET classes\n"},
-      {"malformed", {broken, "--class", "Emp"}, 1,
+      {"malformed",
+       {broken, "--class", "Emp"},
+       1,
        "ztxml table: " + broken + ": mismatched tag at line 3\n"},
-      {"missing file", {missing, "--class", "Emp"}, 1,
+      {"missing file",
+       {missing, "--class", "Emp"},
+       1,
        "ztxml table: cannot read '" + missing + "': No such file or directory\n"},
       {"no class option", {answer}, 2, "ztxml table: missing --class NAME\n" + usage},
       {"no file", {"--class", "Emp"}, 2, "ztxml table: missing FILE\n" + usage},
-      {"option without value", {answer, "--class"}, 2,
+      {"option without value",
+       {answer, "--class"},
+       2,
        "ztxml table: --class needs a value\n" + usage},
-      {"long separator", {answer, "--class", "Emp", "--separator", "ab"}, 2,
+      {"long separator",
+       {answer, "--class", "Emp", "--separator", "ab"},
+       2,
        "ztxml table: --separator takes one character\n" + usage},
-      {"unknown option", {answer, "--class", "Emp", "--tsv"}, 2,
+      {"unknown option",
+       {answer, "--class", "Emp", "--tsv"},
+       2,
        "ztxml table: unknown option '--tsv'\n" + usage},
-      {"two files", {answer, answer, "--class", "Emp"}, 2,
+      {"two files",
+       {answer, answer, "--class", "Emp"},
+       2,
        "ztxml table: more than one FILE\n" + usage},
   };
   for (const Case& c : cases) {

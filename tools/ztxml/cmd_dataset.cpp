@@ -120,8 +120,8 @@ int cmdDataset(int argc, char** argv) {
     for (const std::string& name : splitList(typesOption)) {
       const DataSetClass::DataType type = DataSetClass::typeForString(name.c_str());
       if (type == DataSetClass::UNKNOWN &&
-          DataSetClass::_unknown_declaration_string.compareToSpecial(
-              name.data(), name.size(), RWCString::ignoreCase) != 0) {
+          DataSetClass::_unknown_declaration_string.compareToSpecial(name.data(), name.size(),
+                                                                     RWCString::ignoreCase) != 0) {
         return usageError("unknown type '" + name +
                           "'; types are INT, LONG, FLOAT, DATE, TIME, STRING, RELATION, LIST, "
                           "INCOMPARABLE, UNKNOWN");
@@ -154,8 +154,8 @@ int cmdDataset(int argc, char** argv) {
   }
   const std::vector<std::string>& header = records.front().fields;
   if (types.size() > header.size()) {
-    return usageError(std::to_string(types.size()) + " types for " +
-                      std::to_string(header.size()) + " columns");
+    return usageError(std::to_string(types.size()) + " types for " + std::to_string(header.size()) +
+                      " columns");
   }
   types.resize(header.size(), DataSetClass::STRING);
 

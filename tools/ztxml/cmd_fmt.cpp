@@ -1,8 +1,47 @@
+// ztxml fmt: read a document and write it again with the library's writer.
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
 
+#include "../../dom/ZtXMLElement.h"
+#include "../../io/ZtXMLio.h"
 #include "commands.h"
+#include "input.h"
 
-int cmdFmt(int, char**) {
-  std::fputs("ztxml fmt: not built yet\n", stderr);
-  return 1;
+int cmdFmt(int argc, char** argv) {
+  ZtXMLio::_XMLOutputPolicy policy = ZtXMLio::INDENTED;
+  const char* path = nullptr;
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--compact") == 0) {
+      policy = ZtXMLio::COMPACT;
+    } else if (arg[0] == '-' && arg[1] != '\0') {
+      std::fprintf(stderr, "ztxml fmt: unknown option '%s'; try 'ztxml --help'\n", arg);
+      return 2;
+    } else if (path != nullptr) {
+      std::fputs("ztxml fmt: more than one FILE; try 'ztxml --help'\n", stderr);
+      return 2;
+    } else {
+      path = arg;
+    }
+  }
+  if (path == nullptr) path = "-";
+
+  std::ifstream file;
+  std::istream* in = openInput("fmt", path, file);
+  if (in == nullptr) return 1;
+  RWEString error;
+  std::unique_ptr<ZtXMLElement> root(ZtXMLio::elementFromStream(*in, &error));
+  if (!root) {
+    reportReadError(path, error);
+    return 1;
+  }
+  const RWEString text = ZtXMLio::writeToString(root.get(), policy);
+  root.reset();
+  if (std::fwrite(text.data(), 1, text.length(), stdout) != text.length() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "ztxml fmt: cannot write: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }

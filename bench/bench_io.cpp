@@ -1,0 +1,338 @@
+// XML text in and out: the reader (text to tree), the parser alone, the writer
+// (both layouts) and freeing the tree, side by side with raw expat (do-nothing
+// handlers) and libxml2 (xmlReadMemory, xmlDocDumpMemory, xmlFreeDoc) on the
+// same input, in one run.
+//
+// Inputs, generated: "rows" (a DATASET answer: OBJECT rows with a few
+// attributes and a CDATA row each), "attributes" (shallow elements with many
+// attributes), "text" (long text and CDATA), all about 30 MB, and "small"
+// (a 2 KB document read many times). `bench_io FILE...` adds files of your own.
+//
+// All throughputs are input bytes per second. Memory is what the tree holds
+// per input byte, from malloc's accounting (mallinfo2), allocator overhead
+// included. A summary table closes the run.
+#include <benchmark/benchmark.h>
+#include <expat.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../dom/ZtXMLElement.h"
+#include "../foundation/ZtNamedValuePairs.h"
+#include "../io/ZtXMLParser.h"
+#include "../io/ZtXMLParserClient.h"
+#include "../io/ZtXMLio.h"
+
+namespace {
+
+constexpr std::size_t kBigDocument = 30u << 20;
+
+// A deterministic stream of numbers, so every run reads the same text.
+struct Numbers {
+  unsigned state = 12345;
+  unsigned next() {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) & 0xFFFFF;
+  }
+};
+
+const char* const kWords[] = {"order", "customer", "delivery", "invoice", "amount", "status",
+                              "region", "north", "south", "pending", "shipped", "returned",
+                              "value", "account", "balance", "payment"};
+
+std::string words(Numbers& n, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out += ' ';
+    out += kWords[n.next() % 16];
+  }
+  return out;
+}
+
+std::string rowsDocument(std::size_t size) {
+  Numbers n;
+  std::string doc =
+      "<DATASET Version=\"1.0\" Separator=\"|\">\n<SCHEMA>\n<CLASS Name=\"Order\">\n"
+      "  <DATAMEMBER Type=\"INT\" Name=\"number\"/>\n  <DATAMEMBER Type=\"STRING\" Name=\"customer\"/>\n"
+      "  <DATAMEMBER Type=\"FLOAT\" Name=\"amount\"/>\n  <DATAMEMBER Type=\"DATE\" Name=\"due\"/>\n"
+      "  <DATAMEMBER Type=\"STRING\" Name=\"note\"/>\n  <ID Type=\"INT\"/>\n  <PARENT Class=\"Account\"/>\n"
+      "</CLASS>\n</SCHEMA>\n<DATA>\n";
+  for (unsigned id = 1; doc.size() < size; ++id) {
+    const unsigned v = n.next();
+    doc += "  <OBJECT Class=\"Order\" Id=\"" + std::to_string(id) + "\" Parent=\"" +
+           std::to_string(v % 5000) + "\"><![CDATA[" + std::to_string(v) + "|" + words(n, 2) + "|" +
+           std::to_string(v % 1000) + "." + std::to_string(v % 100) + "|2024-0" +
+           std::to_string(1 + v % 9) + "-1" + std::to_string(v % 10) + "|" + words(n, 4) +
+           "]]></OBJECT>\n";
+  }
+  return doc + " </DATA>\n</DATASET>\n";
+}
+
+std::string attributesDocument(std::size_t size) {
+  Numbers n;
+  std::string doc = "<items>\n";
+  while (doc.size() < size) {
+    const unsigned v = n.next();
+    doc += "<item id=\"" + std::to_string(v) + "\" name=\"" + words(n, 2) + "\" kind=\"" +
+           kWords[v % 16] + "\" price=\"" + std::to_string(v % 977) + ".95\" stock=\"" +
+           std::to_string(v % 300) + "\" region=\"" + kWords[(v >> 4) % 16] +
+           "\" owner=\"R&amp;D &lt;" + std::to_string(v % 40) + "&gt;\" updated=\"2024-05-0" +
+           std::to_string(1 + v % 9) + "T10:00:00\" flags=\"a b c\" rank=\"" +
+           std::to_string(v % 10) + "\"/>\n";
+  }
+  return doc + "</items>\n";
+}
+
+std::string textDocument(std::size_t size) {
+  Numbers n;
+  std::string doc = "<document>\n";
+  while (doc.size() < size) {
+    doc += "<section title=\"" + words(n, 3) + "\">\n<para>" + words(n, 300) + "</para>\n<code><![CDATA[" +
+           "if (a < b && c > d) { " + words(n, 250) + " }]]></code>\n</section>\n";
+  }
+  return doc + "</document>\n";
+}
+
+std::string smallDocument() {
+  std::string doc = rowsDocument(900);
+  doc.resize(doc.rfind("</OBJECT>") + 10);
+  doc += " </DATA>\n</DATASET>\n";
+  std::string attributes = attributesDocument(600);
+  std::string text = textDocument(400);
+  doc.insert(doc.rfind("</DATASET>"), attributes + text.substr(0, text.find("</para>")) + "</para>\n" +
+                                          "</section>\n</document>\n");
+  return doc;
+}
+
+struct Input {
+  std::string name;
+  std::string text;
+};
+
+std::vector<Input>& inputs() {
+  static std::vector<Input> all;
+  return all;
+}
+
+// -- raw expat ---------------------------------------------------------------
+
+void XMLCALL noStart(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL noEnd(void*, const XML_Char*) {}
+void XMLCALL noText(void*, const XML_Char*, int) {}
+void XMLCALL noComment(void*, const XML_Char*) {}
+void XMLCALL noCdata(void*) {}
+
+void rawExpat(benchmark::State& state, const std::string* text) {
+  for (auto _ : state) {
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetElementHandler(parser, noStart, noEnd);
+    XML_SetCharacterDataHandler(parser, noText);
+    XML_SetCdataSectionHandler(parser, noCdata, noCdata);
+    XML_SetCommentHandler(parser, noComment);
+    if (XML_Parse(parser, text->data(), static_cast<int>(text->size()), 1) != XML_STATUS_OK) {
+      state.SkipWithError("expat failed");
+    }
+    XML_ParserFree(parser);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+}
+
+// -- ztxml -------------------------------------------------------------------
+
+class NullClient : public ZtXMLParserClient {
+ public:
+  void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override {
+    benchmark::DoNotOptimize(&name);
+    benchmark::DoNotOptimize(&attributes);
+  }
+  void endElement(const RWEString& name) override { benchmark::DoNotOptimize(&name); }
+};
+
+void parserAlone(benchmark::State& state, const std::string* text) {
+  const RWEString input(*text);
+  NullClient client;
+  for (auto _ : state) {
+    ZtXMLParser parser(client, 7);
+    if (!parser.parse(input, 1)) state.SkipWithError("parser failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+}
+
+std::unique_ptr<ZtXMLElement> readTree(const RWEString& input) {
+  RWEString error;
+  std::unique_ptr<ZtXMLElement> tree(ZtXMLio::elementFromString(input, &error));
+  if (!tree) std::fprintf(stderr, "reader failed: %s\n", error.data());
+  return tree;
+}
+
+// Trees read per timed iteration: enough input for the pauses that keep the
+// freeing out of the reading time (and the reading out of the freeing) not to count.
+std::size_t batch(const std::string& text) {
+  return text.size() >= (1u << 20) ? 1 : (1u << 20) / text.size();
+}
+
+template <class Read, class Free>
+void readThenFree(benchmark::State& state, const std::string& text, bool timeReading, Read read,
+                  Free free) {
+  const std::size_t n = batch(text);
+  std::vector<decltype(read())> held(n);
+  for (auto _ : state) {
+    if (!timeReading) state.PauseTiming();
+    for (auto& tree : held) {
+      tree = read();
+      if (!tree) state.SkipWithError("read failed");
+    }
+    if (timeReading) state.PauseTiming(); else state.ResumeTiming();
+    for (auto& tree : held) free(tree);
+    if (timeReading) state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n * text.size()));
+}
+
+void reader(benchmark::State& state, const std::string* text, bool timeReading) {
+  const RWEString input(*text);
+  readThenFree(
+      state, *text, timeReading, [&] { return readTree(input).release(); },
+      [](ZtXMLElement*& tree) {
+        delete tree;
+        tree = nullptr;
+      });
+}
+
+void writer(benchmark::State& state, const std::string* text, ZtXMLio::_XMLOutputPolicy policy) {
+  const std::unique_ptr<ZtXMLElement> tree = readTree(RWEString(*text));
+  for (auto _ : state) {
+    const RWEString out = ZtXMLio::writeToString(tree.get(), policy);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+}
+
+// -- libxml2 -----------------------------------------------------------------
+
+xmlDocPtr libxml2Read(const std::string& text) {
+  return xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, 0);
+}
+
+void libxml2Reader(benchmark::State& state, const std::string* text, bool timeReading) {
+  readThenFree(
+      state, *text, timeReading, [&] { return libxml2Read(*text); },
+      [](xmlDocPtr& doc) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+      });
+}
+
+void libxml2Writer(benchmark::State& state, const std::string* text) {
+  xmlDocPtr doc = libxml2Read(*text);
+  for (auto _ : state) {
+    xmlChar* out = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(doc, &out, &size);
+    benchmark::DoNotOptimize(out);
+    xmlFree(out);
+  }
+  xmlFreeDoc(doc);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+}
+
+// -- memory ------------------------------------------------------------------
+
+template <class Make, class Drop>
+double heldPerInputByte(const std::string& text, Make make, Drop drop) {
+  malloc_trim(0);
+  const std::size_t before = mallinfo2().uordblks;
+  auto held = make();
+  const std::size_t after = mallinfo2().uordblks;
+  drop(held);
+  return static_cast<double>(after - before) / static_cast<double>(text.size());
+}
+
+// -- summary -----------------------------------------------------------------
+
+// Keeps every run's throughput for the closing table.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> megabytesPerSecond;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const auto rate = run.counters.find("bytes_per_second");
+      if (!run.error_occurred && rate != run.counters.end()) {
+        megabytesPerSecond[run.benchmark_name()] = rate->second.value / 1e6;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+void printSummary(const SummaryReporter& reporter) {
+  std::printf("\n%-10s %7s %7s %6s %6s %6s %6s %6s %7s %7s %7s %7s %7s\n", "input", "expat",
+              "reader", "rd/ex", "ps/ex", "lx/ex", "tree", "lx", "wr-ind", "wr-cmp", "lx-wr", "free",
+              "lx-free");
+  for (const Input& input : inputs()) {
+    auto rate = [&](const char* measure) {
+      const auto it = reporter.megabytesPerSecond.find(std::string(measure) + "/" + input.name);
+      return it != reporter.megabytesPerSecond.end() ? it->second : 0.0;
+    };
+    // Time relative to raw expat's on the same input.
+    auto relative = [&](const char* measure) {
+      return rate(measure) > 0 ? rate("expat") / rate(measure) : 0.0;
+    };
+    const double tree = heldPerInputByte(
+        input.text, [&] { return readTree(RWEString(input.text)); },
+        [](std::unique_ptr<ZtXMLElement>& held) { held.reset(); });
+    const double libxml2 = heldPerInputByte(
+        input.text, [&] { return libxml2Read(input.text); }, [](xmlDocPtr& doc) { xmlFreeDoc(doc); });
+    std::printf("%-10s %7.0f %7.0f %6.2f %6.2f %6.2f %6.2f %6.2f %7.0f %7.0f %7.0f %7.0f %7.0f\n",
+                input.name.c_str(), rate("expat"), rate("reader"), relative("reader"),
+                relative("parser"), relative("libxml2-read"), tree, libxml2, rate("write-indented"),
+                rate("write-compact"), rate("libxml2-write"), rate("free"), rate("libxml2-free"));
+  }
+  std::printf(
+      "\nMB/s of input. rd/ex, ps/ex, lx/ex: time of the reader, of the parser with a do-nothing\n"
+      "client and of libxml2's reader relative to raw expat. tree, lx: bytes held per input byte.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  inputs().push_back({"rows", rowsDocument(kBigDocument)});
+  inputs().push_back({"attributes", attributesDocument(kBigDocument)});
+  inputs().push_back({"text", textDocument(kBigDocument)});
+  inputs().push_back({"small", smallDocument()});
+  for (int i = 1; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "bench_io: cannot read '%s'\n", argv[i]);
+      return 1;
+    }
+    inputs().push_back({argv[i], std::string(std::istreambuf_iterator<char>(in), {})});
+  }
+  for (const Input& input : inputs()) {
+    const std::string* text = &input.text;
+    const std::string& name = input.name;
+    benchmark::RegisterBenchmark(("expat/" + name).c_str(), rawExpat, text);
+    benchmark::RegisterBenchmark(("parser/" + name).c_str(), parserAlone, text);
+    benchmark::RegisterBenchmark(("reader/" + name).c_str(), reader, text, true);
+    benchmark::RegisterBenchmark(("free/" + name).c_str(), reader, text, false);
+    benchmark::RegisterBenchmark(("write-indented/" + name).c_str(), writer, text, ZtXMLio::INDENTED);
+    benchmark::RegisterBenchmark(("write-compact/" + name).c_str(), writer, text, ZtXMLio::COMPACT);
+    benchmark::RegisterBenchmark(("libxml2-read/" + name).c_str(), libxml2Reader, text, true);
+    benchmark::RegisterBenchmark(("libxml2-write/" + name).c_str(), libxml2Writer, text);
+    benchmark::RegisterBenchmark(("libxml2-free/" + name).c_str(), libxml2Reader, text, false);
+  }
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  printSummary(reporter);
+  benchmark::Shutdown();
+  return 0;
+}

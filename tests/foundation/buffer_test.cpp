@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../foundation/DataBuffer.h"
+#include "../../foundation/RWTime.h"
+#include "../../foundation/ZtNamedValuePairs.h"
+
+namespace {
+
+TEST(DataBuffer, AppendsGrowAndReleaseHandsOverTheText) {
+  DataBuffer buffer(4);
+  EXPECT_TRUE(buffer.empty());
+  std::string want;
+  for (int i = 0; i < 1000; ++i) {
+    buffer.append("<tag>", 5);
+    buffer.append(' ', static_cast<std::size_t>(i % 7));
+    buffer.append("\0", 1);
+    want += "<tag>" + std::string(static_cast<std::size_t>(i % 7), ' ') + '\0';
+  }
+  EXPECT_EQ(buffer.length(), want.size());
+  EXPECT_EQ(std::string(buffer.data(), buffer.size()), want);
+  EXPECT_EQ(buffer.toString().std(), want);
+
+  const RWCString released = buffer.release();
+  EXPECT_EQ(released.std(), want);
+  EXPECT_TRUE(buffer.empty());
+  buffer.append("again", 5);
+  EXPECT_EQ(buffer.toString().std(), "again");
+  buffer.clear();
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_EQ(buffer.toString().std(), "");
+}
+
+TEST(ZtNamedValuePairs, ParallelNamesAndOwnedValues) {
+  const RWEString name("Id");
+  const RWEString other("Class");
+  ZtNamedValuePairs pairs;
+  for (int round = 0; round < 3; ++round) {  // storage is reused across rounds
+    SCOPED_TRACE(round);
+    pairs.clear();
+    EXPECT_EQ(pairs.entries(), 0);
+    pairs.append(&name, "17", 2);
+    pairs.append(&other, "a\0b", 3);
+    ASSERT_EQ(pairs.entries(), 2);
+    EXPECT_EQ(&pairs.name(0), &name);
+    EXPECT_EQ(pairs.value(0).std(), "17");
+    EXPECT_EQ(&pairs.name(1), &other);
+    EXPECT_EQ(pairs.value(1).std(), std::string("a\0b", 3));
+  }
+}
+
+TEST(RWTime, DefaultIsTheZeroTime) {
+  EXPECT_EQ(RWTime().seconds(), 0u);
+  EXPECT_EQ(RWTime(), RWTime(0));
+  EXPECT_NE(RWTime(60), RWTime());
+}
+
+}  // namespace
