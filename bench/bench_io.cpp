@@ -44,9 +44,9 @@ struct Numbers {
   }
 };
 
-const char* const kWords[] = {"order", "customer", "delivery", "invoice", "amount", "status",
-                              "region", "north", "south", "pending", "shipped", "returned",
-                              "value", "account", "balance", "payment"};
+const char* const kWords[] = {"order",  "customer", "delivery", "invoice", "amount",  "status",
+                              "region", "north",    "south",    "pending", "shipped", "returned",
+                              "value",  "account",  "balance",  "payment"};
 
 std::string words(Numbers& n, int count) {
   std::string out;
@@ -61,9 +61,11 @@ std::string rowsDocument(std::size_t size) {
   Numbers n;
   std::string doc =
       "<DATASET Version=\"1.0\" Separator=\"|\">\n<SCHEMA>\n<CLASS Name=\"Order\">\n"
-      "  <DATAMEMBER Type=\"INT\" Name=\"number\"/>\n  <DATAMEMBER Type=\"STRING\" Name=\"customer\"/>\n"
+      "  <DATAMEMBER Type=\"INT\" Name=\"number\"/>\n  <DATAMEMBER Type=\"STRING\" "
+      "Name=\"customer\"/>\n"
       "  <DATAMEMBER Type=\"FLOAT\" Name=\"amount\"/>\n  <DATAMEMBER Type=\"DATE\" Name=\"due\"/>\n"
-      "  <DATAMEMBER Type=\"STRING\" Name=\"note\"/>\n  <ID Type=\"INT\"/>\n  <PARENT Class=\"Account\"/>\n"
+      "  <DATAMEMBER Type=\"STRING\" Name=\"note\"/>\n  <ID Type=\"INT\"/>\n  <PARENT "
+      "Class=\"Account\"/>\n"
       "</CLASS>\n</SCHEMA>\n<DATA>\n";
   for (unsigned id = 1; doc.size() < size; ++id) {
     const unsigned v = n.next();
@@ -95,8 +97,9 @@ std::string textDocument(std::size_t size) {
   Numbers n;
   std::string doc = "<document>\n";
   while (doc.size() < size) {
-    doc += "<section title=\"" + words(n, 3) + "\">\n<para>" + words(n, 300) + "</para>\n<code><![CDATA[" +
-           "if (a < b && c > d) { " + words(n, 250) + " }]]></code>\n</section>\n";
+    doc += "<section title=\"" + words(n, 3) + "\">\n<para>" + words(n, 300) +
+           "</para>\n<code><![CDATA[" + "if (a < b && c > d) { " + words(n, 250) +
+           " }]]></code>\n</section>\n";
   }
   return doc + "</document>\n";
 }
@@ -107,8 +110,8 @@ std::string smallDocument() {
   doc += " </DATA>\n</DATASET>\n";
   std::string attributes = attributesDocument(600);
   std::string text = textDocument(400);
-  doc.insert(doc.rfind("</DATASET>"), attributes + text.substr(0, text.find("</para>")) + "</para>\n" +
-                                          "</section>\n</document>\n");
+  doc.insert(doc.rfind("</DATASET>"), attributes + text.substr(0, text.find("</para>")) +
+                                          "</para>\n" + "</section>\n</document>\n");
   return doc;
 }
 
@@ -190,7 +193,10 @@ void readThenFree(benchmark::State& state, const std::string& text, bool timeRea
       tree = read();
       if (!tree) state.SkipWithError("read failed");
     }
-    if (timeReading) state.PauseTiming(); else state.ResumeTiming();
+    if (timeReading)
+      state.PauseTiming();
+    else
+      state.ResumeTiming();
     for (auto& tree : held) free(tree);
     if (timeReading) state.ResumeTiming();
   }
@@ -275,8 +281,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 void printSummary(const SummaryReporter& reporter) {
   std::printf("\n%-10s %7s %7s %6s %6s %6s %6s %6s %7s %7s %7s %7s %7s\n", "input", "expat",
-              "reader", "rd/ex", "ps/ex", "lx/ex", "tree", "lx", "wr-ind", "wr-cmp", "lx-wr", "free",
-              "lx-free");
+              "reader", "rd/ex", "ps/ex", "lx/ex", "tree", "lx", "wr-ind", "wr-cmp", "lx-wr",
+              "free", "lx-free");
   for (const Input& input : inputs()) {
     auto rate = [&](const char* measure) {
       const auto it = reporter.megabytesPerSecond.find(std::string(measure) + "/" + input.name);
@@ -290,7 +296,8 @@ void printSummary(const SummaryReporter& reporter) {
         input.text, [&] { return readTree(RWEString(input.text)); },
         [](std::unique_ptr<ZtXMLElement>& held) { held.reset(); });
     const double libxml2 = heldPerInputByte(
-        input.text, [&] { return libxml2Read(input.text); }, [](xmlDocPtr& doc) { xmlFreeDoc(doc); });
+        input.text, [&] { return libxml2Read(input.text); },
+        [](xmlDocPtr& doc) { xmlFreeDoc(doc); });
     std::printf("%-10s %7.0f %7.0f %6.2f %6.2f %6.2f %6.2f %6.2f %7.0f %7.0f %7.0f %7.0f %7.0f\n",
                 input.name.c_str(), rate("expat"), rate("reader"), relative("reader"),
                 relative("parser"), relative("libxml2-read"), tree, libxml2, rate("write-indented"),
@@ -298,7 +305,8 @@ void printSummary(const SummaryReporter& reporter) {
   }
   std::printf(
       "\nMB/s of input. rd/ex, ps/ex, lx/ex: time of the reader, of the parser with a do-nothing\n"
-      "client and of libxml2's reader relative to raw expat. tree, lx: bytes held per input byte.\n");
+      "client and of libxml2's reader relative to raw expat. tree, lx: bytes held per input "
+      "byte.\n");
 }
 
 }  // namespace
@@ -324,7 +332,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("parser/" + name).c_str(), parserAlone, text);
     benchmark::RegisterBenchmark(("reader/" + name).c_str(), reader, text, true);
     benchmark::RegisterBenchmark(("free/" + name).c_str(), reader, text, false);
-    benchmark::RegisterBenchmark(("write-indented/" + name).c_str(), writer, text, ZtXMLio::INDENTED);
+    benchmark::RegisterBenchmark(("write-indented/" + name).c_str(), writer, text,
+                                 ZtXMLio::INDENTED);
     benchmark::RegisterBenchmark(("write-compact/" + name).c_str(), writer, text, ZtXMLio::COMPACT);
     benchmark::RegisterBenchmark(("libxml2-read/" + name).c_str(), libxml2Reader, text, true);
     benchmark::RegisterBenchmark(("libxml2-write/" + name).c_str(), libxml2Writer, text);

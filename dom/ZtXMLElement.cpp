@@ -357,12 +357,6 @@ ZtXMLNode* ZtXMLElement::removeChild(ZtXMLNode* node) {
   return node;
 }
 
-ZtXMLNode* ZtXMLElement::getChildNode(int index) const {
-  return asNode(children_.at(static_cast<std::size_t>(index)));
-}
-
-int ZtXMLElement::getChildNodeCount() const { return static_cast<int>(children_.entries()); }
-
 void ZtXMLElement::setChildNodeCapacity(unsigned n) { children_.freeSpace(n); }
 
 ZtXMLCharacterData* ZtXMLElement::getCharacterData(int& index) const {
@@ -410,12 +404,6 @@ ZtXMLAttr* ZtXMLElement::getAttributeNode(const RWEString& name) const {
   const int i = getAttributeIndex(name);
   return i < 0 ? nullptr : asAttr(attributes_[static_cast<std::size_t>(i)]);
 }
-
-ZtXMLAttr* ZtXMLElement::getAttributeNode(int index) const {
-  return asAttr(attributes_.at(static_cast<std::size_t>(index)));
-}
-
-int ZtXMLElement::getAttributeCount() const { return static_cast<int>(attributes_.entries()); }
 
 int ZtXMLElement::getAttributeIndex(const RWEString& name) const {
   for (std::size_t i = 0; i < attributes_.entries(); ++i)

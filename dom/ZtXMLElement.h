@@ -13,10 +13,10 @@
 #include "../foundation/RWEOrdered.h"
 #include "../foundation/RWEString.h"
 #include "../foundation/ZtxmlExport.h"
+#include "ZtXMLAttr.h"
 #include "ZtXMLNode.h"
 
 class RWOrdered;
-class ZtXMLAttr;
 class ZtXMLCharacterData;
 class ZtXMLText;
 
@@ -88,8 +88,10 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
   ZtXMLNode* removeChild(ZtXMLNode* node);
   // The child at index, still owned by this element. Throws RWBoundsErr outside
   // 0..count-1.
-  ZtXMLNode* getChildNode(int index) const;
-  int getChildNodeCount() const;
+  ZtXMLNode* getChildNode(int index) const {
+    return static_cast<ZtXMLNode*>(children_.at(static_cast<std::size_t>(index)));
+  }
+  int getChildNodeCount() const { return static_cast<int>(children_.entries()); }
   // Makes room for n children in one step; the children do not change.
   void setChildNodeCapacity(unsigned n);
 
@@ -117,8 +119,10 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
   ZtXMLAttr* getAttributeNode(const RWEString& name) const;
   // The attribute at index, still owned by this element. Throws RWBoundsErr
   // outside 0..count-1.
-  ZtXMLAttr* getAttributeNode(int index) const;
-  int getAttributeCount() const;
+  ZtXMLAttr* getAttributeNode(int index) const {
+    return static_cast<ZtXMLAttr*>(attributes_.at(static_cast<std::size_t>(index)));
+  }
+  int getAttributeCount() const { return static_cast<int>(attributes_.entries()); }
   // Position of the first attribute of that name, or -1.
   int getAttributeIndex(const RWEString& name) const;
   // Detaches and returns the first attribute of that name (the caller owns it),

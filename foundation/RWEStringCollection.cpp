@@ -1,29 +1,28 @@
 #include "RWEStringCollection.h"
 
 #include <algorithm>
-#include <cstring>
 
 RWEStringCollection::~RWEStringCollection() = default;
 
 int RWEStringCollection::split(const RWEString& text, StripType strip, char separator) {
-  const char* p = text.data();
-  const char* const end = p + text.length();
+  const char* const begin = text.data();
+  const char* const end = begin + text.length();
   fields_.clear();
-  fields_.reserve(static_cast<std::size_t>(std::count(p, end, separator)) + 1);
-  for (;;) {
-    const void* found = std::memchr(p, separator, static_cast<std::size_t>(end - p));
-    const char* stop = found != nullptr ? static_cast<const char*>(found) : end;
-    const char* first = p;
-    const char* last = stop;
+  fields_.reserve(static_cast<std::size_t>(std::count(begin, end, separator)) + 1);
+  const char* first = begin;
+  for (const char* p = begin;; ++p) {
+    if (p != end && *p != separator) continue;
+    const char* from = first;
+    const char* to = p;
     if (strip & LEADING) {
-      while (first < last && *first == ' ') ++first;
+      while (from < to && *from == ' ') ++from;
     }
     if (strip & TRAILING) {
-      while (last > first && last[-1] == ' ') --last;
+      while (to > from && to[-1] == ' ') --to;
     }
-    fields_.emplace_back(first, static_cast<std::size_t>(last - first));
-    if (stop == end) break;
-    p = stop + 1;
+    fields_.emplace_back(from, static_cast<std::size_t>(to - from));
+    if (p == end) break;
+    first = p + 1;
   }
   return static_cast<int>(fields_.size());
 }

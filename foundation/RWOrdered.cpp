@@ -41,8 +41,9 @@ RWOrdered::RWOrdered(RWOrdered&& other) noexcept
 RWOrdered& RWOrdered::operator=(const RWOrdered& other) {
   if (this == &other) return *this;
   size_ = 0;
+  if (other.size_ == 0) return *this;
   reserveTotal(other.size_);
-  if (other.size_ != 0) std::memcpy(items_, other.items_, other.size_ * sizeof(RWCollectable*));
+  std::memcpy(items_, other.items_, other.size_ * sizeof(RWCollectable*));
   size_ = other.size_;
   return *this;
 }

@@ -70,7 +70,7 @@ class ZTXML_EXPORT RWOrdered : public RWCollection {
   RWCollectable** items() { return items_; }
   // Makes the capacity at least n.
   void reserveTotal(std::size_t n) {
-    if (n > capacity_ || items_ == nullptr) grow(n);
+    if (n > capacity_ || (items_ == nullptr && n > 0)) grow(n);
   }
 
  private:

@@ -17,6 +17,8 @@ class ZTXML_EXPORT RWTHRxmsg : public std::exception {
   // The message (never null; empty when none was given).
   virtual const char* why() const { return message_.data(); }
   const char* what() const noexcept override { return why(); }
+  // The whole message, including any NUL bytes (why() stops at the first).
+  const RWCString& message() const { return message_; }
 
  private:
   RWCString message_;

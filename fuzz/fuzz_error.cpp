@@ -24,8 +24,6 @@ ZtException rethrown(const RWCString& text) {
   std::abort();  // returned, or threw something other than ZtException
 }
 
-RWCString messageOf(const ZtException& e) { return RWCString(e.why()); }
-
 RWEString stripped(const RWEString& s) { return RWEString(s.strip(RWCString::both, '\n')); }
 
 }  // namespace
@@ -33,12 +31,12 @@ RWEString stripped(const RWEString& s) { return RWEString(s.strip(RWCString::bot
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const RWCString text(reinterpret_cast<const char*>(data), size);
   ZtException first = rethrown(text);
-  if (messageOf(first) == text) return 0;
+  if (first.message() == text) return 0;
   if (!std::unique_ptr<ZtXMLElement>(ZtXMLio::elementFromString(RWEString(text), nullptr))) {
     std::abort();  // a text that does not read must come back as the message
   }
   const ZtException again = rethrown(ExceptionError::generateExceptionString(first));
-  if (!(messageOf(again) == messageOf(first) && again.context() == stripped(first.context()) &&
+  if (!(again.message() == first.message() && again.context() == stripped(first.context()) &&
         again.originator() == stripped(first.originator()) &&
         again.code() == stripped(first.code()) &&
         again.vendorMessage() == stripped(first.vendorMessage()))) {

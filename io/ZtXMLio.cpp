@@ -158,8 +158,9 @@ std::streamsize readPiece(std::streambuf& in, char* piece) {
   return in.sgetn(piece, n);
 }
 
-// Bytes of the layout before escaping, an upper bound for the structure:
-// sizing the buffer once spares the copies of growing it step by step.
+// Size of the text before escaping (the structure bounded from above):
+// sizing the buffer once spares the copies and page faults of growing it step
+// by step, and the text handed out carries little slack.
 std::size_t plainSize(const ZtXMLElement& root, bool lines) {
   std::size_t size = 0;
   ZtXMLTreeWalker walk(root);
@@ -209,7 +210,9 @@ RWEString ZtXMLio::output() {
     DataBuffer& buffer;
     ~Empty() { buffer.clear(); }
   } empty{buffer_};
-  buffer_ = DataBuffer(plainSize(*root, indented()));
+  // A sixteenth more leaves room for the references of ordinary text.
+  const std::size_t plain = plainSize(*root, indented());
+  buffer_ = DataBuffer(plain + plain / 16);
   const_cast<ZtXMLElement*>(root)->output(*this, 0);
   return buffer_.release();
 }

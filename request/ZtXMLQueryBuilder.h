@@ -1,7 +1,9 @@
 // ZtXMLQueryBuilder: common base of the database request documents. The builder
 // is itself the root element of the request tree and keeps one cursor, the
 // current node: the one statement element (a child of the root) that is open for
-// details. The tree owns every element; the cursor only points into it.
+// details. The tree owns every element; the cursor only points into it, so
+// empty the tree with reset(), not with the element operations (removeChild,
+// clearAndDestroy, assignment as a plain ZtXMLElement), which leave it dangling.
 // Broken open/close discipline is reported through ZtAsserter on std::cerr.
 // A builder is used by one thread at a time.
 #ifndef ZTXML_REQUEST_ZTXMLQUERYBUILDER_H

@@ -124,8 +124,8 @@ TEST_F(WithConfiguration, ConstructStringJoinsThePieces) {
     const char* want;
   };
   const Case cases[] = {
-      {"<V>pre <PARAMETER Name='A'/> post</V>", 1, "pre va post"},
-      {"<V>pre <PARAMETER Name='A'/> post</V>", 0, "pre $A post"},
+      {"<V><![CDATA[pre ]]><PARAMETER Name='A'/><![CDATA[ post]]></V>", 1, "pre va post"},
+      {"<V><![CDATA[pre ]]><PARAMETER Name='A'/><![CDATA[ post]]></V>", 0, "pre $A post"},
       {"<V><PARAMETER Name='A:x'/></V>", 1, "vax"},
       {"<V><PARAMETER Name='A:x'/></V>", 0, "$A:x"},
       {"<V>\"q \\\"x\\\"\"</V>", 1, "q \"x\""},
@@ -133,8 +133,7 @@ TEST_F(WithConfiguration, ConstructStringJoinsThePieces) {
       {"<V><STRING Value='&quot;v&quot;'/><STRING>s\\$t</STRING></V>", 1, "vs$t"},
       {"<V><PARAMETER Name='A' Format='[%s]'><FORMAT Value='&lt;%s&gt;'/></PARAMETER></V>", 1,
        "[va]"},
-      {"<V><PARAMETER Name='A' Format=''><FORMAT Value='&lt;%s&gt;'/></PARAMETER></V>", 1,
-       "<va>"},
+      {"<V><PARAMETER Name='A' Format=''><FORMAT Value='&lt;%s&gt;'/></PARAMETER></V>", 1, "<va>"},
       {"<V><PARAMETER Name='A'><FORMAT>(%s)</FORMAT></PARAMETER></V>", 1, "(va)"},
       {"<V><PARAMETER Name='A' Format='[%s]'/></V>", 0, "$A"},
       {"<V><PARAMETER>B</PARAMETER></V>", 1, "vb"},

@@ -74,7 +74,7 @@ TEST(ZtXMLFFETranslator, TranslatesUnderDirectives) {
     const char* entry;
     const char* directive;  // null: none
     const char* tree;
-    const char* reports;
+    std::string reports;
   };
   const Case cases[] = {
       // Without a directive.
@@ -112,13 +112,12 @@ TEST(ZtXMLFFETranslator, TranslatesUnderDirectives) {
       {"(E (A 1) (A 2))", "(ENTRY p (SUBENTRIES (ENTRY A R down)))", "E{R{C'1'|R{C'2'}}}", ""},
       {"(E (A 1) (B 2) (A 3))", "(ENTRY p (SUBENTRIES (ENTRY A R down) (ENTRY B)))",
        "E{R{C'1'|R{C'3'|B{C'2'}}}}", ""},
-      {"(E (A a1 (X)) (A a2))", "(ENTRY p (SUBENTRIES (ENTRY A M other)))", "M{C'a1'|X|C'a2'}",
-       ""},
+      {"(E (A a1 (X)) (A a2))", "(ENTRY p (SUBENTRIES (ENTRY A M other)))", "M{C'a1'|X|C'a2'}", ""},
       {"(E (P p1 p2))", "(ENTRY p (SUBENTRIES (ATTRIBUTE P n)))", "E[n=p1 p2]", ""},
       {"(E (P p1 p2))", "(ENTRY p (SUBENTRIES (ATTRIBUTE P n \"; \")))", "E[n=p1; p2]", ""},
       {"(E (A) (B))", "(ENTRY p (SUBENTRIES))", "E", kUnmatched},
       {"(E (A) (B))", "(ENTRY p (SUBENTRIES (ENTRY \"(\") (ENTRY .*)))", "null",
-       std::string(kInvalid).append(kUnmatched).c_str()},
+       std::string(kInvalid) + kUnmatched},
       {"(E (S x \"\" y))", "(ENTRY p (SUBENTRIES (CDATA S \",\" skip)))", "E{C'x,y'}", ""},
       {"(E (S x \"\" y))", "(ENTRY p (SUBENTRIES (CDATA S \",\")))", "E{C'x,,y'}", ""},
       {"(E (S x \"\" y))", "(ENTRY p (SUBENTRIES (TEXT S)))", "E{T'x  y'}", ""},

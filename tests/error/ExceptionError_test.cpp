@@ -42,11 +42,8 @@ ZtException exceptionWith(const Fields& f) {
   return e;
 }
 
-// The whole message, NUL bytes included.
-std::string messageOf(const ZtException& e) { return e.why(); }
-
 Fields fieldsOf(const ZtException& e) {
-  return {messageOf(e), e.context().std(), e.originator().std(), e.code().std(),
+  return {e.message().std(), e.context().std(), e.originator().std(), e.code().std(),
           e.vendorMessage().std()};
 }
 
@@ -262,8 +259,7 @@ TEST(ExceptionError, AnyTextThrowsAZtException) {
       ExceptionError::throwExceptionFromXML(RWCString(c.text));
       ADD_FAILURE() << "returned";
     } catch (const ZtException& e) {
-      const std::string message = messageOf(e);
-      EXPECT_TRUE(message == want) << "message of " << message.size() << " bytes";
+      EXPECT_TRUE(e.message().std() == want) << "message of " << e.message().length() << " bytes";
     } catch (...) {
       ADD_FAILURE() << "threw something other than ZtException";
     }

@@ -26,6 +26,9 @@ TEST(ZtException, CarriesMessageAndTextsThroughCopiesAndThrows) {
     EXPECT_EQ(z->code().std(), "42");
     EXPECT_EQ(z->vendorMessage().std(), "ORA-1");
   }
+  const ZtException binary(RWCString("a\0b", 3));
+  EXPECT_STREQ(binary.why(), "a");
+  EXPECT_EQ(binary.message().std(), std::string("a\0b", 3));
   const ZtException empty(static_cast<const char*>(nullptr));
   EXPECT_STREQ(empty.why(), "");
   EXPECT_TRUE(empty.context().isNull());

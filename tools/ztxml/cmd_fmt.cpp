@@ -39,7 +39,8 @@ int cmdFmt(int argc, char** argv) {
   }
   const RWEString text = ZtXMLio::writeToString(root.get(), policy);
   root.reset();
-  if (std::fwrite(text.data(), 1, text.length(), stdout) != text.length() || std::fflush(stdout) != 0) {
+  if (std::fwrite(text.data(), 1, text.length(), stdout) != text.length() ||
+      std::fflush(stdout) != 0) {
     std::fprintf(stderr, "ztxml fmt: cannot write: %s\n", std::strerror(errno));
     return 1;
   }

@@ -1,0 +1,116 @@
+// Reads any document, writes it in both layouts and reads that again: the
+// writer's output must read, the trees must agree and writing must settle on
+// a fixed point. Exceptions, all made by the reading rules:
+// - The reader reports text in pieces (cut at every reference and line end)
+//   and trims each piece. Text that holds a character the writer escapes
+//   (& < > ' ") is therefore read back cut there, without the white space
+//   around the cut, and neighbouring text pieces that the compact layout
+//   writes side by side are read back as one. So texts are compared with
+//   neighbouring text nodes joined and cut and trimmed as the layout makes a
+//   re-read do; deepCompare is asked only when the node lists agree exactly.
+// - For the same reason the first text written from such a tree differs from
+//   the next one; from then on the text is a fixed point.
+// - A CDATA piece starting with "]>" joins a text node ending with "]" (this
+//   undoes the writer's cut inside "]]>"); the joined text holds ">", so the
+//   cases above cover it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "../dom/ZtXMLAttr.h"
+#include "../dom/ZtXMLCharacterData.h"
+#include "../dom/ZtXMLElement.h"
+#include "../dom/ZtXMLTreeWalker.h"
+#include "../io/ZtXMLio.h"
+
+namespace {
+
+using Tree = std::unique_ptr<ZtXMLElement>;
+
+// Text as a re-read gives it back: cut around the characters that the writer
+// escapes and at line ends, each piece trimmed.
+std::string asReadBack(const std::string& text) {
+  std::string out, piece;
+  auto flush = [&] {
+    const std::size_t first = piece.find_first_not_of(" \t\n\r");
+    if (first != std::string::npos)
+      out += piece.substr(first, piece.find_last_not_of(" \t\n\r") + 1 - first);
+    piece.clear();
+  };
+  for (char c : text) {
+    if (c == '&' || c == '<' || c == '>' || c == '\'' || c == '"' || c == '\n' || c == '\r') {
+      flush();
+      if (c != '\n' && c != '\r') out += c;
+    } else {
+      piece += c;
+    }
+  }
+  flush();
+  return out;
+}
+
+enum class Texts {
+  exact,     // one entry per text node
+  indented,  // neighbouring text nodes joined, each read back on its own line
+  compact    // neighbouring text nodes joined, read back side by side
+};
+
+// Elements with their attributes, then character data.
+std::string shape(const ZtXMLElement& root, Texts texts) {
+  std::string out, text;
+  auto flush = [&] {
+    if (texts == Texts::compact) text = asReadBack(text);
+    if (!text.empty()) out += "T" + std::to_string(text.size()) + ":" + text;
+    text.clear();
+  };
+  for (ZtXMLTreeWalker w(root); w.next();) {
+    const ZtXMLElement* e = w.element();
+    if (e == nullptr && w.node()->getNodeType() == ZtXMLNode::TEXT_NODE) {
+      const std::string& data = static_cast<const ZtXMLCharacterData*>(w.node())->data.std();
+      text += texts == Texts::indented ? asReadBack(data) : data;
+      if (texts == Texts::exact) flush();
+      continue;
+    }
+    flush();
+    if (e == nullptr) {
+      const std::string& data = static_cast<const ZtXMLCharacterData*>(w.node())->data.std();
+      out += "C" + std::to_string(data.size()) + ":" + data;
+    } else if (w.leaving()) {
+      out += "</>";
+    } else {
+      out += "<" + e->getName().std();
+      for (int i = 0; i < e->getAttributeCount(); ++i) {
+        const ZtXMLAttr* a = e->getAttributeNode(i);
+        out += " " + a->name.std() + "=" + std::to_string(a->value.length()) + ":" + a->value.std();
+      }
+      out += ">";
+    }
+  }
+  flush();
+  return out;
+}
+
+Tree read(const RWEString& text) { return Tree(ZtXMLio::elementFromString(text, nullptr)); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Tree first = read(RWEString(reinterpret_cast<const char*>(data), size));
+  if (!first) return 0;
+  for (ZtXMLio::_XMLOutputPolicy policy : {ZtXMLio::INDENTED, ZtXMLio::COMPACT}) {
+    const Texts layout = policy == ZtXMLio::INDENTED ? Texts::indented : Texts::compact;
+    const RWEString written = ZtXMLio::writeToString(first.get(), policy);
+    const Tree second = read(written);
+    if (!second) std::abort();  // the writer wrote something unreadable
+    if (shape(*first, layout) != shape(*second, layout)) std::abort();
+    const bool same = shape(*first, Texts::exact) == shape(*second, Texts::exact);
+    if (same && !first->deepCompare(*second)) std::abort();
+    const RWEString rewritten = ZtXMLio::writeToString(second.get(), policy);
+    if (same && rewritten != written) std::abort();
+    const Tree third = read(rewritten);
+    if (!third || ZtXMLio::writeToString(third.get(), policy) != rewritten) std::abort();
+  }
+  return 0;
+}

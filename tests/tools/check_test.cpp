@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ToolRunner.h"
+
+namespace {
+
+TEST(ToolCheck, ReportsEachBadFileOnItsOwnLine) {
+  const std::string good = writeTempFile("good.xml", "<a><b x='1'/>text<![CDATA[c]]></a>\n");
+  const std::string other = writeTempFile("other.xml", "<?xml version='1.0'?>\n<r/>\n");
+  const std::string mismatched = writeTempFile("mismatched.xml", "<a>\n<b>\n</a>\n");
+  const std::string truncated = writeTempFile("truncated.xml", "<a>\n<b>text");
+  const std::string empty = writeTempFile("empty.xml", "");
+  const std::string encoding =
+      writeTempFile("encoding.xml", "<?xml version='1.0' encoding='ZT-WINDOWS'?>\n<a>\x81</a>");
+  const std::string missing = good + ".not";
+  struct Case {
+    std::vector<std::string> files;
+    std::string input;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{good}, "", 0, ""},
+      {{good, other, "-"}, "<s/>", 0, ""},
+      {{mismatched}, "", 1, mismatched + ":3: mismatched tag\n"},
+      {{good, truncated, other, empty, encoding},
+       "",
+       1,
+       truncated + ":2: no element found\n" + empty + ":1: no element found\n" + encoding +
+           ":2: not well-formed (invalid token)\n"},
+      {{missing, good, "/"},
+       "",
+       1,
+       "ztxml check: cannot read '" + missing +
+           "': No such file or directory\nztxml check: cannot read '/': Is a directory\n"},
+      {{"-"}, "<a></b>", 1, "-:1: mismatched tag\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    std::vector<std::string> args{"check"};
+    args.insert(args.end(), c.files.begin(), c.files.end());
+    const ToolResult r = runTool(args, c.input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(ToolCheck, UsageErrorsExitTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"check"}, "ztxml check: missing FILE; try 'ztxml --help'\n"},
+      {{"check", "--quiet", "x.xml"},
+       "ztxml check: unknown option '--quiet'; try 'ztxml --help'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const ToolResult r = runTool(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace
