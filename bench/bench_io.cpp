@@ -264,15 +264,17 @@ double heldPerInputByte(const std::string& text, Make make, Drop drop) {
 
 // -- summary -----------------------------------------------------------------
 
-// Keeps every run's throughput for the closing table.
+// Keeps every benchmark's throughput for the closing table.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> megabytesPerSecond;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
+      // With repetitions, the median stands for the benchmark.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       const auto rate = run.counters.find("bytes_per_second");
       if (!run.error_occurred && rate != run.counters.end()) {
-        megabytesPerSecond[run.benchmark_name()] = rate->second.value / 1e6;
+        megabytesPerSecond[run.run_name.str()] = rate->second.value / 1e6;
       }
     }
     ConsoleReporter::ReportRuns(runs);

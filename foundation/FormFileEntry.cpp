@@ -182,7 +182,7 @@ std::string rangeText(long least, long most) {
   return std::to_string(least) + " to " + std::to_string(most);
 }
 
-bool names(const FormFileEntry& line, const FormFileEntry& entry) {
+bool describes(const FormFileEntry& line, const FormFileEntry& entry) {
   return line.name == ".*" || line.name == entry.name;
 }
 
@@ -197,12 +197,9 @@ class SyntaxChecker {
     offending_ = offending;
     if (offending_ != nullptr) *offending_ = nullptr;
     if (!readLimits()) return false;
-    if (!names(syntax_, root)) return fault(&root, "'" + path(root) + "' is not a permitted entry");
-    struct Frame {
-      FormFileEntry* entry;
-      const FormFileEntry* line;
-      std::size_t next;
-    };
+    if (!describes(syntax_, root)) {
+      return fault(&root, "'" + path(root) + "' is not a permitted entry");
+    }
     if (!checkEntry(root, syntax_)) return false;
     stack_.push_back(&root);
     std::vector<Frame> frames{{&root, &syntax_, 0}};
@@ -223,6 +220,12 @@ class SyntaxChecker {
   }
 
  private:
+  struct Frame {
+    FormFileEntry* entry;
+    const FormFileEntry* line;  // the syntax line that describes entry
+    std::size_t next;           // its next subentry to check
+  };
+
   bool readLimits() {
     std::vector<const FormFileEntry*> work{&syntax_};
     while (!work.empty()) {
@@ -249,7 +252,7 @@ class SyntaxChecker {
 
   const FormFileEntry* lineFor(const FormFileEntry& line, const FormFileEntry& child) {
     for (const FormFileEntry* candidate : lines(line)) {
-      if (names(*candidate, child)) return candidate;
+      if (describes(*candidate, child)) return candidate;
     }
     return nullptr;  // checkEntry of the holder made sure there is one
   }
@@ -267,7 +270,7 @@ class SyntaxChecker {
     std::vector<long> counts(candidates.size(), 0);
     for (const auto& sub : entry.subentries) {
       std::size_t k = 0;
-      while (k < candidates.size() && !names(*candidates[k], *sub)) ++k;
+      while (k < candidates.size() && !describes(*candidates[k], *sub)) ++k;
       if (k == candidates.size()) {
         stack_.push_back(&entry);
         const bool ok = fault(sub.get(), "'" + path(*sub) + "' is not a permitted entry");

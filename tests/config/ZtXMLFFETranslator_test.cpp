@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ConfigTestSupport.h"
 #include "foundation/FormFileEntry.h"
@@ -178,4 +180,23 @@ TEST(ZtXMLFFETranslator, AnyDepthWithAndWithoutDirective) {
     for (int index = 0; (e = e->getElement(index, nullptr)) != nullptr; index = 0) ++levels;
     EXPECT_EQ(levels, depth);
   }
+}
+
+TEST(ZtXMLFFETranslator, ReportsFromSeveralThreadsStayWhole) {
+  std::unique_ptr<FormFileEntry> directive = entryOf("(ENTRY p (SUBENTRIES (ENTRY A)))");
+  const int threads = 4;
+  const int rounds = 50;
+  CerrCapture cerr;
+  std::vector<std::thread> running;
+  for (int t = 0; t < threads; ++t) {
+    running.emplace_back([&] {
+      FormFileEntry entry;
+      entry.readFromString("(E (A) (B))");
+      for (int i = 0; i < rounds; ++i) delete ZtXMLFFETranslator::translate(entry, directive.get());
+    });
+  }
+  for (std::thread& t : running) t.join();
+  std::string want;
+  for (int i = 0; i < threads * rounds; ++i) want += kUnmatched;
+  EXPECT_EQ(cerr.text(), want);
 }

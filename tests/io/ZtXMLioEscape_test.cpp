@@ -36,9 +36,14 @@ TEST(ZtXMLioEscape, MakeXMLStringReplacesTheFiveOnly) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(str(ZtXMLio::makeXMLString(bytes(c.text))), c.want);
   }
-  // One forward pass: a long run of ampersands costs linear time.
-  const std::string many(200000, '&');
-  EXPECT_EQ(ZtXMLio::makeXMLString(bytes(many)).length(), many.size() * 5);
+  // Every ampersand of a long run is replaced once, inserted ones never again.
+  std::string many;
+  std::string want;
+  for (int i = 0; i < 100000; ++i) {
+    many += "&a";
+    want += "&amp;a";
+  }
+  EXPECT_EQ(str(ZtXMLio::makeXMLString(bytes(many))), want);
 }
 
 TEST(ZtXMLioEscape, UnmakeXMLStringDecodesReferences) {
