@@ -267,6 +267,7 @@ double heldPerInputByte(const std::string& text, Make make, Drop drop) {
 // Keeps every benchmark's throughput for the closing table.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
+  SummaryReporter() : ConsoleReporter(OO_None) {}
   std::map<std::string, double> megabytesPerSecond;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {

@@ -31,6 +31,9 @@ TEST(ZtXMLioEscape, MakeXMLStringReplacesTheFiveOnly) {
       {"line\nend\ttab\rcr", "line\nend\ttab\rcr"},
       {std::string("nul\0byte\x7f\x80\xff", 12), std::string("nul\0byte\x7f\x80\xff", 12)},
       {"x>", "x&gt;"},
+      {std::string(15, 'x') + "&" + std::string(16, 'y') + "'" + std::string(31, 'z') + "<\"",
+       std::string(15, 'x') + "&amp;" + std::string(16, 'y') + "&apos;" + std::string(31, 'z') +
+           "&lt;&quot;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -137,10 +140,13 @@ TEST(ZtXMLioEscape, IsDataXMLLooksAtTheEndsOnly) {
 }
 
 TEST(ZtXMLioEscape, AppendingFormsMatchTheWriter) {
-  const RWEString value = bytes("\"'&<>\n\r\tz");
+  const RWEString value =
+      bytes("\"'&<>\n\r\tz" + std::string(20, 'a') + "\t" + std::string(15, 'b') + "\n");
   DataBuffer attribute(16);
   ZtXMLio::appendXMLAttributeString(attribute, value);
-  EXPECT_EQ(str(attribute.toString()), "&quot;&apos;&amp;&lt;&gt;&#10;&#13;&#9;z");
+  EXPECT_EQ(str(attribute.toString()), "&quot;&apos;&amp;&lt;&gt;&#10;&#13;&#9;z" +
+                                           std::string(20, 'a') + "&#9;" + std::string(15, 'b') +
+                                           "&#10;");
 
   for (const std::string& text : {std::string(), std::string("a]]>b]]>"), allBytes()}) {
     SCOPED_TRACE(text);
