@@ -19,7 +19,9 @@ function(ztxml_add_sources sub)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_compile_features(ztxml_${sub} PUBLIC cxx_std_17)
-  target_compile_options(ztxml_${sub} PRIVATE ${ZTXML_WARNINGS})
+  # Calls between the library's own functions need not go through the PLT.
+  target_compile_options(ztxml_${sub} PRIVATE ${ZTXML_WARNINGS}
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-fno-semantic-interposition>)
   target_include_directories(ztxml_${sub} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(ztxml_${sub} PRIVATE EXPAT::EXPAT Threads::Threads)
   target_sources(ztxml PRIVATE $<TARGET_OBJECTS:ztxml_${sub}>)

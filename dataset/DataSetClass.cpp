@@ -1,11 +1,11 @@
 #include "DataSetClass.h"
 
 #include <cstddef>
-#include <cstring>
 #include <memory>
 
 #include "../foundation/ZtException.h"
 #include "../io/ZtXMLio.h"
+#include "DataSetText_p.h"
 
 const RWEString DataSetClass::_int_declaration_string("INT");
 const RWEString DataSetClass::_long_declaration_string("LONG");
@@ -26,10 +26,6 @@ const RWEString DataSetClass::_relationdefString("RELATIONDEF");
 namespace {
 
 const std::size_t kDeletedObjectsCapacity = 4096;
-
-void append(DataBuffer& out, const RWEString& text) { out.append(text.data(), text.length()); }
-
-void append(DataBuffer& out, const char* text) { out.append(text, std::strlen(text)); }
 
 }  // namespace
 
@@ -178,7 +174,7 @@ const DataSetObject& DataSetClass::row(int i) const {
 
 void DataSetClass::addDeletedObject(const RWEString& id) {
   if (!deletedObjects_.empty()) deletedObjects_.append(separator_, 1);
-  append(deletedObjects_, id);
+  appendText(deletedObjects_, id);
 }
 
 void DataSetClass::clearDeletedObjects() { deletedObjects_.clear(); }
@@ -186,58 +182,58 @@ void DataSetClass::clearDeletedObjects() { deletedObjects_.clear(); }
 void DataSetClass::appendComment(DataBuffer& out, int count) const {
   // "--" would end the comment early: a blank goes between adjacent hyphens,
   // every other byte of the name is kept.
-  append(out, "\n  <!--");
+  appendText(out, "\n  <!--");
   const RWEString name = className();
   const char* bytes = name.data();
   for (std::size_t i = 0; i < name.length(); ++i) {
     if (bytes[i] == '-' && i > 0 && bytes[i - 1] == '-') out.append(' ', 1);
     out.append(bytes[i], 1);
   }
-  append(out, ", ");
-  append(out, RWEString(count, RWEString::formatInt));
-  append(out, " objects-->\n\n");
+  appendText(out, ", ");
+  appendText(out, RWEString(count, RWEString::formatInt));
+  appendText(out, " objects-->\n\n");
 }
 
 void DataSetClass::generateRowStrings(DataBuffer& out, int withIds, int count) const {
   const int n = count < 0 ? rowCount() : count;
   appendComment(out, n);
   DataBuffer objectStart(64);
-  append(objectStart, "  <OBJECT Class=\"");
+  appendText(objectStart, "  <OBJECT Class=\"");
   ZtXMLio::appendXMLAttributeString(objectStart, className());
   const RWEString start = objectStart.toString();
   const std::size_t limit =
       static_cast<std::size_t>(n) < rows_.entries() ? static_cast<std::size_t>(n) : rows_.entries();
   for (std::size_t i = 0; i < limit; ++i) {
     const DataSetObject& r = *rows_.at(i);
-    append(out, start);
+    appendText(out, start);
     if (withIds != 0) {
-      append(out, "\" Id=\"");
+      appendText(out, "\" Id=\"");
       ZtXMLio::appendXMLAttributeString(out, r.id);
       if (hasParent_) {
-        append(out, "\" Parent=\"");
+        appendText(out, "\" Parent=\"");
         ZtXMLio::appendXMLAttributeString(out, r.parent);
       }
     }
-    if (r.modified) append(out, "\" Modified=\"true");
-    append(out, "\">\n    ");
+    if (r.modified) appendText(out, "\" Modified=\"true");
+    appendText(out, "\">\n    ");
     ZtXMLio::appendCDATAString(out, r.data);
-    append(out, "\n  </OBJECT>\n");
+    appendText(out, "\n  </OBJECT>\n");
   }
 }
 
 void DataSetClass::generateRowObjectCollectionStrings(DataBuffer& out) const {
   const int n = rowCount();
   appendComment(out, n);
-  append(out, "  <OBJECTCOLLECTION Class=\"");
+  appendText(out, "  <OBJECTCOLLECTION Class=\"");
   ZtXMLio::appendXMLAttributeString(out, className());
-  append(out, "\" Count=\"");
-  append(out, RWEString(n, RWEString::formatInt));
-  append(out, "\">");
+  appendText(out, "\" Count=\"");
+  appendText(out, RWEString(n, RWEString::formatInt));
+  appendText(out, "\">");
   for (std::size_t i = 0; i < rows_.entries(); ++i) {
-    append(out, "\n   ");
+    appendText(out, "\n   ");
     ZtXMLio::appendCDATAString(out, rows_.at(i)->data);
   }
-  append(out, "\n  </OBJECTCOLLECTION>\n");
+  appendText(out, "\n  </OBJECTCOLLECTION>\n");
 }
 
 void DataSetClass::generateRowObjects(ZtXMLElement& parent, int withIds) const {

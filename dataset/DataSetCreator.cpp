@@ -3,13 +3,16 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/DataBuffer.h"
 #include "../foundation/IntParameterNotify.h"
 #include "../foundation/ZtTraceStatic.h"
 #include "../io/ZtXMLio.h"
+#include "DataSetText_p.h"
 
 namespace {
 
@@ -18,7 +21,22 @@ const IntParameterNotify traceAllWatcher(traceAll, "Trace.All", nullptr, nullptr
 
 const std::size_t kDocumentCapacity = 4096;
 
-void append(DataBuffer& out, const RWEString& text) { out.append(text.data(), text.length()); }
+// The first count rows of one class in the data section.
+struct Block {
+  const DataSetClass* rows;
+  int count;
+};
+
+// About the bytes a block takes: the rows' strings and the markup around them.
+std::size_t blockSize(const Block& block) {
+  const std::size_t name = block.rows->className().length();
+  std::size_t size = 64 + name;
+  for (int i = 0; i < block.count && i < block.rows->rowCount(); ++i) {
+    const DataSetObject& r = block.rows->row(i);
+    size += 96 + name + r.id.length() + r.parent.length() + r.data.length();
+  }
+  return size;
+}
 
 void traceAddress(const char* function, const char* format, const void* address) {
   char message[64];
@@ -146,13 +164,6 @@ void DataSetCreator::awaitCompletion() const {
 }
 
 RWEString DataSetCreator::generateData(int maxObjects) const {
-  DataBuffer out(kDocumentCapacity);
-  out.append("<DATASET Version=\"1.0\" Separator=\"", 34);
-  // The separator is escaped like any attribute value so that a '"', '&' or
-  // '<' leaves the document readable.
-  ZtXMLio::appendXMLAttributeString(out, RWEString(&separator_, 1));
-  out.append("\">\n", 3);
-
   const bool withData = (content_ & DataContent::DATA) != 0;
   const int objects = objectCount();
   std::unique_ptr<DataSetClass> discarded;
@@ -163,38 +174,54 @@ RWEString DataSetCreator::generateData(int maxObjects) const {
     discarded->addData(RWEString(objects - maxObjects, RWEString::formatInt));
   }
 
-  if ((content_ & DataContent::SCHEMA) != 0) {
-    out.append("<SCHEMA>\n", 9);
-    for (std::size_t i = 0; i < classes_.entries(); ++i) {
-      append(out, ZtXMLio::writeToString(&classes_.at(i)->classObject()));
+  // The OBJECT blocks of the data section: every row, or the truncation class
+  // and then the classes' rows until the budget is spent.
+  std::vector<Block> blocks;
+  if (discarded) {
+    blocks.push_back({discarded.get(), discarded->rowCount()});
+    int budget = maxObjects;
+    for (std::size_t i = 0; i < classes_.entries() && budget > 0; ++i) {
+      const DataSetClass* c = classes_.at(i);
+      const int n = c->rowCount() < budget ? c->rowCount() : budget;
+      blocks.push_back({c, n});
+      budget -= n;
     }
-    if (discarded) append(out, ZtXMLio::writeToString(&discarded->classObject()));
+  } else if (withData) {
+    for (std::size_t i = 0; i < classes_.entries(); ++i) {
+      blocks.push_back({classes_.at(i), classes_.at(i)->rowCount()});
+    }
+  }
+
+  // Sized once, so that a large data set is not copied each time the buffer grows.
+  std::size_t capacity = kDocumentCapacity;
+  for (const Block& block : blocks) capacity += blockSize(block);
+  DataBuffer out(capacity);
+  appendText(out, "<DATASET Version=\"1.0\" Separator=\"");
+  // The separator is escaped like any attribute value so that a '"', '&' or
+  // '<' leaves the document readable.
+  ZtXMLio::appendXMLAttributeString(out, RWEString(&separator_, 1));
+  appendText(out, "\">\n");
+
+  if ((content_ & DataContent::SCHEMA) != 0) {
+    appendText(out, "<SCHEMA>\n");
+    for (std::size_t i = 0; i < classes_.entries(); ++i) {
+      appendText(out, ZtXMLio::writeToString(&classes_.at(i)->classObject()));
+    }
+    if (discarded) appendText(out, ZtXMLio::writeToString(&discarded->classObject()));
     ZtXMLElement packages(nullptr, "PACKAGES_USED");
     packages.appendCharacterData(packagesUsed_);
-    append(out, ZtXMLio::writeToString(&packages));
-    out.append("</SCHEMA>\n", 10);
+    appendText(out, ZtXMLio::writeToString(&packages));
+    appendText(out, "</SCHEMA>\n");
   }
 
   if (withData) {
-    const int withIds = specialMembers_ ? 1 : 0;
-    out.append("<DATA>\n", 7);
-    if (discarded) {
-      discarded->generateRowStrings(out, withIds, -1);
-      int budget = maxObjects;
-      for (std::size_t i = 0; i < classes_.entries() && budget > 0; ++i) {
-        const DataSetClass& c = *classes_.at(i);
-        const int n = c.rowCount() < budget ? c.rowCount() : budget;
-        c.generateRowStrings(out, withIds, n);
-        budget -= n;
-      }
-    } else {
-      for (std::size_t i = 0; i < classes_.entries(); ++i) {
-        classes_.at(i)->generateRowStrings(out, withIds, classes_.at(i)->rowCount());
-      }
+    appendText(out, "<DATA>\n");
+    for (const Block& block : blocks) {
+      block.rows->generateRowStrings(out, specialMembers_ ? 1 : 0, block.count);
     }
-    out.append(" </DATA>\n", 9);
+    appendText(out, " </DATA>\n");
   }
-  out.append("</DATASET>\n", 11);
+  appendText(out, "</DATASET>\n");
   return out.release();
 }
 

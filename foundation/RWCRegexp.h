@@ -2,6 +2,10 @@
 // sets, +, *, ?, alternation, groups). Matching works on any byte string,
 // including NUL bytes, and needs no recursion per subject byte. A compiled
 // expression may be matched from several threads at once.
+// Patterns that could exhaust the engine's memory, stack or time are refused:
+// a repetition (*, +, ?, {m,n}) directly after another, back-references (\1),
+// groups nested more than 100 deep, and repetitions adding more than 1000
+// copies of atoms in total (a{n} adds n-1, (ab){n} adds 3(n-1), a+ adds 1).
 #ifndef ZTXML_FOUNDATION_RWCREGEXP_H
 #define ZTXML_FOUNDATION_RWCREGEXP_H
 
@@ -13,13 +17,16 @@
 
 class ZTXML_EXPORT RWCRegexp {
  public:
-  // Compiles pattern; an invalid pattern is kept with a non-zero status() and never matches.
+  // Compiles pattern; an invalid or refused pattern is kept with a non-zero
+  // status() and never matches.
   explicit RWCRegexp(const char* pattern);
   RWCRegexp(const RWCRegexp& other);
   RWCRegexp& operator=(const RWCRegexp& other);
   ~RWCRegexp();
 
-  // 0 when the pattern compiled, else the regcomp error code.
+  // 0 when the pattern compiled, else a regcomp error code: REG_BADRPT for a
+  // stacked repetition, REG_ESUBREG for a back-reference, REG_ESPACE for too
+  // deep nesting or too many copies.
   int status() const { return status_; }
   const RWCString& pattern() const { return pattern_; }
 
