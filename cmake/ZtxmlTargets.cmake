@@ -32,7 +32,5 @@ function(ztxml_add_test_suite name)
   add_executable(${name} ${ARGN})
   target_compile_options(${name} PRIVATE ${ZTXML_WARNINGS})
   target_link_libraries(${name} PRIVATE ztxml::ztxml GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "ZTXML_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()

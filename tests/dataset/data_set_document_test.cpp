@@ -8,75 +8,29 @@
 #include "../../dataset/DataSetCreator.h"
 #include "../../dom/ZtXMLElement.h"
 #include "../../io/ZtXMLio.h"
+#include "../data/EmpDataset.h"
+#include "EmpFill.h"
 
 namespace {
 
 std::string text(const RWEString& s) { return std::string(s.data(), s.length()); }
-
-// The creator of the worked example: class Emp (name STRING, age INT) with the
-// rows 1 (Ann, 31) and 2 (Bob, null), semicolon as separator.
-void fillEmp(DataSetCreator& creator) {
-  DataSetClass* emp = creator.newClass("Emp");
-  emp->addAttributeDef("name", "STRING");
-  emp->addAttributeDef("age", "INT");
-  emp->startNewRow("1");
-  emp->addData("Ann");
-  emp->addData("31");
-  emp->startNewRow("2");
-  emp->addData("Bob");
-  emp->addNull();
-}
-
-const char kHeader[] = "<DATASET Version=\"1.0\" Separator=\";\">\n";
-const char kEmpSchema[] =
-    "<CLASS Name=\"Emp\">\n"
-    "  <DATAMEMBER Type=\"STRING\" Name=\"name\"/>\n"
-    "  <DATAMEMBER Type=\"INT\" Name=\"age\"/>\n"
-    "</CLASS>\n";
-const char kEmptyPackages[] = "<PACKAGES_USED>\n  <![CDATA[]]>\n</PACKAGES_USED>\n";
-const char kAnn[] = "  <OBJECT Class=\"Emp\" Id=\"1\">\n    <![CDATA[Ann;31]]>\n  </OBJECT>\n";
-const char kBob[] = "  <OBJECT Class=\"Emp\" Id=\"2\">\n    <![CDATA[Bob;]]>\n  </OBJECT>\n";
 
 }  // namespace
 
 TEST(DataSetDocument, WorkedExampleByteForByte) {
   DataSetCreator creator(';', DataContent::SCHEMA_AND_DATA, true);
   fillEmp(creator);
-  EXPECT_EQ(text(creator.generateData(0)),
-            "<DATASET Version=\"1.0\" Separator=\";\">\n"
-            "<SCHEMA>\n"
-            "<CLASS Name=\"Emp\">\n"
-            "  <DATAMEMBER Type=\"STRING\" Name=\"name\"/>\n"
-            "  <DATAMEMBER Type=\"INT\" Name=\"age\"/>\n"
-            "</CLASS>\n"
-            "<PACKAGES_USED>\n"
-            "  <![CDATA[]]>\n"
-            "</PACKAGES_USED>\n"
-            "</SCHEMA>\n"
-            "<DATA>\n"
-            "\n"
-            "  <!--Emp, 2 objects-->\n"
-            "\n"
-            "  <OBJECT Class=\"Emp\" Id=\"1\">\n"
-            "    <![CDATA[Ann;31]]>\n"
-            "  </OBJECT>\n"
-            "  <OBJECT Class=\"Emp\" Id=\"2\">\n"
-            "    <![CDATA[Bob;]]>\n"
-            "  </OBJECT>\n"
-            " </DATA>\n"
-            "</DATASET>\n");
+  EXPECT_EQ(text(creator.generateData(0)), empDataset());
 }
 
 TEST(DataSetDocument, ContentLimitsAndSpecialMembers) {
-  const std::string full = std::string(kHeader) + "<SCHEMA>\n" + kEmpSchema + kEmptyPackages +
-                           "</SCHEMA>\n<DATA>\n\n  <!--Emp, 2 objects-->\n\n" + kAnn + kBob +
-                           " </DATA>\n</DATASET>\n";
+  const std::string full = empDataset();
   const std::string truncatedData =
       std::string("<DATA>\n") +
       "\n  <!--Discarded_DataSet_Objects, 1 objects-->\n\n"
       "  <OBJECT Class=\"Discarded_DataSet_Objects\" Id=\"1\">\n    <![CDATA[1]]>\n  </OBJECT>\n"
       "\n  <!--Emp, 1 objects-->\n\n" +
-      kAnn + " </DATA>\n";
+      kEmpAnn + " </DATA>\n";
   const char discardedSchema[] =
       "<CLASS Name=\"Discarded_DataSet_Objects\">\n"
       "  <DATAMEMBER Type=\"INT\" Name=\"Count\"/>\n"
@@ -93,22 +47,22 @@ TEST(DataSetDocument, ContentLimitsAndSpecialMembers) {
       {"limit above the object count", DataContent::SCHEMA_AND_DATA, true, 5, full},
       {"negative limit", DataContent::SCHEMA_AND_DATA, true, -1, full},
       {"truncated to one object", DataContent::SCHEMA_AND_DATA, true, 1,
-       std::string(kHeader) + "<SCHEMA>\n" + kEmpSchema + discardedSchema + kEmptyPackages +
+       std::string(kEmpHeader) + "<SCHEMA>\n" + kEmpClass + discardedSchema + kEmptyPackages +
            "</SCHEMA>\n" + truncatedData + "</DATASET>\n"},
       {"schema only", DataContent::SCHEMA, true, 0,
-       std::string(kHeader) + "<SCHEMA>\n" + kEmpSchema + kEmptyPackages +
+       std::string(kEmpHeader) + "<SCHEMA>\n" + kEmpClass + kEmptyPackages +
            "</SCHEMA>\n</DATASET>\n"},
       {"schema only is never truncated", DataContent::SCHEMA, true, 1,
-       std::string(kHeader) + "<SCHEMA>\n" + kEmpSchema + kEmptyPackages +
+       std::string(kEmpHeader) + "<SCHEMA>\n" + kEmpClass + kEmptyPackages +
            "</SCHEMA>\n</DATASET>\n"},
       {"data only", DataContent::DATA, true, 0,
-       std::string(kHeader) + "<DATA>\n\n  <!--Emp, 2 objects-->\n\n" + kAnn + kBob +
+       std::string(kEmpHeader) + "<DATA>\n\n  <!--Emp, 2 objects-->\n\n" + kEmpAnn + kEmpBob +
            " </DATA>\n</DATASET>\n"},
       {"data only, truncated", DataContent::DATA, true, 1,
-       std::string(kHeader) + truncatedData + "</DATASET>\n"},
-      {"nothing", DataContent::NONE, true, 1, std::string(kHeader) + "</DATASET>\n"},
+       std::string(kEmpHeader) + truncatedData + "</DATASET>\n"},
+      {"nothing", DataContent::NONE, true, 1, std::string(kEmpHeader) + "</DATASET>\n"},
       {"without special members", DataContent::DATA, false, 0,
-       std::string(kHeader) + "<DATA>\n\n  <!--Emp, 2 objects-->\n\n"
+       std::string(kEmpHeader) + "<DATA>\n\n  <!--Emp, 2 objects-->\n\n"
                               "  <OBJECT Class=\"Emp\">\n    <![CDATA[Ann;31]]>\n  </OBJECT>\n"
                               "  <OBJECT Class=\"Emp\">\n    <![CDATA[Bob;]]>\n  </OBJECT>\n"
                               " </DATA>\n</DATASET>\n"},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <regex.h>
 
 #include <string>
 
@@ -6,6 +7,12 @@
 #include "../../foundation/RWCString.h"
 
 namespace {
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 TEST(RWCRegexp, FindsTheFirstMatchAtOrAfterStart) {
   struct Case {
@@ -46,6 +53,78 @@ TEST(RWCRegexp, InvalidPatternHasStatusAndNeverMatches) {
   EXPECT_EQ(RWCString("[unclosed").index(bad, &length), RW_NPOS);
   const RWCRegexp copy(bad);
   EXPECT_NE(copy.status(), 0);
+}
+
+// Stacked or heavily nested repetitions would make regcomp build gigabytes of
+// copies; deep groups would exhaust its stack.
+TEST(RWCRegexp, RefusesPatternsThatWouldExhaustTheEngine) {
+  struct Case {
+    std::string pattern;
+    int status;
+    std::string subject;  // would match, were the pattern compiled
+  };
+  const Case cases[] = {
+      {"E" + std::string(25, '+') + "se", REG_BADRPT, "EEse"},
+      {"a**", REG_BADRPT, "aa"},
+      {"a+?", REG_BADRPT, "aa"},
+      {"a*{2}", REG_BADRPT, "aa"},
+      {"a{2}*", REG_BADRPT, "aa"},
+      {"(a){2}+", REG_BADRPT, "aa"},
+      {"a{100}{100}{100}", REG_BADRPT, "a"},
+      {"((a{200}){200}){200}", REG_ESPACE, "a"},
+      {"(a{40}){40}", REG_ESPACE, "a"},
+      {"a{1002}", REG_ESPACE, std::string(1002, 'a')},
+      {"a{1001,}", REG_ESPACE, std::string(1001, 'a')},
+      {"(ab){335}", REG_ESPACE, "ab"},
+      {"(a?){400}(b?){400}", REG_ESPACE, ""},
+      {repeated("(", 9) + "a" + repeated("+)", 9) + "+", REG_ESPACE, "a"},
+      {repeated("(", 101) + "a" + repeated(")", 101), REG_ESPACE, "a"},
+      {"(a)\\1", REG_ESUBREG, "aa"},
+      {"a{3,2}", REG_BADBR, "aa"},
+      {"a{1,2,3}", REG_BADBR, "aa"},
+      {"[[:alpha:]", REG_EBRACK, "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern.substr(0, 40));
+    const RWCRegexp re(c.pattern.c_str());
+    EXPECT_EQ(re.status(), c.status);
+    EXPECT_EQ(RWCString(c.subject).index(re, nullptr), RW_NPOS);
+    EXPECT_EQ(RWCRegexp(re).status(), c.status);
+  }
+}
+
+// Repetition characters that are escaped, in bracket expressions or after a
+// literal ')' are ordinary; limits are inclusive.
+TEST(RWCRegexp, KeepsPatternsThatOnlyLookStacked) {
+  struct Case {
+    std::string pattern;
+    std::string subject;
+    std::size_t wantAt;
+    std::size_t wantLength;
+  };
+  const Case cases[] = {
+      {"\\$[A-Za-z0-9_.]+(:[^.[:blank:]]+)?", "x $A.b:c d", 2, 6},
+      {"\\+\\*x", "a+*x", 1, 3},
+      {"[]+*]+", "a]+*b", 1, 3},
+      {"[^]+*]+", "]+ab*", 2, 2},
+      {"[[:alpha:]+*]+", "1x+*y2", 1, 4},
+      {"[[.].]+*]+", "a]*+", 1, 3},
+      {"a)+", "a)))", 0, 4},
+      {"x{,3}y", "xxxxy", 1, 4},
+      {"(a|b)+c*d?", "abbccd", 0, 6},
+      {"a{1001}", std::string(1001, 'a'), 0, 1001},
+      {"a{1000,}", std::string(1001, 'a'), 0, 1001},
+      {"(ab){334}", repeated("ab", 334), 0, 668},
+      {repeated("(", 100) + "a" + repeated(")", 100) + "+", "aaa", 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern.substr(0, 40));
+    const RWCRegexp re(c.pattern.c_str());
+    ASSERT_EQ(re.status(), 0);
+    std::size_t length = 0;
+    EXPECT_EQ(RWCString(c.subject).index(re, &length), c.wantAt);
+    EXPECT_EQ(length, c.wantLength);
+  }
 }
 
 TEST(RWCRegexp, MatchAsAssignableSubString) {

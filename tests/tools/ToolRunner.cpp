@@ -39,8 +39,8 @@ std::string writeTempFile(const std::string& name, const std::string& text) {
   return path;
 }
 
-std::string testDataPath(const std::string& name) {
-  return std::string(ZTXML_TOOL_TEST_DATA) + "/" + name;
+std::string sourcePath(const std::string& relative) {
+  return std::string(ZTXML_SOURCE_DIR) + "/" + relative;
 }
 
 ToolResult runTool(const std::vector<std::string>& args, const std::string& input) {

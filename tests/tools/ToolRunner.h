@@ -18,7 +18,7 @@ ToolResult runTool(const std::vector<std::string>& args, const std::string& inpu
 // Writes text into a fresh file in the test's temporary folder and returns its path.
 std::string writeTempFile(const std::string& name, const std::string& text);
 
-// The folder holding this suite's data files.
-std::string testDataPath(const std::string& name);
+// A file of the project's source tree, e.g. "examples/sample.xml".
+std::string sourcePath(const std::string& relative);
 
 #endif  // ZTXML_TESTS_TOOLS_TOOLRUNNER_H

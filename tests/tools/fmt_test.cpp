@@ -51,7 +51,7 @@ TEST(ToolFmt, WritesTheDocumentAgainInEitherLayout) {
 }
 
 TEST(ToolFmt, FormatsTheBundledSampleToAFixedPoint) {
-  const std::string sample = testDataPath("../../../examples/sample.xml");
+  const std::string sample = sourcePath("examples/sample.xml");
   std::ifstream in(sample, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(text.empty());
