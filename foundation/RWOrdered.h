@@ -1,9 +1,10 @@
 // RWOrdered: ordered vector of RWCollectable pointers (not owned; see
 // clearAndDestroy), with bounds-checked access, searches by isEqual and a
-// growth policy (BasicIncrementer::global() unless given). Storage is only
-// allocated at the first insertion; the capacity given to a constructor is a
-// hint. Copies are shallow (they share the items). Holds at most 2^32-1 items.
-// Used by one thread at a time.
+// growth policy (BasicIncrementer::global() unless given). A single item is
+// held inside the vector itself; storage is only allocated for the second
+// one, and the capacity given to a constructor is a hint for that. Copies are
+// shallow (they share the items). Holds at most 2^31-1 items. Used by one
+// thread at a time.
 #ifndef ZTXML_FOUNDATION_RWORDERED_H
 #define ZTXML_FOUNDATION_RWORDERED_H
 
@@ -32,20 +33,25 @@ class ZTXML_EXPORT RWOrdered : public RWCollection {
   // Item i; throws RWBoundsErr unless i < entries().
   RWCollectable*& operator[](std::size_t i) {
     boundsCheck(i);
-    return items_[i];
+    return slots()[i];
   }
   RWCollectable* operator[](std::size_t i) const {
     boundsCheck(i);
-    return items_[i];
+    return slots()[i];
   }
   RWCollectable*& at(std::size_t i) { return (*this)[i]; }
   RWCollectable* at(std::size_t i) const { return (*this)[i]; }
   // The items in order (entries() of them); null when empty. Invalidated by any change.
-  RWCollectable* const* data() const { return items_; }
+  RWCollectable* const* data() const { return size_ != 0 ? slots() : nullptr; }
 
   // Adds item at the end; returns it.
   RWCollectable* append(RWCollectable* item) {
-    if (size_ == capacity_ || items_ == nullptr) grow(size_ + std::size_t{1});
+    if (!onHeap_ && size_ == 0) {
+      single_ = item;
+      size_ = 1;
+      return item;
+    }
+    if (!onHeap_ || size_ == capacity_) grow(size_ + std::size_t{1});
     items_[size_++] = item;
     return item;
   }
@@ -67,20 +73,28 @@ class ZTXML_EXPORT RWOrdered : public RWCollection {
  protected:
   RWOrdered(std::size_t capacity, const Incrementer* incrementer);
   // The items for reordering in place (entries() of them).
-  RWCollectable** items() { return items_; }
+  RWCollectable** items() { return slots(); }
   // Makes the capacity at least n.
   void reserveTotal(std::size_t n) {
-    if (n > capacity_ || (items_ == nullptr && n > 0)) grow(n);
+    if (onHeap_ ? n > capacity_ : n > 1) grow(n);
   }
 
  private:
+  RWCollectable** slots() { return onHeap_ ? items_ : &single_; }
+  RWCollectable* const* slots() const { return onHeap_ ? items_ : &single_; }
   [[noreturn]] void indexError(std::size_t i) const;
   void grow(std::size_t required);
   void reallocate(std::size_t capacity);
+  void takeItemsOf(RWOrdered& other) noexcept;
+  void freeHeap() noexcept;
 
-  RWCollectable** items_ = nullptr;
+  union {
+    RWCollectable** items_;  // while onHeap_
+    RWCollectable* single_;  // otherwise: the item, when size_ is 1
+  };
   std::uint32_t size_ = 0;
-  std::uint32_t capacity_;  // while items_ is null: the capacity hint
+  std::uint32_t capacity_ : 31;  // while !onHeap_: the hint for the first allocation
+  std::uint32_t onHeap_ : 1;
   const Incrementer* incrementer_;
 };
 

@@ -104,9 +104,9 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
       translating_(false),
       folding_(false),
       done_(false),
-      cdata_(4096),
       elementNames_(1024),
       attributeNames_(1024) {
+  cdata_.reserve(4096);
   XML_Parser handle = handle_.get();
   if (handle != nullptr) {
     // The family's handler, except that ZT-WINDOWS-0 is read through the
@@ -198,7 +198,7 @@ int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
   if (!fed || thrown_) {
     done_ = true;
     inCData_ = false;
-    cdata_.clear();
+    cdata_.assign("", 0);
     attributes_.clear();
   }
   if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
@@ -295,52 +295,62 @@ void ZtXMLParser::characterData(const char* data, int length) {
     while (begin != end && isSpace(*begin)) ++begin;
     while (end != begin && isSpace(end[-1])) --end;
   }
-  if (begin != end) client_.text(convert(begin, static_cast<std::size_t>(end - begin)));
+  if (begin != end) client_.text(convert(begin, static_cast<std::size_t>(end - begin), piece_));
 }
 
 void ZtXMLParser::endCdataSection() {
   struct Closed {
     ZtXMLParser& parser;
     ~Closed() {
-      parser.cdata_.clear();
+      parser.cdata_.assign("", 0);  // keeps the storage for the next section
       parser.inCData_ = false;
     }
   } closed{*this};
-  client_.CData(convert(cdata_.data(), cdata_.length()));
+  client_.CData(convert(cdata_.data(), cdata_.length(), cdata_));
 }
 
 RWEString ZtXMLParser::convert(const char* data, std::size_t length) const {
-  if (!folding_ && !translating_) return RWEString(data, length);
+  RWEString converted;
+  convert(data, length, converted);
+  return converted;
+}
+
+const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWEString& into) const {
+  if (!folding_ && !translating_) {
+    if (data != into.data()) into.assign(data, length);
+    return into;
+  }
   std::string folded;
   if (folding_) {
     folded = foldStandIns(data, length);
     data = folded.data();
     length = folded.size();
   }
-  if (!translating_) return RWEString(std::move(folded));
+  if (!translating_) {
+    into = RWEString(std::move(folded));
+    return into;
+  }
   RWEString translated;
   forEachUtf8Piece(data, length, INT_MAX, [&](const char* piece, std::size_t n) {
     translated += translator_->translate(piece, static_cast<int>(n));
   });
-  return translated;
+  into = std::move(translated);
+  return into;
 }
 
 const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {
+  if (translating_ || folding_) return getString(set, convert(raw, std::strlen(raw)));
   // expat reuses its name buffers, so a pointer says nothing by itself: a slot
   // is trusted only when its bytes match too.
   const std::uint64_t key = reinterpret_cast<std::uintptr_t>(raw) * 0x9E3779B97F4A7C15ull;
   NameCacheSlot& slot = cache[key >> (64 - kNameCacheBits)];
-  const std::size_t cached = slot.rawText.size();
-  if (slot.raw == raw && std::strncmp(raw, slot.rawText.data(), cached) == 0 &&
-      raw[cached] == '\0') {
-    return slot.name;
+  if (slot.raw == raw) {
+    const std::size_t length = slot.name->length();
+    if (std::strncmp(raw, slot.name->data(), length) == 0 && raw[length] == '\0') return slot.name;
   }
-  const std::size_t length = std::strlen(raw);
-  const RWEString* name = getString(set, convert(raw, length));
+  slot.name = getString(set, RWEString(raw));
   slot.raw = raw;
-  slot.rawText.assign(raw, length);
-  slot.name = name;
-  return name;
+  return slot.name;
 }
 
 const RWEString* ZtXMLParser::getString(NameSet& set, const RWEString& name) {

@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 
-#include "../foundation/DataBuffer.h"
 #include "../foundation/RWEString.h"
 #include "../foundation/RWTPtrHashMultiSet.h"
 #include "../foundation/ZtNamedValuePairs.h"
@@ -68,11 +67,11 @@ class ZTXML_EXPORT ZtXMLParser {
     void operator()(XML_ParserStruct* handle) const;
   };
 
-  // Last names seen at a given expat name pointer; saves the hash lookup for
-  // the names that expat keeps handing over from the same buffers.
+  // Last name seen at a given expat name pointer; saves the hash lookup for
+  // the names that expat keeps handing over from the same buffers. Used only
+  // while strings are handed on as expat gives them.
   struct NameCacheSlot {
     const char* raw = nullptr;
-    std::string rawText;  // the bytes expat gave, before translation
     const RWEString* name = nullptr;
   };
   static const int kNameCacheBits = 6;
@@ -98,6 +97,8 @@ class ZTXML_EXPORT ZtXMLParser {
 
   // The string as the client sees it: folded, then translated, as configured.
   RWEString convert(const char* data, std::size_t length) const;
+  // The same in into, whose storage is reused; data may lie in into.
+  const RWEString& convert(const char* data, std::size_t length, RWEString& into) const;
   const RWEString* intern(NameSet& set, NameCacheSlot* cache, const char* raw);
   static const RWEString* getString(NameSet& set, const RWEString& name);
 
@@ -109,7 +110,8 @@ class ZTXML_EXPORT ZtXMLParser {
   bool translating_;  // translator_ changes text
   bool folding_;      // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
   bool done_;         // the last piece or an error was seen
-  DataBuffer cdata_;
+  RWEString cdata_;   // the open CDATA section's bytes as expat gives them
+  RWEString piece_;   // the text handed to the client; its storage is reused
   NameSet elementNames_;
   NameSet attributeNames_;
   ZtNamedValuePairs attributes_;

@@ -1,4 +1,3 @@
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,9 +6,10 @@
 
 #include "../../dataset/DataSetClass.h"
 #include "../../foundation/DataBuffer.h"
-#include "../../foundation/RWBoundsErr.h"
 #include "../../foundation/ZtException.h"
 #include "../../io/ZtXMLio.h"
+#include "../data/IndexErrors.h"
+#include "EmpFill.h"
 
 namespace {
 
@@ -101,9 +101,9 @@ TEST(DataSetClassSchema, DefinitionsAppendChildrenInCallOrder) {
 
 TEST(DataSetClassSchema, SetXMLAttributeWithoutDefinitionsRaisesTheIndexErrorForNegativeIndex) {
   DataSetClass cls("Emp", '|');
-  EXPECT_THAT([&] { cls.setXMLAttribute("Size", "1", -1); },
-              testing::ThrowsMessage<RWBoundsErr>(testing::StrEq(
-                  "RWTOOL_INDEXERR: index 18446744073709551615 out of range for 0 entries")));
+  expectIndexErrors(
+      {{-1, "RWTOOL_INDEXERR: index 18446744073709551615 out of range for 0 entries"}},
+      {[&](int index) { cls.setXMLAttribute("Size", "1", index); }});
   cls.setXMLAttribute("Size", "1", 0);
   EXPECT_EQ(schemaText(cls), "<CLASS Name=\"Emp\"/>\n");
 }
@@ -284,23 +284,16 @@ TEST(DataSetClassRows, RowsKeepIdParentAndModified) {
 
 TEST(DataSetClassRows, RowOutsideTheRowsRaisesTheIndexError) {
   DataSetClass cls("Emp", '|');
-  EXPECT_THAT([&] { cls.row(0); }, testing::ThrowsMessage<RWBoundsErr>(testing::StrEq(
-                                       "RWTOOL_INDEXERR: index 0 out of range for 0 entries")));
+  const auto row = [&](int index) { cls.row(index); };
+  expectIndexErrors({{0, "RWTOOL_INDEXERR: index 0 out of range for 0 entries"}}, {row});
   cls.startNewRow("1");
-  struct Case {
-    int index;
-    const char* message;
-  };
-  const Case cases[] = {
-      {-1, "RWTOOL_INDEXERR: index 18446744073709551615 out of range for 1 entries"},
-      {1, "RWTOOL_INDEXERR: index 1 out of range for 1 entries"},
-      {1000, "RWTOOL_INDEXERR: index 1000 out of range for 1 entries"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.index);
-    EXPECT_THAT([&] { cls.row(c.index); },
-                testing::ThrowsMessage<RWBoundsErr>(testing::StrEq(c.message)));
-  }
+  expectIndexErrors(
+      {
+          {-1, "RWTOOL_INDEXERR: index 18446744073709551615 out of range for 1 entries"},
+          {1, "RWTOOL_INDEXERR: index 1 out of range for 1 entries"},
+          {1000, "RWTOOL_INDEXERR: index 1000 out of range for 1 entries"},
+      },
+      {row});
   EXPECT_EQ(cls.rowCount(), 1);
 }
 
@@ -356,24 +349,16 @@ TEST(DataSetClassWriters, ObjectBlocks) {
     int count;
     std::string want;
   };
-  const auto twoRows = [](DataSetClass& c) {
-    c.startNewRow("1");
-    c.addData("Ann");
-    c.addData("31");
-    c.startNewRow("2");
-    c.addData("Bob");
-    c.addNull();
-  };
   const Case cases[] = {
-      {"count 0 writes only the comment", "Emp", twoRows, 1, 0, "\n  <!--Emp, 0 objects-->\n\n"},
-      {"a negative count writes every row", "Emp", twoRows, 1, -1,
+      {"count 0 writes only the comment", "Emp", addEmpRows, 1, 0, "\n  <!--Emp, 0 objects-->\n\n"},
+      {"a negative count writes every row", "Emp", addEmpRows, 1, -1,
        "\n  <!--Emp, 2 objects-->\n\n"
        "  <OBJECT Class=\"Emp\" Id=\"1\">\n    <![CDATA[Ann|31]]>\n  </OBJECT>\n"
        "  <OBJECT Class=\"Emp\" Id=\"2\">\n    <![CDATA[Bob|]]>\n  </OBJECT>\n"},
-      {"a count below the row count", "Emp", twoRows, 0, 1,
+      {"a count below the row count", "Emp", addEmpRows, 0, 1,
        "\n  <!--Emp, 1 objects-->\n\n"
        "  <OBJECT Class=\"Emp\">\n    <![CDATA[Ann|31]]>\n  </OBJECT>\n"},
-      {"a count above the row count is stated in the comment", "Emp", twoRows, 0, 5,
+      {"a count above the row count is stated in the comment", "Emp", addEmpRows, 0, 5,
        "\n  <!--Emp, 5 objects-->\n\n"
        "  <OBJECT Class=\"Emp\">\n    <![CDATA[Ann|31]]>\n  </OBJECT>\n"
        "  <OBJECT Class=\"Emp\">\n    <![CDATA[Bob|]]>\n  </OBJECT>\n"},

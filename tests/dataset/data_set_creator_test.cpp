@@ -1,4 +1,3 @@
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,8 +12,8 @@
 #include <vector>
 
 #include "../../dataset/DataSetCreator.h"
-#include "../../foundation/RWBoundsErr.h"
 #include "../../foundation/ZTConfiguration.h"
+#include "../data/IndexErrors.h"
 
 namespace {
 
@@ -128,20 +127,13 @@ TEST(DataSetCreatorClasses, FindAndFindOrCreate) {
   EXPECT_EQ(creator.dataSetClass(1), unnamed);
   const DataSetCreator& view = creator;
   EXPECT_EQ(view.dataSetClass(1), unnamed);
-  struct Case {
-    int index;
-    const char* message;
-  };
-  const Case cases[] = {
-      {-1, "RWTOOL_INDEXERR: index 18446744073709551615 out of range for 2 entries"},
-      {2, "RWTOOL_INDEXERR: index 2 out of range for 2 entries"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.index);
-    const auto raisesIndexError = testing::ThrowsMessage<RWBoundsErr>(testing::StrEq(c.message));
-    EXPECT_THAT([&] { creator.dataSetClass(c.index); }, raisesIndexError);
-    EXPECT_THAT([&] { view.dataSetClass(c.index); }, raisesIndexError);
-  }
+  expectIndexErrors(
+      {
+          {-1, "RWTOOL_INDEXERR: index 18446744073709551615 out of range for 2 entries"},
+          {2, "RWTOOL_INDEXERR: index 2 out of range for 2 entries"},
+      },
+      {[&](int index) { creator.dataSetClass(index); },
+       [&](int index) { view.dataSetClass(index); }});
 }
 
 TEST(DataSetCreatorClasses, ClassesTakeTheSeparatorOfTheirCreation) {

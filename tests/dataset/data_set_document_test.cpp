@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,9 +62,9 @@ TEST(DataSetDocument, ContentLimitsAndSpecialMembers) {
       {"nothing", DataContent::NONE, true, 1, std::string(kEmpHeader) + "</DATASET>\n"},
       {"without special members", DataContent::DATA, false, 0,
        std::string(kEmpHeader) + "<DATA>\n\n  <!--Emp, 2 objects-->\n\n"
-                              "  <OBJECT Class=\"Emp\">\n    <![CDATA[Ann;31]]>\n  </OBJECT>\n"
-                              "  <OBJECT Class=\"Emp\">\n    <![CDATA[Bob;]]>\n  </OBJECT>\n"
-                              " </DATA>\n</DATASET>\n"},
+                                 "  <OBJECT Class=\"Emp\">\n    <![CDATA[Ann;31]]>\n  </OBJECT>\n"
+                                 "  <OBJECT Class=\"Emp\">\n    <![CDATA[Bob;]]>\n  </OBJECT>\n"
+                                 " </DATA>\n</DATASET>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -34,6 +34,11 @@ std::unique_ptr<ZtXMLElement> wrapped(const std::string& xml) {
   return std::unique_ptr<ZtXMLElement>(root);
 }
 
+// One CLASS and one OBJECT of class E.
+const char kOneClassOneObject[] =
+    "<DATASET><SCHEMA><CLASS Name=\"E\" Id=\"s\"/></SCHEMA>"
+    "<DATA><OBJECT Class=\"E\">r</OBJECT></DATA></DATASET>";
+
 }  // namespace
 
 TEST(XMLforeachObject, WalksSelectClassElementsAndObjectsOfOneClass) {
@@ -91,9 +96,7 @@ TEST(XMLforeachObject, WalksSelectClassElementsAndObjectsOfOneClass) {
 }
 
 TEST(XMLforeachObject, SingleWalksAndNullRoot) {
-  std::unique_ptr<ZtXMLElement> root = wrapped(
-      "<DATASET><SCHEMA><CLASS Name=\"E\" Id=\"s\"/></SCHEMA>"
-      "<DATA><OBJECT Class=\"E\">r</OBJECT></DATA></DATASET>");
+  std::unique_ptr<ZtXMLElement> root = wrapped(kOneClassOneObject);
   Recorder schema;
   EXPECT_EQ(schema.parseQuerySchema(root.get(), "E"), 1);
   EXPECT_EQ(schema.calls, std::vector<std::string>{"schema s"});
@@ -116,9 +119,7 @@ TEST(XMLforeachObject, SingleWalksAndNullRoot) {
 }
 
 TEST(XMLforeachObject, DefaultOperationsCountNothing) {
-  std::unique_ptr<ZtXMLElement> root = wrapped(
-      "<DATASET><SCHEMA><CLASS Name=\"E\"/></SCHEMA>"
-      "<DATA><OBJECT Class=\"E\">r</OBJECT></DATA></DATASET>");
+  std::unique_ptr<ZtXMLElement> root = wrapped(kOneClassOneObject);
   XMLforeachObject walker;
   EXPECT_EQ(walker.parseQuery(root.get(), "E"), 0);
   EXPECT_EQ(text(XMLforeachObject::_TABLE1), "Table1");

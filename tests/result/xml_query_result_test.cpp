@@ -1,4 +1,3 @@
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,13 +6,14 @@
 #include <vector>
 
 #include "../../dom/ZtXMLElement.h"
-#include "../../foundation/RWBoundsErr.h"
 #include "../../foundation/RWEStringMap.h"
 #include "../../foundation/ZtException.h"
 #include "../../io/SmartPtr.h"
 #include "../../io/ZtXMLio.h"
 #include "../../result/DSQueryResult.h"
 #include "../../result/XMLQueryResult.h"
+#include "../data/EmpDataset.h"
+#include "../data/IndexErrors.h"
 
 namespace {
 
@@ -21,30 +21,6 @@ using Table = std::vector<std::vector<std::string>>;
 const RWEStringCollection::StripType kNoStrip = RWEStringCollection::NONE;
 
 std::string text(const RWEString& s) { return std::string(s.data(), s.length()); }
-
-const char kWorkedExample[] =
-    "<DATASET Version=\"1.0\" Separator=\";\">\n"
-    "<SCHEMA>\n"
-    "<CLASS Name=\"Emp\">\n"
-    "  <DATAMEMBER Type=\"STRING\" Name=\"name\"/>\n"
-    "  <DATAMEMBER Type=\"INT\" Name=\"age\"/>\n"
-    "</CLASS>\n"
-    "<PACKAGES_USED>\n"
-    "  <![CDATA[]]>\n"
-    "</PACKAGES_USED>\n"
-    "</SCHEMA>\n"
-    "<DATA>\n"
-    "\n"
-    "  <!--Emp, 2 objects-->\n"
-    "\n"
-    "  <OBJECT Class=\"Emp\" Id=\"1\">\n"
-    "    <![CDATA[Ann;31]]>\n"
-    "  </OBJECT>\n"
-    "  <OBJECT Class=\"Emp\" Id=\"2\">\n"
-    "    <![CDATA[Bob;]]>\n"
-    "  </OBJECT>\n"
-    " </DATA>\n"
-    "</DATASET>\n";
 
 // The answer text read and wrapped in an outer element, shared.
 SmartPtr<ZtXMLElement> answer(const std::string& xml) {
@@ -95,7 +71,7 @@ class TrackedElement : public ZtXMLElement {
 }  // namespace
 
 TEST(XMLQueryResult, ReadsTheWorkedExample) {
-  SmartPtr<ZtXMLElement> doc = answer(kWorkedExample);
+  SmartPtr<ZtXMLElement> doc = answer(empDataset());
   XMLQueryResult table(nullptr, doc, "Emp", ';', kNoStrip);
   EXPECT_EQ(columns(table), (std::vector<std::string>{"name", "age"}));
   EXPECT_EQ(rows(table), (Table{{"Ann", "31"}, {"Bob", ""}}));
@@ -190,23 +166,15 @@ TEST(XMLQueryResult, EmptyDocumentGivesEmptyTable) {
 }
 
 TEST(XMLQueryResult, RowAndColumnNameRaiseTheIndexError) {
-  SmartPtr<ZtXMLElement> doc = answer(kWorkedExample);
+  SmartPtr<ZtXMLElement> doc = answer(empDataset());
   XMLQueryResult table(nullptr, doc, "Emp", ';', kNoStrip);
-  struct Case {
-    int index;
-    const char* message;
-  };
-  const Case cases[] = {
-      {-1, "RWTOOL_INDEXERR: index 18446744073709551615 out of range for 2 entries"},
-      {2, "RWTOOL_INDEXERR: index 2 out of range for 2 entries"},
-      {100, "RWTOOL_INDEXERR: index 100 out of range for 2 entries"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.index);
-    const auto raisesIndexError = testing::ThrowsMessage<RWBoundsErr>(testing::StrEq(c.message));
-    EXPECT_THAT([&] { table.row(c.index); }, raisesIndexError);
-    EXPECT_THAT([&] { table.columnName(c.index); }, raisesIndexError);
-  }
+  expectIndexErrors(
+      {
+          {-1, "RWTOOL_INDEXERR: index 18446744073709551615 out of range for 2 entries"},
+          {2, "RWTOOL_INDEXERR: index 2 out of range for 2 entries"},
+          {100, "RWTOOL_INDEXERR: index 100 out of range for 2 entries"},
+      },
+      {[&](int index) { table.row(index); }, [&](int index) { table.columnName(index); }});
 }
 
 TEST(XMLQueryResult, CreateStringMap) {
@@ -247,7 +215,7 @@ TEST(XMLQueryResult, CreateStringMap) {
 }
 
 TEST(XMLQueryResult, CreateStringMapWithSeveralRowsAndMinusOneThrows) {
-  SmartPtr<ZtXMLElement> doc = answer(kWorkedExample);
+  SmartPtr<ZtXMLElement> doc = answer(empDataset());
   XMLQueryResult table(nullptr, doc, "Emp", ';', kNoStrip);
   RecordingMap map;
   try {
@@ -263,7 +231,8 @@ TEST(XMLQueryResult, CopiesOwnTheirRowsAndShareTheTree) {
   bool destroyed = false;
   TrackedElement* root = new TrackedElement(destroyed);
   {
-    std::unique_ptr<ZtXMLElement> dataset(ZtXMLio::elementFromString(kWorkedExample, nullptr));
+    std::unique_ptr<ZtXMLElement> dataset(
+        ZtXMLio::elementFromString(empDataset().c_str(), nullptr));
     root->appendChild(dataset.release());
   }
   std::unique_ptr<XMLQueryResult> copy;
@@ -293,7 +262,7 @@ TEST(XMLQueryResult, CopiesOwnTheirRowsAndShareTheTree) {
 }
 
 TEST(DSQueryResult, SameTableAsXMLQueryResult) {
-  SmartPtr<ZtXMLElement> doc = answer(kWorkedExample);
+  SmartPtr<ZtXMLElement> doc = answer(empDataset());
   XMLQueryResult plain(nullptr, doc, "Emp", ';', kNoStrip);
   DSQueryResult ds(doc, nullptr, "Emp", ';', kNoStrip);
   EXPECT_EQ(columns(ds), columns(plain));

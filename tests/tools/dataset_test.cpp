@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../data/EmpDataset.h"
 #include "ToolRunner.h"
 
 namespace {
@@ -32,29 +33,7 @@ TEST(ToolDataset, WorkedExampleFromCsv) {
   ToolResult r = dataset({"--class", "Emp", "--separator", ";", "--types", "STRING,INT", csv});
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "<DATASET Version=\"1.0\" Separator=\";\">\n"
-            "<SCHEMA>\n"
-            "<CLASS Name=\"Emp\">\n"
-            "  <DATAMEMBER Type=\"STRING\" Name=\"name\"/>\n"
-            "  <DATAMEMBER Type=\"INT\" Name=\"age\"/>\n"
-            "</CLASS>\n"
-            "<PACKAGES_USED>\n"
-            "  <![CDATA[]]>\n"
-            "</PACKAGES_USED>\n"
-            "</SCHEMA>\n"
-            "<DATA>\n"
-            "\n"
-            "  <!--Emp, 2 objects-->\n"
-            "\n"
-            "  <OBJECT Class=\"Emp\" Id=\"1\">\n"
-            "    <![CDATA[Ann;31]]>\n"
-            "  </OBJECT>\n"
-            "  <OBJECT Class=\"Emp\" Id=\"2\">\n"
-            "    <![CDATA[Bob;]]>\n"
-            "  </OBJECT>\n"
-            " </DATA>\n"
-            "</DATASET>\n");
+  EXPECT_EQ(r.out, empDataset());
 }
 
 TEST(ToolDataset, CsvBecomesRows) {

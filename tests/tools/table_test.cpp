@@ -3,30 +3,27 @@
 #include <string>
 #include <vector>
 
+#include "../data/EmpDataset.h"
 #include "ToolRunner.h"
 
 namespace {
 
-const char kAnswer[] =
-    "<DATASET Version=\"1.0\" Separator=\";\">\n"
-    "<SCHEMA>\n"
-    "<CLASS Name=\"Emp\">\n"
-    "  <DATAMEMBER Type=\"STRING\" Name=\"name\"/>\n"
-    "  <DATAMEMBER Type=\"INT\" Name=\"age\"/>\n"
-    "</CLASS>\n"
-    "<CLASS Name=\"Dept\">\n"
-    "  <DATAMEMBER Type=\"STRING\" Name=\"title\"/>\n"
-    "</CLASS>\n"
-    "</SCHEMA>\n"
-    "<DATA>\n"
-    "  <OBJECT Class=\"Emp\" Id=\"1\">\n    <![CDATA[Ann;31]]>\n  </OBJECT>\n"
-    "  <OBJECT Class=\"Emp\" Id=\"2\">\n    <![CDATA[Bob;]]>\n  </OBJECT>\n"
-    "  <OBJECT Class=\"Emp\" Id=\"3\">\n    <![CDATA[Zoë \x7f Co;1000]]>\n  </OBJECT>\n"
-    "  <OBJECT Class=\"Dept\">\n    <![CDATA[R\"D, \"Labs\"]]>\n  </OBJECT>\n"
-    "  <OBJECT Class=\"Dept\">\n    <![CDATA[two\nlines\tand tab]]>\n  </OBJECT>\n"
-    "  <OBJECT Class=\"Orphan\">\n    <![CDATA[x;y;z]]>\n  </OBJECT>\n"
-    " </DATA>\n"
-    "</DATASET>\n";
+// The worked example grown by a third Emp, a class Dept and objects of a class without schema.
+std::string answerXml() {
+  return std::string(kEmpHeader) + "<SCHEMA>\n" + kEmpClass +
+         "<CLASS Name=\"Dept\">\n"
+         "  <DATAMEMBER Type=\"STRING\" Name=\"title\"/>\n"
+         "</CLASS>\n"
+         "</SCHEMA>\n"
+         "<DATA>\n" +
+         kEmpAnn + kEmpBob +
+         "  <OBJECT Class=\"Emp\" Id=\"3\">\n    <![CDATA[Zoë \x7f Co;1000]]>\n  </OBJECT>\n"
+         "  <OBJECT Class=\"Dept\">\n    <![CDATA[R\"D, \"Labs\"]]>\n  </OBJECT>\n"
+         "  <OBJECT Class=\"Dept\">\n    <![CDATA[two\nlines\tand tab]]>\n  </OBJECT>\n"
+         "  <OBJECT Class=\"Orphan\">\n    <![CDATA[x;y;z]]>\n  </OBJECT>\n"
+         " </DATA>\n"
+         "</DATASET>\n";
+}
 
 ToolResult table(std::vector<std::string> args, const std::string& input = "") {
   args.insert(args.begin(), "table");
@@ -36,9 +33,9 @@ ToolResult table(std::vector<std::string> args, const std::string& input = "") {
 }  // namespace
 
 TEST(ToolTable, PrintsOneClass) {
-  const std::string answer = writeTempFile("answer.xml", kAnswer);
+  const std::string answer = writeTempFile("answer.xml", answerXml());
   const std::string wrapped =
-      writeTempFile("wrapped.xml", std::string("<REPLY>") + kAnswer + "</REPLY>");
+      writeTempFile("wrapped.xml", std::string("<REPLY>") + answerXml() + "</REPLY>");
   const std::string noSeparator = writeTempFile(
       "plain.xml", "<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[a|b]]></OBJECT></DATA></DATASET>");
   struct Case {
@@ -87,13 +84,13 @@ TEST(ToolTable, PrintsOneClass) {
 }
 
 TEST(ToolTable, ReadsStandardInput) {
-  ToolResult r = table({"-", "--class", "Emp", "--csv"}, kAnswer);
+  ToolResult r = table({"-", "--class", "Emp", "--csv"}, answerXml());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "name,age\r\nAnn,31\r\nBob,\r\nZoë ; Co,1000\r\n");
 }
 
 TEST(ToolTable, Errors) {
-  const std::string answer = writeTempFile("answer.xml", kAnswer);
+  const std::string answer = writeTempFile("answer.xml", answerXml());
   const std::string empty = writeTempFile("empty.xml", "<REPLY/>");
   const std::string broken = writeTempFile("broken.xml", "<DATASET>\n<DATA>\n</DATASET>\n");
   const std::string missing = writeTempFile("dummy", "") + ".does-not-exist";
