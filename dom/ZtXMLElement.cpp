@@ -359,6 +359,8 @@ ZtXMLNode* ZtXMLElement::removeChild(ZtXMLNode* node) {
 
 void ZtXMLElement::setChildNodeCapacity(unsigned n) { children_.freeSpace(n); }
 
+void ZtXMLElement::setAttributeCapacity(unsigned n) { attributes_.freeSpace(n); }
+
 ZtXMLCharacterData* ZtXMLElement::getCharacterData(int& index) const {
   const int count = getChildNodeCount();
   while (index < count) {

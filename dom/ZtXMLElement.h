@@ -123,6 +123,8 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
     return static_cast<ZtXMLAttr*>(attributes_.at(static_cast<std::size_t>(index)));
   }
   int getAttributeCount() const { return static_cast<int>(attributes_.entries()); }
+  // Makes room for n more attributes in one step; the attributes do not change.
+  void setAttributeCapacity(unsigned n);
   // Position of the first attribute of that name, or -1.
   int getAttributeIndex(const RWEString& name) const;
   // Detaches and returns the first attribute of that name (the caller owns it),

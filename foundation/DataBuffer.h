@@ -18,13 +18,19 @@ class ZTXML_EXPORT DataBuffer {
 
   void append(const char* text, std::size_t n) {
     if (n > bytes_.size() - length_) grow(n);
-    std::memcpy(&bytes_[0] + length_, text, n);
+    copy(&bytes_[0] + length_, text, n);
     length_ += n;
   }
   // Appends count copies of c.
   void append(char c, std::size_t count) {
     if (count > bytes_.size() - length_) grow(count);
-    std::memset(&bytes_[0] + length_, c, count);
+    char* to = &bytes_[0] + length_;
+    if (count <= kShortRun && bytes_.size() - length_ >= kShortRun) {
+      // One fixed-size store; the bytes past the run are free space anyway.
+      std::memset(to, c, kShortRun);
+    } else {
+      std::memset(to, c, count);
+    }
     length_ += count;
   }
   void clear() { length_ = 0; }
@@ -44,6 +50,27 @@ class ZTXML_EXPORT DataBuffer {
   }
 
  private:
+  static constexpr std::size_t kShortRun = 32;
+
+  // memcpy, with the short copies that dominate (names, small values) done
+  // as two possibly overlapping fixed-size moves inside [from, from + n).
+  static void copy(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+      if (n != 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+      }
+    } else {
+      std::memcpy(to, from, n);
+    }
+  }
   void grow(std::size_t more);  // room for more bytes after length_
   std::string bytes_;           // size() is the capacity
   std::size_t length_ = 0;

@@ -1,19 +1,43 @@
 #include "RWEStringCollection.h"
 
-#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 RWEStringCollection::~RWEStringCollection() = default;
+
+namespace {
+
+// Calls cut(p) for every byte p in [begin, end) that equals separator, in
+// order. Sixteen bytes are tested at a time where SSE2 is there.
+template <class Cut>
+void forEachSeparator(const char* begin, const char* end, char separator, Cut&& cut) {
+  const char* p = begin;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(separator);
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+    for (; hits != 0; hits &= hits - 1) cut(p + __builtin_ctz(hits));
+  }
+#endif
+  for (; p != end; ++p) {
+    if (*p == separator) cut(p);
+  }
+}
+
+}  // namespace
 
 int RWEStringCollection::split(const RWEString& text, StripType strip, char separator) {
   const char* const begin = text.data();
   const char* const end = begin + text.length();
+  std::size_t count = 1;
+  forEachSeparator(begin, end, separator, [&count](const char*) { ++count; });
   fields_.clear();
-  fields_.reserve(static_cast<std::size_t>(std::count(begin, end, separator)) + 1);
+  fields_.reserve(count);
   const char* first = begin;
-  for (const char* p = begin;; ++p) {
-    if (p != end && *p != separator) continue;
+  auto field = [&](const char* to) {
     const char* from = first;
-    const char* to = p;
     if (strip & LEADING) {
       while (from < to && *from == ' ') ++from;
     }
@@ -21,9 +45,12 @@ int RWEStringCollection::split(const RWEString& text, StripType strip, char sepa
       while (to > from && to[-1] == ' ') --to;
     }
     fields_.emplace_back(from, static_cast<std::size_t>(to - from));
-    if (p == end) break;
+  };
+  forEachSeparator(begin, end, separator, [&](const char* p) {
+    field(p);
     first = p + 1;
-  }
+  });
+  field(end);
   return static_cast<int>(fields_.size());
 }
 

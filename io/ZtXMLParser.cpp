@@ -104,8 +104,8 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
       translating_(false),
       folding_(false),
       done_(false),
-      elementNames_(1024),
-      attributeNames_(1024) {
+      elementNames_(kNameSetBuckets),
+      attributeNames_(kNameSetBuckets) {
   cdata_.reserve(4096);
   XML_Parser handle = handle_.get();
   if (handle != nullptr) {
@@ -142,11 +142,7 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
   if (flags_ & (TEXT | CDATA | COMMENTS)) XML_SetCommentHandler(handle, commentHandlerCB);
 }
 
-ZtXMLParser::~ZtXMLParser() {
-  handle_.reset();
-  elementNames_.clearAndDestroy();
-  attributeNames_.clearAndDestroy();
-}
+ZtXMLParser::~ZtXMLParser() { handle_.reset(); }
 
 int ZtXMLParser::parse(const RWEString& text, int isFinal) {
   if (TRACEFLAG.level() >= 2) ZtTraceStatic::output("ZtXMLParser::parse()", text.data());
@@ -355,11 +351,12 @@ const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const c
 
 const RWEString* ZtXMLParser::getString(NameSet& set, const RWEString& name) {
   if (const RWEString* found = set.find(&name)) return found;
-  RWEString* copy = new RWEString(name);
+  interned_.push_back(name);
+  RWEString* copy = &interned_.back();
   try {
     set.insert(copy);
   } catch (...) {
-    delete copy;
+    interned_.pop_back();
     throw;
   }
   return copy;

@@ -8,13 +8,15 @@
 // of "UTF-8", "US-ASCII", "ISO-8859-1", "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0"
 // exactly; then every document is read as that encoding and strings reach the
 // client in ISO-8859-1. The family's own encodings are also understood when a
-// document declares them.
+// document declares them; ZT-WINDOWS-0 is read as ZT-WINDOWS with its fourteen
+// stand-in characters folded to their ASCII characters in every string.
 // A parser is used by one thread at a time; parsers on different threads share
 // nothing that changes.
 #ifndef ZTXML_IO_ZTXMLPARSER_H
 #define ZTXML_IO_ZTXMLPARSER_H
 
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -74,6 +76,9 @@ class ZTXML_EXPORT ZtXMLParser {
     const char* raw = nullptr;
     const RWEString* name = nullptr;
   };
+  // The sets grow as names come; a small start keeps a parser cheap to make
+  // (zeroing 1024 buckets each cost a sixth of reading a 2 KB document).
+  static const int kNameSetBuckets = 64;
   static const int kNameCacheBits = 6;
   static const int kNameCacheSlots = 1 << kNameCacheBits;
 
@@ -100,7 +105,7 @@ class ZTXML_EXPORT ZtXMLParser {
   // The same in into, whose storage is reused; data may lie in into.
   const RWEString& convert(const char* data, std::size_t length, RWEString& into) const;
   const RWEString* intern(NameSet& set, NameCacheSlot* cache, const char* raw);
-  static const RWEString* getString(NameSet& set, const RWEString& name);
+  const RWEString* getString(NameSet& set, const RWEString& name);
 
   ZtXMLParserClient& client_;
   std::unique_ptr<ZtEncoding> translator_;
@@ -112,6 +117,9 @@ class ZTXML_EXPORT ZtXMLParser {
   bool done_;         // the last piece or an error was seen
   RWEString cdata_;   // the open CDATA section's bytes as expat gives them
   RWEString piece_;   // the text handed to the client; its storage is reused
+  // The interned names themselves: stable addresses, one allocation per
+  // block of names rather than per name. The sets point into it.
+  std::deque<RWEString> interned_;
   NameSet elementNames_;
   NameSet attributeNames_;
   ZtNamedValuePairs attributes_;

@@ -2,7 +2,8 @@
 // document. Override what you need; text, CData and comment do nothing by
 // default. Every string is valid for the duration of the call only, except the
 // names given to startElement, which the parser keeps until it is destroyed.
-// An exception thrown by a callback stops the parse and leaves parse() unchanged.
+// An exception thrown by a callback stops the parse and propagates from
+// ZtXMLParser::parse() as it was thrown.
 #ifndef ZTXML_IO_ZTXMLPARSERCLIENT_H
 #define ZTXML_IO_ZTXMLPARSERCLIENT_H
 

@@ -5,6 +5,7 @@
 
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/BasicIncrementer.h"
+#include "../foundation/RWBoundsErr.h"
 #include "../foundation/ZtException.h"
 
 const RWEString XMLQueryResult::_TABLE1("Table1");
@@ -21,7 +22,6 @@ XMLQueryResult::XMLQueryResult(ZtXMLElement* element, const SmartPtr<ZtXMLElemen
     : RWCollectableString(className),
       document_(document),
       element_(element),
-      rows_(kInitialCapacity, &BasicIncrementer::global()),
       columns_(kInitialCapacity, &BasicIncrementer::global()),
       strip_(strip),
       separator_(separator) {
@@ -33,40 +33,30 @@ XMLQueryResult::XMLQueryResult(const XMLQueryResult& other)
       XMLforeachObject(other),
       document_(other.document_),
       element_(other.element_),
-      rows_(other.rows_.entries(), &BasicIncrementer::global()),
+      rows_(other.rows_),
       columns_(other.columns_.entries(), &BasicIncrementer::global()),
       strip_(other.strip_),
       separator_(other.separator_) {
-  copyTables(other);
+  copyColumns(other);
 }
 
 XMLQueryResult& XMLQueryResult::operator=(const XMLQueryResult& other) {
   if (this == &other) return *this;
-  rows_.clearAndDestroy();
   columns_.clearAndDestroy();
   RWCollectableString::operator=(other);
   document_ = other.document_;
   element_ = other.element_;
   strip_ = other.strip_;
   separator_ = other.separator_;
-  rows_.freeSpace(other.rows_.entries());
+  rows_ = other.rows_;
   columns_.freeSpace(other.columns_.entries());
-  copyTables(other);
+  copyColumns(other);
   return *this;
 }
 
-XMLQueryResult::~XMLQueryResult() {
-  rows_.clearAndDestroy();
-  columns_.clearAndDestroy();
-}
+XMLQueryResult::~XMLQueryResult() { columns_.clearAndDestroy(); }
 
-void XMLQueryResult::copyTables(const XMLQueryResult& other) {
-  for (std::size_t i = 0; i < other.rows_.entries(); ++i) {
-    std::unique_ptr<RWEStringCollection> copy(
-        new RWEStringCollection(*static_cast<const RWEStringCollection*>(other.rows_[i])));
-    rows_.append(copy.get());
-    copy.release();
-  }
+void XMLQueryResult::copyColumns(const XMLQueryResult& other) {
   for (std::size_t i = 0; i < other.columns_.entries(); ++i) {
     std::unique_ptr<RWCollectableString> copy(
         new RWCollectableString(*static_cast<const RWCollectableString*>(other.columns_[i])));
@@ -75,12 +65,14 @@ void XMLQueryResult::copyTables(const XMLQueryResult& other) {
   }
 }
 
-int XMLQueryResult::rowCount() const { return static_cast<int>(rows_.entries()); }
+int XMLQueryResult::rowCount() const { return static_cast<int>(rows_.size()); }
 
 int XMLQueryResult::columnCount() const { return static_cast<int>(columns_.entries()); }
 
 RWEStringCollection& XMLQueryResult::row(int i) {
-  return *static_cast<RWEStringCollection*>(rows_.at(static_cast<std::size_t>(i)));
+  const auto at = static_cast<std::size_t>(i);
+  if (at >= rows_.size()) RWBoundsErr::throwIndex(at, rows_.size());
+  return rows_[at];
 }
 
 RWEString XMLQueryResult::columnName(int i) const {
@@ -107,10 +99,13 @@ void XMLQueryResult::createStringMap(RWEStringMap& map, int rowIndex) {
 }
 
 int XMLQueryResult::parseCDATA(const RWEString& text) {
-  std::unique_ptr<RWEStringCollection> fields(new RWEStringCollection);
-  fields->split(text, strip_, separator_);
-  rows_.append(fields.get());
-  fields.release();
+  rows_.emplace_back();
+  try {
+    rows_.back().split(text, strip_, separator_);
+  } catch (...) {
+    rows_.pop_back();
+    throw;
+  }
   return 1;
 }
 

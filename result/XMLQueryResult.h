@@ -8,6 +8,8 @@
 #ifndef ZTXML_RESULT_XMLQUERYRESULT_H
 #define ZTXML_RESULT_XMLQUERYRESULT_H
 
+#include <deque>
+
 #include "../foundation/RWCollectableString.h"
 #include "../foundation/RWEOrdered.h"
 #include "../foundation/RWEString.h"
@@ -55,11 +57,12 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
   static const RWEString _TABLE1;  // "Table1", offered to callers
 
  private:
-  void copyTables(const XMLQueryResult& other);
+  void copyColumns(const XMLQueryResult& other);
 
   SmartPtr<ZtXMLElement> document_;
   ZtXMLElement* element_;
-  RWEOrdered rows_;     // of RWEStringCollection*, owned
+  // A deque: rows never move, so references from row() stay valid as rows are added.
+  std::deque<RWEStringCollection> rows_;
   RWEOrdered columns_;  // of RWCollectableString*, owned
   RWEStringCollection::StripType strip_;
   char separator_;

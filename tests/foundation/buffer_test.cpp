@@ -32,6 +32,26 @@ TEST(DataBuffer, AppendsGrowAndReleaseHandsOverTheText) {
   EXPECT_EQ(buffer.toString().std(), "");
 }
 
+// Every length of piece and of run, at every offset relative to the free
+// space: the short ones take other paths than the long ones.
+TEST(DataBuffer, PiecesAndRunsOfEveryShortLengthComeOutExactly) {
+  std::string source;
+  for (int i = 0; i < 64; ++i) source += static_cast<char>('A' + i % 26);
+  for (std::size_t capacity : {1u, 20u, 4096u}) {
+    SCOPED_TRACE(capacity);
+    DataBuffer buffer(capacity);
+    std::string want;
+    for (std::size_t n = 0; n <= 40; ++n) {
+      buffer.append(source.data() + n % 7, n);
+      want.append(source, n % 7, n);
+      buffer.append(static_cast<char>('0' + n % 10), n);
+      want.append(n, static_cast<char>('0' + n % 10));
+      ASSERT_EQ(std::string(buffer.data(), buffer.length()), want) << "n = " << n;
+    }
+    EXPECT_EQ(buffer.release().std(), want);
+  }
+}
+
 TEST(ZtNamedValuePairs, ParallelNamesAndOwnedValues) {
   const RWEString name("Id");
   const RWEString other("Class");

@@ -132,6 +132,83 @@ TEST_F(OrderedTest, GrowsThroughItsPolicyAndReservesOnRequest) {
   EXPECT_EQ(reserved.entries(), 3u);
 }
 
+// A single item lives inside the vector; every operation must carry it across
+// the step to allocated storage and back.
+TEST_F(OrderedTest, ShortListsKeepTheirItemsThroughEveryOperation) {
+  RWCollectableString* const pool[] = {&a, &b, &c};
+  struct Case {
+    const char* name;
+    std::size_t filled;
+    std::function<void(RWOrdered&)> change;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"copy of one", 1, [](RWOrdered& v) { v = RWOrdered(v); }, "a"},
+      {"move of one", 1,
+       [](RWOrdered& v) {
+         RWOrdered m(std::move(v));
+         v = std::move(m);
+       },
+       "a"},
+      {"copy-assign two over one", 1,
+       [this](RWOrdered& v) {
+         RWOrdered two;
+         two.append(&b);
+         two.append(&c);
+         v = two;
+       },
+       "b,c"},
+      {"move-assign one over three", 3,
+       [this](RWOrdered& v) {
+         RWOrdered one;
+         one.append(&c);
+         v = std::move(one);
+       },
+       "c"},
+      {"insert before the only", 1, [this](RWOrdered& v) { v.insertAt(0, &c); }, "c,a"},
+      {"insert into empty", 0, [this](RWOrdered& v) { v.insertAt(0, &c); }, "c"},
+      {"remove the second of two", 2, [](RWOrdered& v) { v.removeAt(1); }, "a"},
+      {"remove then append", 1,
+       [this](RWOrdered& v) {
+         v.removeAt(0);
+         v.append(&b);
+         v.append(&c);
+       },
+       "b,c"},
+      {"shrink two to one", 2,
+       [](RWOrdered& v) {
+         v.removeAt(0);
+         v.resize(1);
+       },
+       "b"},
+      {"shrink to none, refill", 1,
+       [this](RWOrdered& v) {
+         v.removeAt(0);
+         v.resize(0);
+         v.append(&c);
+         v.append(&a);
+       },
+       "c,a"},
+      {"found and removed", 2, [this](RWOrdered& v) { v.remove(&alsoA); }, "b"},
+      {"room for more", 1, [](RWOrdered& v) { v.resize(6); }, "a"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    RWOrdered v(0);
+    for (std::size_t i = 0; i < k.filled; ++i) v.append(pool[i]);
+    k.change(v);
+    EXPECT_EQ(contents(v), k.want);
+    ASSERT_NE(v.data(), nullptr);
+    EXPECT_EQ(v.find(&alsoA) != nullptr, k.want.find('a') != std::string::npos);
+  }
+  int deaths = 0;
+  RWOrdered one;
+  one.append(new Counted(&deaths));
+  one.clearAndDestroy();
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(one.data(), nullptr);
+}
+
 TEST(Incrementer, EveryPolicyGivesRoomForWhatIsRequired) {
   const MultiplyingIncrementer element(2.0f, 4096, 4);
   struct Case {
