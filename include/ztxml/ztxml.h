@@ -9,6 +9,7 @@
 #include "foundation/DataSetObject.h"
 #include "foundation/FormFileEntry.h"
 #include "foundation/Incrementer.h"
+#include "foundation/IntParameterNotify.h"
 #include "foundation/MultiplyingIncrementer.h"
 #include "foundation/ParameterUser.h"
 #include "foundation/RWAtomicReferenceCount.h"
@@ -38,6 +39,7 @@
 #include "foundation/RWvostream.h"
 #include "foundation/ZTConfiguration.h"
 #include "foundation/ZtAsserter.h"
+#include "foundation/ZtEncoding.h"
 #include "foundation/ZtEnvironment.h"
 #include "foundation/ZtException.h"
 #include "foundation/ZtNamedValuePairs.h"
@@ -69,5 +71,7 @@
 #include "result/XMLQueryResult.h"
 #include "result/XMLforeachObject.h"
 #include "error/ExceptionError.h"
+#include "config/XMLCU.h"
+#include "config/ZtXMLFFETranslator.h"
 
 #endif  // ZTXML_ZTXML_H
