@@ -1,7 +1,7 @@
 // A program of a library user: the umbrella header and the installed package only.
-#include <iostream>
-
 #include <ztxml/ztxml.h>
+
+#include <iostream>
 
 int main() {
   ZtXMLElement greeting(nullptr, "greeting");
