@@ -359,7 +359,13 @@ ZtXMLNode* ZtXMLElement::removeChild(ZtXMLNode* node) {
 
 void ZtXMLElement::setChildNodeCapacity(unsigned n) { children_.freeSpace(n); }
 
-void ZtXMLElement::setAttributeCapacity(unsigned n) { attributes_.freeSpace(n); }
+void ZtXMLElement::setAttributeCapacity(unsigned n) {
+  // An empty list gets exactly n slots: most elements never gain another.
+  if (attributes_.isEmpty())
+    attributes_.resize(n);
+  else
+    attributes_.freeSpace(n);
+}
 
 ZtXMLCharacterData* ZtXMLElement::getCharacterData(int& index) const {
   const int count = getChildNodeCount();

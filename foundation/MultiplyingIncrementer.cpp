@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-MultiplyingIncrementer::MultiplyingIncrementer(float factor, int maxStep, int minStep)
+MultiplyingIncrementer::MultiplyingIncrementer(float factor, int largeFrom, int minStep)
     : factor_(factor < 1.0f ? 1.0f : factor),
-      maxStep_(static_cast<std::size_t>(std::max(maxStep, 1))),
-      minStep_(std::min(static_cast<std::size_t>(std::max(minStep, 1)), maxStep_)) {}
+      largeFrom_(static_cast<std::size_t>(std::max(largeFrom, 1))),
+      minStep_(static_cast<std::size_t>(std::max(minStep, 1))) {}
 
 std::size_t MultiplyingIncrementer::nextCapacity(std::size_t capacity, std::size_t required) const {
-  const double wanted = static_cast<double>(capacity) * (factor_ - 1.0);
-  std::size_t step =
-      wanted >= static_cast<double>(maxStep_) ? maxStep_ : static_cast<std::size_t>(wanted);
-  step = std::max(step, minStep_);
-  return std::max(capacity + step, required);
+  const std::size_t step = capacity < largeFrom_
+                               ? static_cast<std::size_t>(static_cast<double>(capacity) * (factor_ - 1.0))
+                               : capacity / 2;
+  return std::max(capacity + std::max(step, minStep_), required);
 }

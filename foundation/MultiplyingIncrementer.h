@@ -1,6 +1,6 @@
-// MultiplyingIncrementer: grows a capacity by a factor, with each step kept
-// between a least and a greatest number of items (so small vectors grow
-// quickly and huge ones do not over-allocate).
+// MultiplyingIncrementer: grows a capacity by a factor while the vector is
+// small and by half its size once it is large, so small vectors grow quickly,
+// huge ones waste less room, and appending n items always costs O(n).
 #ifndef ZTXML_FOUNDATION_MULTIPLYINGINCREMENTER_H
 #define ZTXML_FOUNDATION_MULTIPLYINGINCREMENTER_H
 
@@ -9,15 +9,15 @@
 
 class ZTXML_EXPORT MultiplyingIncrementer : public Incrementer {
  public:
-  // New capacity = capacity * factor, the step limited to [minStep, maxStep]
-  // items. A factor below 1 or steps below 1 are taken as 1; a minStep above
-  // maxStep is taken as maxStep.
-  MultiplyingIncrementer(float factor, int maxStep, int minStep);
+  // New capacity = capacity * factor below largeFrom items and capacity * 1.5
+  // from there on, growing by at least minStep items. A factor below 1 is taken
+  // as 1, a largeFrom or minStep below 1 as 1.
+  MultiplyingIncrementer(float factor, int largeFrom, int minStep);
   std::size_t nextCapacity(std::size_t capacity, std::size_t required) const override;
 
  private:
   float factor_;
-  std::size_t maxStep_;
+  std::size_t largeFrom_;
   std::size_t minStep_;
 };
 

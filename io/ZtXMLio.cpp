@@ -158,17 +158,6 @@ std::streamsize readPiece(std::streambuf& in, char* piece) {
   return in.sgetn(piece, n);
 }
 
-// From this many children on, the reader doubles a child list itself: the
-// element policy's largest step is fixed, which would make reading n children
-// cost O(n^2) in copying.
-constexpr unsigned kDoublingFrom = 4096;
-
-// Room for one more child of parent.
-void roomForChild(ZtXMLElement& parent) {
-  const auto n = static_cast<unsigned>(parent.getChildNodeCount());
-  if (n >= kDoublingFrom && (n & (n - 1)) == 0) parent.setChildNodeCapacity(n);
-}
-
 // Size of the text before escaping (the structure bounded from above):
 // sizing the buffer once spares the copies and page faults of growing it step
 // by step, and the text handed out carries little slack.
@@ -464,7 +453,6 @@ void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attri
   if (trace >= 2) ZtTraceStatic::output("ZtXMLio::startElement()", name.data());
   ZtXMLElement* element;
   if (current_ != nullptr) {
-    roomForChild(*current_);
     element = current_->appendElement(name);
   } else {
     element = new ZtXMLElement(nullptr, name);
@@ -500,7 +488,6 @@ void ZtXMLio::text(const RWEString& data) {
     ZtTraceStatic::output("ZtXMLio::text()", "Error: no current element", std::cerr);
     return;
   }
-  roomForChild(*current_);
   current_->appendText(data);
 }
 
@@ -523,6 +510,5 @@ void ZtXMLio::CData(const RWEString& data) {
       return;
     }
   }
-  roomForChild(*current_);
   current_->appendCharacterData(data);
 }

@@ -220,7 +220,7 @@ TEST(Incrementer, EveryPolicyGivesRoomForWhatIsRequired) {
   const Case cases[] = {
       {&element, 0, 1, 4},              // the least step
       {&element, 8, 9, 16},             // doubled
-      {&element, 10000, 10001, 14096},  // the greatest step
+      {&element, 10000, 10001, 15000},  // half again once large
       {&element, 4, 100, 100},          // what is required wins
       {&BasicIncrementer::global(), 0, 1, 4},
       {&BasicIncrementer::global(), 16, 17, 32},
