@@ -5,6 +5,12 @@ find_package(Threads REQUIRED)
 
 set(ZTXML_WARNINGS -Wall -Wextra -pedantic -Wshadow -Wcast-qual -Wold-style-cast)
 
+# The library itself carries the fuzzer's coverage probes, so the harnesses
+# are guided by what the library does, not only by their own few lines.
+if(ZTXML_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(ZTXML_SANITIZE)
   add_compile_options(-fsanitize=${ZTXML_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${ZTXML_SANITIZE})

@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 // regcomp writes out every copy a repetition asks for (stacked ones multiply),
-// parses groups recursively and matches back-references by exhaustive search,
-// so patterns from configuration text are screened before it sees them.
-const std::uint64_t kMaxAddedCopies = 1000;
+// parses groups recursively, works exponentially hard on loops that can match
+// empty and on anchors it can reach without consuming a byte, and matches
+// back-references by exhaustive search. Patterns come from configuration
+// text, so they are screened before regcomp sees them.
+const std::uint64_t kMaxSize = 2000;
+const std::uint64_t kMaxPathAnchors = 8;
 const std::size_t kMaxGroupDepth = 100;
 
 // Index of the ']' closing the bracket expression that opens at s[i], or n
@@ -35,20 +39,25 @@ std::size_t bracketEnd(const char* s, std::size_t n, std::size_t i) {
   return i;
 }
 
+struct Repetition {
+  std::uint64_t copies;  // of the repeated item regcomp builds
+  bool loops;            // unbounded: the last copy is starred
+  bool optional;         // may match zero times
+};
+
 // Reads the decimal count at s[i], saturating above any accepted value.
 std::uint64_t count(const char* s, std::size_t n, std::size_t& i) {
   std::uint64_t value = 0;
   for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
-    value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(s[i] - '0'),
-                                    kMaxAddedCopies + 2);
+    value =
+        std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(s[i] - '0'), kMaxSize + 2);
   }
   return value;
 }
 
 // Parses the interval "{m}", "{m,}", "{,n}" or "{m,n}" opening at s[i] and
-// leaves i on its '}'; returns how many copies of the repeated item regcomp
-// builds (the last one starred when unbounded), 0 when malformed.
-std::uint64_t intervalCopies(const char* s, std::size_t n, std::size_t& i) {
+// leaves i on its '}'; false when it is malformed.
+bool interval(const char* s, std::size_t n, std::size_t& i, Repetition& r) {
   const std::size_t first = ++i;
   const std::uint64_t low = count(s, n, i);
   const bool hasLow = i > first;
@@ -59,83 +68,127 @@ std::uint64_t intervalCopies(const char* s, std::size_t n, std::size_t& i) {
     high = count(s, n, i);
     bounded = i > second;
   } else if (!hasLow) {
-    return 0;
+    return false;
   }
-  if (i >= n || s[i] != '}' || (bounded && low > high)) return 0;
-  if (!bounded) return low + (low > 0 ? 1 : 0);
-  return std::max<std::uint64_t>(high, 1);
+  if (i >= n || s[i] != '}' || (bounded && low > high)) return false;
+  r.copies = bounded ? std::max<std::uint64_t>(high, 1) : low + (low > 0 ? 1 : 0);
+  r.loops = !bounded;
+  r.optional = low == 0;
+  return true;
 }
 
-// 0 when regcomp may compile pattern, else the error code refusing it. Sizes
-// count atoms and groups with the copies repetitions make of them.
+// What a sub-pattern costs regcomp: atoms and groups with the copies
+// repetitions make of them, and the most anchors on one path through it.
+struct Cost {
+  std::uint64_t size;
+  std::uint64_t anchors;
+  bool nullable;  // can match the empty string
+};
+
+// The alternatives of one group (or of the whole pattern) read so far.
+struct Alternatives {
+  std::uint64_t size = 0;         // all alternatives
+  std::uint64_t anchors = 0;      // on the current one
+  std::uint64_t mostAnchors = 0;  // on any finished one
+  bool nullable = true;           // the current one
+  bool anyNullable = false;       // a finished one
+
+  void append(const Cost& item) {
+    size += item.size;
+    anchors += item.anchors;
+    nullable = nullable && item.nullable;
+  }
+  void alternative() {
+    mostAnchors = std::max(mostAnchors, anchors);
+    anchors = 0;
+    anyNullable = anyNullable || nullable;
+    nullable = true;
+  }
+  Cost group() {
+    alternative();
+    return {size + 1, mostAnchors, anyNullable};
+  }
+};
+
+// 0 when regcomp may compile pattern, else the error code refusing it.
 int refusal(const char* s, std::size_t n) {
-  std::vector<std::uint64_t> outer;  // size of the finished items before each open group
-  std::uint64_t finished = 0;        // size of the finished items in the innermost group
-  std::uint64_t last = 0;            // size of the item a repetition would copy, 0: none
+  std::vector<Alternatives> outer;  // the groups enclosing the current one
+  Alternatives current;
+  Cost last{0, 0, false};  // the item a repetition would apply to; size 0: none
   bool afterRepetition = false;
-  std::uint64_t added = 0;
+  std::uint64_t size = 0;  // of the whole pattern, checked as it grows
   for (std::size_t i = 0; i < n; ++i) {
-    std::uint64_t copies = 0;
+    Repetition r{0, false, false};
     switch (s[i]) {
       case '*':
-      case '?':
-        copies = 1;
+        r = {1, true, true};
         break;
       case '+':
-        copies = 2;
+        r = {2, true, false};
+        break;
+      case '?':
+        r = {1, false, true};
         break;
       case '{':
-        copies = intervalCopies(s, n, i);
-        if (copies == 0) return REG_BADBR;
+        if (!interval(s, n, i, r)) return REG_BADBR;
         break;
       default:
         break;
     }
-    if (copies > 0) {
-      if (afterRepetition || last == 0) return REG_BADRPT;
-      added += last * (copies - 1);
-      if (added > kMaxAddedCopies) return REG_ESPACE;
-      last *= copies;
+    if (r.copies > 0) {
+      if (afterRepetition || last.size == 0) return REG_BADRPT;
+      if (last.nullable && (r.loops || r.copies > 1)) return REG_BADRPT;
+      size += last.size * (r.copies - 1);
+      if (size > kMaxSize) return REG_ESPACE;
+      last = {last.size * r.copies, last.anchors * r.copies, last.nullable || r.optional};
       afterRepetition = true;
       continue;
     }
-    finished += last;
-    last = 0;
+    if (last.size > 0) current.append(last);
+    last = {0, 0, false};
     afterRepetition = false;
+    if (s[i] != '(' && s[i] != '|' && ++size > kMaxSize) return REG_ESPACE;
     switch (s[i]) {
       case '\\':
         if (i + 1 < n && s[i + 1] >= '1' && s[i + 1] <= '9') return REG_ESUBREG;
+        if (i + 1 < n && std::memchr("bB<>`'", s[i + 1], 6) != nullptr) return REG_EESCAPE;
         ++i;
-        last = 1;
+        last = {1, 0, false};
         break;
       case '[':
         i = bracketEnd(s, n, i);
         if (i == n) return REG_EBRACK;
-        last = 1;
+        last = {1, 0, false};
         break;
       case '(':
         if (outer.size() == kMaxGroupDepth) return REG_ESPACE;
-        outer.push_back(finished);
-        finished = 0;
+        outer.push_back(current);
+        current = Alternatives();
         break;
       case ')':  // literal when no group is open
-        if (!outer.empty()) {
-          last = finished;
-          finished = outer.back();
+        if (outer.empty()) {
+          last = {1, 0, false};
+        } else {
+          last = current.group();
+          current = outer.back();
           outer.pop_back();
         }
-        ++last;
         break;
       case '|':
+        current.alternative();
+        break;
       case '^':
       case '$':
+        current.append({1, 1, true});
         break;
       default:
-        last = 1;
+        last = {1, 0, false};
         break;
     }
   }
-  return 0;
+  if (!outer.empty()) return REG_EPAREN;
+  if (last.size > 0) current.append(last);
+  return current.group().anchors > kMaxPathAnchors ? REG_ESPACE : 0;
 }
 
 }  // namespace

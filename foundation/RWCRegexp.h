@@ -2,10 +2,12 @@
 // sets, +, *, ?, alternation, groups). Matching works on any byte string,
 // including NUL bytes, and needs no recursion per subject byte. A compiled
 // expression may be matched from several threads at once.
-// Patterns that could exhaust the engine's memory, stack or time are refused:
-// a repetition (*, +, ?, {m,n}) directly after another, back-references (\1),
-// groups nested more than 100 deep, and repetitions adding more than 1000
-// copies of atoms in total (a{n} adds n-1, (ab){n} adds 3(n-1), a+ adds 1).
+// Patterns that would cost the engine unbounded memory, stack or time are
+// refused: a repetition (*, +, ?, {m,n}) directly after another, or other than
+// ? of a group that can match empty; back-references and word anchors (\1, \b,
+// \<, ...); groups nested over 100 deep; more than 8 of ^ and $ on one path;
+// more than 2000 atoms, anchors and groups once repetitions are expanded
+// (a{n} counts n, (ab){n} counts 3n, (ab)+ counts 6).
 #ifndef ZTXML_FOUNDATION_RWCREGEXP_H
 #define ZTXML_FOUNDATION_RWCREGEXP_H
 
@@ -24,9 +26,9 @@ class ZTXML_EXPORT RWCRegexp {
   RWCRegexp& operator=(const RWCRegexp& other);
   ~RWCRegexp();
 
-  // 0 when the pattern compiled, else a regcomp error code: REG_BADRPT for a
-  // stacked repetition, REG_ESUBREG for a back-reference, REG_ESPACE for too
-  // deep nesting or too many copies.
+  // 0 when the pattern compiled, else a regcomp error code; refusals give
+  // REG_BADRPT (repetition), REG_ESUBREG (back-reference), REG_EESCAPE (word
+  // anchor) or REG_ESPACE (too deep, too many anchors, too large).
   int status() const { return status_; }
   const RWCString& pattern() const { return pattern_; }
 

@@ -55,8 +55,8 @@ TEST(RWCRegexp, InvalidPatternHasStatusAndNeverMatches) {
   EXPECT_NE(copy.status(), 0);
 }
 
-// Stacked or heavily nested repetitions would make regcomp build gigabytes of
-// copies; deep groups would exhaust its stack.
+// Patterns on which regcomp would build gigabytes of copies, recurse past its
+// stack or work for minutes are refused before it sees them.
 TEST(RWCRegexp, RefusesPatternsThatWouldExhaustTheEngine) {
   struct Case {
     std::string pattern;
@@ -71,15 +71,25 @@ TEST(RWCRegexp, RefusesPatternsThatWouldExhaustTheEngine) {
       {"a{2}*", REG_BADRPT, "aa"},
       {"(a){2}+", REG_BADRPT, "aa"},
       {"a{100}{100}{100}", REG_BADRPT, "a"},
-      {"((a{200}){200}){200}", REG_ESPACE, "a"},
-      {"(a{40}){40}", REG_ESPACE, "a"},
-      {"a{1002}", REG_ESPACE, std::string(1002, 'a')},
-      {"a{1001,}", REG_ESPACE, std::string(1001, 'a')},
-      {"(ab){335}", REG_ESPACE, "ab"},
-      {"(a?){400}(b?){400}", REG_ESPACE, ""},
-      {repeated("(", 9) + "a" + repeated("+)", 9) + "+", REG_ESPACE, "a"},
-      {repeated("(", 101) + "a" + repeated(")", 101), REG_ESPACE, "a"},
+      {"(a?)+", REG_BADRPT, "a"},
+      {"(a|)*", REG_BADRPT, "a"},
+      {"((a)*)*", REG_BADRPT, "a"},
+      {"(($)+)+", REG_BADRPT, ""},
+      {"(()+)+", REG_BADRPT, ""},
+      {"(a?){2}", REG_BADRPT, "a"},
       {"(a)\\1", REG_ESUBREG, "aa"},
+      {"\\bx", REG_EESCAPE, "x"},
+      {"x\\>", REG_EESCAPE, "x"},
+      {"((a{200}){200}){200}", REG_ESPACE, "a"},
+      {"(a{40}){60}", REG_ESPACE, "a"},
+      {"a{2001}", REG_ESPACE, std::string(2001, 'a')},
+      {"a{2000,}", REG_ESPACE, std::string(2001, 'a')},
+      {"(ab){667}", REG_ESPACE, "ab"},
+      {std::string(2001, 'a'), REG_ESPACE, std::string(2001, 'a')},
+      {repeated("(", 10) + "a" + repeated("+)", 10), REG_ESPACE, "a"},
+      {repeated("(", 101) + "a" + repeated(")", 101), REG_ESPACE, "a"},
+      {repeated("(a$)?", 9), REG_ESPACE, "a"},
+      {"(a$){9}", REG_ESPACE, "a"},
       {"a{3,2}", REG_BADBR, "aa"},
       {"a{1,2,3}", REG_BADBR, "aa"},
       {"[[:alpha:]", REG_EBRACK, "a"},
@@ -94,8 +104,8 @@ TEST(RWCRegexp, RefusesPatternsThatWouldExhaustTheEngine) {
 }
 
 // Repetition characters that are escaped, in bracket expressions or after a
-// literal ')' are ordinary; limits are inclusive.
-TEST(RWCRegexp, KeepsPatternsThatOnlyLookStacked) {
+// literal ')' are ordinary; anchors count per path; the limits are inclusive.
+TEST(RWCRegexp, KeepsPatternsThatOnlyLookCostly) {
   struct Case {
     std::string pattern;
     std::string subject;
@@ -112,9 +122,13 @@ TEST(RWCRegexp, KeepsPatternsThatOnlyLookStacked) {
       {"a)+", "a)))", 0, 4},
       {"x{,3}y", "xxxxy", 1, 4},
       {"(a|b)+c*d?", "abbccd", 0, 6},
-      {"a{1001}", std::string(1001, 'a'), 0, 1001},
-      {"a{1000,}", std::string(1001, 'a'), 0, 1001},
-      {"(ab){334}", repeated("ab", 334), 0, 668},
+      {"(a?b)+(c*)?", "abbcc", 0, 5},
+      {"((^|,)[a-z]+)+$", "ab,cd", 0, 5},
+      {repeated("^a$|", 20) + "^b$", "b", 0, 1},
+      {repeated("(a$)?", 8), "a", 0, 1},
+      {"a{2000}", std::string(2000, 'a'), 0, 2000},
+      {"a{1999,}", std::string(2001, 'a'), 0, 2001},
+      {"(ab){666}", repeated("ab", 666), 0, 1332},
       {repeated("(", 100) + "a" + repeated(")", 100) + "+", "aaa", 0, 3},
   };
   for (const Case& c : cases) {
