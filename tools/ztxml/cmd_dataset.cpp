@@ -1,5 +1,4 @@
 // ztxml dataset: CSV with a header row becomes a DATASET document.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "../../dataset/DataSetCreator.h"
 #include "commands.h"
+#include "input.h"
 
 namespace {
 
@@ -131,17 +131,10 @@ int cmdDataset(int argc, char** argv) {
   }
 
   const char* source = file == nullptr ? "-" : file;
-  std::string csv;
-  if (std::strcmp(source, "-") == 0) {
-    csv.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "ztxml dataset: cannot read '%s': %s\n", source, std::strerror(errno));
-      return 1;
-    }
-    csv.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::ifstream stream;
+  std::istream* in = openInput("dataset", source, stream);
+  if (in == nullptr) return 1;
+  const std::string csv((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
   std::vector<Record> records;
   std::string complaint;
   if (!parseCsv(csv, records, complaint)) {

@@ -1,6 +1,5 @@
 // ztxml table: one class of a DATASET answer as an aligned table or as CSV.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "../../io/ZtXMLio.h"
 #include "../../result/XMLQueryResult.h"
 #include "commands.h"
+#include "input.h"
 
 namespace {
 
@@ -156,15 +156,8 @@ int cmdTable(int argc, char** argv) {
   }
 
   std::ifstream stream;
-  std::istream* in = &std::cin;
-  if (std::strcmp(file, "-") != 0) {
-    stream.open(file, std::ios::binary);
-    if (!stream) {
-      std::fprintf(stderr, "ztxml table: cannot read '%s': %s\n", file, std::strerror(errno));
-      return 1;
-    }
-    in = &stream;
-  }
+  std::istream* in = openInput("table", file, stream);
+  if (in == nullptr) return 1;
   RWEString error;
   std::unique_ptr<ZtXMLElement> root(ZtXMLio::elementFromStream(*in, &error));
   if (!root) {
