@@ -28,8 +28,10 @@ const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
 
 // Flags of the tree reader: elements, text (trimmed), CDATA sections.
 constexpr int kReaderFlags = 7;
-// Largest piece handed to the parser when reading a stream.
+// Largest piece handed to the parser when reading a stream, and the size of
+// the pieces handed to a stream when writing to one.
 constexpr std::streamsize kStreamPiece = 1 << 16;
+constexpr auto kStreamPieceBytes = static_cast<std::size_t>(kStreamPiece);
 
 // Replacement of every byte that must not appear as itself; a zero length
 // means the byte is written unchanged.
@@ -158,6 +160,10 @@ std::streamsize readPiece(std::streambuf& in, char* piece) {
   return in.sgetn(piece, n);
 }
 
+void traceNothingToWrite() {
+  ZtTraceStatic::output("ZtXMLio::output()", "Error: no valid document to output", std::cerr);
+}
+
 // Size of the text before escaping (the structure bounded from above):
 // sizing the buffer once spares the copies and page faults of growing it step
 // by step, and the text handed out carries little slack.
@@ -191,6 +197,7 @@ ZtXMLio::ZtXMLio(ZtXMLDocument* document)
       policy_(INDENTED),
       current_(nullptr),
       buffer_(0),
+      sink_(nullptr),
       walker_(nullptr),
       descend_(false) {}
 
@@ -202,7 +209,7 @@ RWEString ZtXMLio::output() {
   buffer_.clear();
   const ZtXMLElement* root = document() != nullptr ? document()->getDocumentElement() : nullptr;
   if (root == nullptr) {
-    ZtTraceStatic::output("ZtXMLio::output()", "Error: no valid document to output", std::cerr);
+    traceNothingToWrite();
     return RWEString();
   }
   // Nothing of this result may leak into the next one, also after a throw.
@@ -233,6 +240,26 @@ RWEString ZtXMLio::writeToString(const ZtXMLElement* element, _XMLOutputPolicy p
 
 RWEString ZtXMLio::writeToString(const ZtXMLElement* element) {
   return writeToString(element, INDENTED);
+}
+
+bool ZtXMLio::writeToStream(const ZtXMLElement* element, std::ostream& out,
+                            _XMLOutputPolicy policy) {
+  if (element == nullptr) {
+    traceNothingToWrite();
+    return false;
+  }
+  ZtXMLio writer(nullptr);
+  writer.setPolicy(policy);
+  writer.sink_ = &out;
+  writer.buffer_ = DataBuffer(2 * kStreamPieceBytes);
+  const_cast<ZtXMLElement*>(element)->output(writer, 0);
+  writer.flushToSink();
+  return !out.fail();
+}
+
+void ZtXMLio::flushToSink() {
+  sink_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.length()));
+  buffer_.clear();
 }
 
 void ZtXMLio::indent(int depth) { buffer_.append(' ', 2 * static_cast<std::size_t>(depth)); }
@@ -283,6 +310,7 @@ void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
   walker_ = &walk;
   walk.next();  // the element itself, whose start tag stands
   while (walk.next()) {
+    if (sink_ != nullptr && buffer_.length() >= kStreamPieceBytes) flushToSink();
     const int level = depth + walk.depth();
     if (walk.leaving()) {
       const RWEString& name = walk.element()->getName();
@@ -435,7 +463,7 @@ ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error) {
     return nullptr;
   }
   ZtXMLio reader(nullptr);
-  const std::unique_ptr<char[]> piece(new char[kStreamPiece]);
+  const std::unique_ptr<char[]> piece(new char[kStreamPieceBytes]);
   const int parsed = reader.parseFeeding([&in, &piece](ZtXMLParser& parser) {
     for (;;) {
       const std::streamsize n = readPiece(*in.rdbuf(), piece.get());

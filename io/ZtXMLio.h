@@ -46,6 +46,11 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   // neither taken nor changed. A null element gives "" and the trace of output().
   static RWEString writeToString(const ZtXMLElement* element, _XMLOutputPolicy policy);
   static RWEString writeToString(const ZtXMLElement* element);  // INDENTED
+  // The same text written to out in pieces of about 64 KB, so that no copy of
+  // the whole text is held. True when out has not failed; a null element
+  // writes nothing, gives the trace of output() and false.
+  static bool writeToStream(const ZtXMLElement* element, std::ostream& out,
+                            _XMLOutputPolicy policy);
 
   // Append one node's text to the buffer; reached through the nodes' output().
   // An element's children are written through their own output(), in order.
@@ -109,10 +114,13 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   static ZtXMLElement* takeRoot(ZtXMLio& io, int parsed, RWEString* error);
   bool indented() const { return policy_ == INDENTED; }
   void indent(int depth);
+  // Hands what the buffer holds to sink_ and empties it.
+  void flushToSink();
 
   _XMLOutputPolicy policy_;
   ZtXMLElement* current_;  // element being read; owned by the document
   DataBuffer buffer_;
+  std::ostream* sink_;       // where full pieces go while writing to a stream, or null
   ZtXMLTreeWalker* walker_;  // traversal in progress, or null
   bool descend_;             // the element just entered wants its children written
 };

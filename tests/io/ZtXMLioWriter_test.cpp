@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -198,6 +200,76 @@ TEST(ZtXMLioWriter, WriteToStringLeavesTheElementAsItWas) {
   const Tree copy(static_cast<ZtXMLElement*>(order->copy()));
   write(order.get(), ZtXMLio::COMPACT);
   EXPECT_EQ(order->deepCompare(*copy), 1);
+}
+
+// Keeps what is written and the size of the largest single write.
+class PieceRecorder : public std::streambuf {
+ public:
+  std::string text;
+  std::size_t largestPiece = 0;
+  bool fail = false;
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (fail) return 0;
+    text.append(s, static_cast<std::size_t>(n));
+    largestPiece = std::max(largestPiece, static_cast<std::size_t>(n));
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+};
+
+TEST(ZtXMLioWriter, WriteToStreamWritesTheSameTextInPieces) {
+  // Wide: 40,000 rows with attributes, text and character data (several MB).
+  Tree wide = element("DATA");
+  for (int i = 0; i < 40000; ++i) {
+    ZtXMLElement* row = wide->appendElement("OBJECT");
+    row->setAttribute("Id", RWEString(i, RWEString::formatInt), 0);
+    row->setAttribute("Note", "a<b\n", 0);
+    row->appendText("fish & chips");
+    row->appendCharacterData("x]]>y");
+  }
+  // Deep: 200,000 levels, written through one walk (compact only: indented
+  // text grows with the square of the depth).
+  Tree deep = element("d");
+  ZtXMLElement* e = deep.get();
+  for (int i = 1; i < 200000; ++i) e = e->appendElement("d");
+  const Tree order = orderTree();
+
+  for (const ZtXMLElement* tree : {order.get(), wide.get(), deep.get()}) {
+    for (ZtXMLio::_XMLOutputPolicy policy : {ZtXMLio::INDENTED, ZtXMLio::COMPACT}) {
+      if (tree == deep.get() && policy == ZtXMLio::INDENTED) continue;
+      SCOPED_TRACE(str(tree->getName()) + (policy == ZtXMLio::COMPACT ? " compact" : " indented"));
+      PieceRecorder sink;
+      std::ostream out(&sink);
+      EXPECT_TRUE(ZtXMLio::writeToStream(tree, out, policy));
+      const std::string whole = write(tree, policy);
+      EXPECT_EQ(sink.text, whole);
+      // A piece is flushed once it reaches 64 KB, so none is much bigger.
+      EXPECT_LE(sink.largestPiece, std::size_t{65536} + 1024);
+      if (whole.size() > 200000) {
+        EXPECT_LT(sink.largestPiece, whole.size() / 2);
+      }
+    }
+  }
+}
+
+TEST(ZtXMLioWriter, WriteToStreamReportsAFailingStreamAndANullElement) {
+  const Tree order = orderTree();
+  PieceRecorder sink;
+  sink.fail = true;
+  std::ostream failing(&sink);
+  EXPECT_FALSE(ZtXMLio::writeToStream(order.get(), failing, ZtXMLio::COMPACT));
+  EXPECT_TRUE(failing.bad());
+
+  std::ostringstream out;
+  CerrCapture cerr;
+  EXPECT_FALSE(ZtXMLio::writeToStream(nullptr, out, ZtXMLio::INDENTED));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(cerr.text(), traceReport("ZtXMLio::output()", "Error: no valid document to output"));
 }
 
 TEST(ZtXMLioWriter, AFailingNodeLeavesTreeAndWriterUsable) {

@@ -1,7 +1,9 @@
 // ztxml fmt: read a document and write it again with the library's writer.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <memory>
 
 #include "../../dom/ZtXMLElement.h"
@@ -37,10 +39,8 @@ int cmdFmt(int argc, char** argv) {
     reportReadError(path, error);
     return 1;
   }
-  const RWEString text = ZtXMLio::writeToString(root.get(), policy);
-  root.reset();
-  if (std::fwrite(text.data(), 1, text.length(), stdout) != text.length() ||
-      std::fflush(stdout) != 0) {
+  // Written in pieces: the tool holds the tree and no copy of its text.
+  if (!ZtXMLio::writeToStream(root.get(), std::cout, policy) || !std::cout.flush()) {
     std::fprintf(stderr, "ztxml fmt: cannot write: %s\n", std::strerror(errno));
     return 1;
   }
