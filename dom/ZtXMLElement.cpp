@@ -133,6 +133,13 @@ ZtXMLElement::~ZtXMLElement() {
   destroyChildren();
 }
 
+template <class T>
+T* ZtXMLElement::appendNewChild(T* node) {
+  appendOrDelete(children_, node);
+  node->inChildList_ = true;
+  return node;
+}
+
 void ZtXMLElement::copyChildrenFrom(const ZtXMLElement& other) {
   // The copies' own parent links serve as the stack of open destination elements.
   ZtXMLElement* target = this;
@@ -153,7 +160,7 @@ void ZtXMLElement::copyChildrenFrom(const ZtXMLElement& other) {
       copy = asNode(node->copy());
     }
     copy->setParentNode(target);
-    appendOrDelete(target->children_, copy);
+    target->appendNewChild(copy);
     if (plain) target = static_cast<ZtXMLElement*>(copy);
   }
 }
@@ -279,17 +286,16 @@ unsigned ZtXMLElement::getHashValue() const {
 
 int ZtXMLElement::operator==(const ZtXMLElement& other) const { return &other == this ? 1 : 0; }
 
-void ZtXMLElement::checkNewChild(const ZtXMLNode* node, const char* operation,
-                                 bool searchList) const {
+void ZtXMLElement::checkNewChild(const ZtXMLNode* node, const char* operation) const {
   if (node == nullptr) misuse(operation, "null node");
   if (node == this) misuse(operation, "node contains this element");
   const ZtXMLNode* parent = node->getParentNode();
-  if (parent != nullptr && parent != this) misuse(operation, "node already has another parent");
-  if (parent == this) {
-    const std::size_t count = children_.entries();
-    const bool listed =
-        searchList ? children_.index(node) != RW_NPOS : count != 0 && children_[count - 1] == node;
-    if (listed) misuse(operation, "node is already a child of this element");
+  if (node->inChildList_ && parent == this) {
+    misuse(operation, "node is already a child of this element");
+  }
+  // A listed node whose link was cleared by hand still belongs to its list.
+  if (node->inChildList_ || (parent != nullptr && parent != this)) {
+    misuse(operation, "node already has another parent");
   }
   // Only an element with children can be an ancestor of this one; the walk up
   // is paid for subtrees only, never for fresh nodes.
@@ -300,51 +306,56 @@ void ZtXMLElement::checkNewChild(const ZtXMLNode* node, const char* operation,
 }
 
 ZtXMLNode* ZtXMLElement::appendChild(ZtXMLNode* node) {
-  checkNewChild(node, "appendChild", false);
+  checkNewChild(node, "appendChild");
   children_.append(node);
   node->setParentNode(this);
+  node->inChildList_ = true;
   return node;
 }
 
 ZtXMLElement* ZtXMLElement::appendElement(const RWEString& name) {
-  return appendOrDelete(children_, new ZtXMLElement(this, name));
+  return appendNewChild(new ZtXMLElement(this, name));
 }
 
 ZtXMLText* ZtXMLElement::appendText(const RWEString& text) {
-  return appendOrDelete(children_, new ZtXMLText(this, text));
+  return appendNewChild(new ZtXMLText(this, text));
 }
 
 ZtXMLCharacterData* ZtXMLElement::appendCharacterData(const RWEString& text) {
-  return appendOrDelete(children_, new ZtXMLCharacterData(this, text));
+  return appendNewChild(new ZtXMLCharacterData(this, text));
 }
 
 void ZtXMLElement::insertBefore(ZtXMLNode* newChild, ZtXMLNode* refChild) {
-  checkNewChild(newChild, "insertBefore", true);
+  checkNewChild(newChild, "insertBefore");
   const std::size_t i = refChild == nullptr ? RW_NPOS : children_.index(refChild);
   if (i == RW_NPOS)
     children_.append(newChild);
   else
     children_.insertAt(i, newChild);
   newChild->setParentNode(this);
+  newChild->inChildList_ = true;
 }
 
 void ZtXMLElement::insertAt(int index, ZtXMLNode* node) {
-  checkNewChild(node, "insertAt", true);
+  checkNewChild(node, "insertAt");
   std::size_t i = static_cast<unsigned>(index);
   if (i > children_.entries()) i = children_.entries();
   children_.insertAt(i, node);
   node->setParentNode(this);
+  node->inChildList_ = true;
 }
 
 ZtXMLNode* ZtXMLElement::replaceChild(ZtXMLNode* newChild, ZtXMLNode* oldChild) {
   // Replacing a child by itself would hand the caller a node the list still owns.
   if (newChild == oldChild) return nullptr;
-  checkNewChild(newChild, "replaceChild", true);
+  checkNewChild(newChild, "replaceChild");
   const std::size_t i = oldChild == nullptr ? RW_NPOS : children_.index(oldChild);
   if (i == RW_NPOS) return nullptr;
   children_[i] = newChild;
   newChild->setParentNode(this);
+  newChild->inChildList_ = true;
   oldChild->setParentNode(nullptr);
+  oldChild->inChildList_ = false;
   return oldChild;
 }
 
@@ -354,6 +365,7 @@ ZtXMLNode* ZtXMLElement::removeChild(ZtXMLNode* node) {
   if (i == RW_NPOS) return nullptr;
   children_.removeAt(i);
   node->setParentNode(nullptr);
+  node->inChildList_ = false;
   return node;
 }
 

@@ -62,11 +62,11 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
 
   // Children. Operations that put a node into the list take ownership and set
   // its parent link. They throw ZtException "ZtXMLElement::<operation> - ..."
-  // for a null node, a node that has another parent, a node already in this
-  // list (appendChild looks at the last child only, to stay O(1)), and this
-  // element or an element containing it; nothing changes then. A node whose
-  // parent link already points here (built with this element as constructor
-  // parent, as the tree reader does) is accepted.
+  // for a null node, a node that has another parent or is in another child
+  // list, a node already in this list, and this element or an element
+  // containing it; nothing changes then. A node whose parent link already
+  // points here but that is in no list yet (built with this element as
+  // constructor parent, as the tree reader does) is accepted.
 
   // Appends node at the end and returns it.
   ZtXMLNode* appendChild(ZtXMLNode* node);
@@ -168,7 +168,10 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
   // Copies name and attributes only; the children come from the caller's walk.
   ZtXMLElement(const ZtXMLElement& other, ShallowCopy);
   ZtXMLElement* nextElement(int& index, const char* name, std::size_t length) const;
-  void checkNewChild(const ZtXMLNode* node, const char* operation, bool searchList) const;
+  void checkNewChild(const ZtXMLNode* node, const char* operation) const;
+  // Appends a node made for this list (freed when the list cannot grow).
+  template <class T>
+  T* appendNewChild(T* node);
   void copyChildrenFrom(const ZtXMLElement& other);
   void destroyChildren();
   bool sameLocalContent(const ZtXMLElement& other) const;

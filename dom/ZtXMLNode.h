@@ -48,7 +48,9 @@ class ZTXML_EXPORT ZtXMLNode : public RWCollectable {
   virtual unsigned getHashValue() const = 0;
 
  private:
+  friend class ZtXMLElement;  // keeps inChildList_ in step with its child list
   ZtXMLNode* parent_;
+  bool inChildList_ = false;  // held by an element's child list: may go into no other
 };
 
 // Restore one object from an object stream: p becomes the restored node, or null

@@ -479,6 +479,11 @@ ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error) {
 void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attributes) {
   const int trace = TRACEFLAG.level();
   if (trace >= 2) ZtTraceStatic::output("ZtXMLio::startElement()", name.data());
+  // Outside a parse there may be no document to take a root element.
+  if (current_ == nullptr && document() == nullptr) {
+    ZtTraceStatic::output("ZtXMLio::startElement()", "Error: no document", std::cerr);
+    return;
+  }
   ZtXMLElement* element;
   if (current_ != nullptr) {
     element = current_->appendElement(name);

@@ -78,7 +78,9 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
 
   // Parser callbacks, called during parse: they build the tree. Whitespace-only
   // text arrives trimmed away; a CDATA piece starting with "]>" is joined to a
-  // preceding character-data or text child that ends with "]".
+  // preceding character-data or text child that ends with "]". Called with no
+  // element open or no document to take one, they report on std::cerr and
+  // change nothing.
   void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override;
   void endElement(const RWEString& name) override;
   void text(const RWEString& data) override;

@@ -30,10 +30,11 @@ class xmlfunc_adapt {
 
 // Calls func on every element reached by the dotted path below root whose
 // attribute attributeName (empty when missing) equals value byte for byte, in
-// document order; returns the sum of the results. root must not be null.
+// document order; returns the sum of the results, 0 for a null root.
 template <class F>
 int foreachXMLObject(F func, const RWEString& path, const ZtXMLElement* root,
                      const RWEString& value, const RWEString& attributeName) {
+  if (root == nullptr) return 0;
   const RWOrdered found = root->getNamedElements(path);
   int total = 0;
   for (std::size_t i = 0; i < found.entries(); ++i) {

@@ -122,6 +122,14 @@ TEST(ElementChildren, MisuseIsRefusedWithoutChangingTheTree) {
        "ZtXMLElement::appendChild - node already has another parent"},
       {"append the last child again", [](Family& f) { f.root.appendChild(f.c); },
        "ZtXMLElement::appendChild - node is already a child of this element"},
+      {"append an earlier child again", [](Family& f) { f.root.appendChild(f.a); },
+       "ZtXMLElement::appendChild - node is already a child of this element"},
+      {"append a listed node whose link was cleared",
+       [](Family& f) {
+         f.b->setParentNode(nullptr);
+         f.other.appendChild(f.b);
+       },
+       "ZtXMLElement::appendChild - node already has another parent"},
       {"append itself", [](Family& f) { f.root.appendChild(&f.root); },
        "ZtXMLElement::appendChild - node contains this element"},
       {"append the root below its child", [](Family& f) { f.b->appendChild(&f.root); },
@@ -163,6 +171,13 @@ TEST(ElementChildren, NodeBuiltWithThisParentIsAppendedOnce) {
   EXPECT_EQ(childList(root), "child");
   EXPECT_THROW(root.appendChild(child), ZtException);
   EXPECT_EQ(childList(root), "child");
+  // Once taken out, by removal or replacement, a node may go in again.
+  EXPECT_EQ(root.removeChild(child), child);
+  EXPECT_EQ(root.appendChild(child), child);
+  auto* other = new ZtXMLElement(nullptr, "other");
+  EXPECT_EQ(root.replaceChild(other, child), child);
+  EXPECT_EQ(root.appendChild(child), child);
+  EXPECT_EQ(childList(root), "other,child");
 }
 
 TEST(ElementChildren, IndexOutsideTheListRaisesTheIndexError) {

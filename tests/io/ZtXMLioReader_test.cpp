@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "ZtXMLioTestSupport.h"
 #include "dom/ZtXMLDocument.h"
 #include "dom/ZtXMLElement.h"
+#include "foundation/ZtNamedValuePairs.h"
 #include "io/ZtXMLio.h"
 
 namespace {
@@ -279,6 +281,8 @@ TEST(ZtXMLioReader, CallbacksWithoutAnOpenElementAreReported) {
     std::string report;
   };
   const std::vector<Case> cases = {
+      {[](ZtXMLio& io) { io.startElement("x", ZtNamedValuePairs()); },
+       traceReport("ZtXMLio::startElement()", "Error: no document")},
       {[](ZtXMLio& io) { io.endElement("x"); },
        traceReport("ZtXMLio::endElement()", "Error: no start element")},
       {[](ZtXMLio& io) { io.text("t"); },
@@ -294,6 +298,50 @@ TEST(ZtXMLioReader, CallbacksWithoutAnOpenElementAreReported) {
     EXPECT_EQ(cerr.text(), c.report);
     EXPECT_EQ(io.document(), nullptr);
   }
+}
+
+// The switch is read at load, so each level runs in a fresh process whose
+// standard error holds the traces.
+TEST(ZtXMLioReader, TraceLevelsAddDetail) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string doc = "<a x='1'>t<![CDATA[c]]></a>";
+  const std::string parsed = "ZtXMLParser::parse(): " + doc + "\n";
+  const std::string events =
+      "ZtXMLio::text(): t\n"
+      "ZtXMLio::CData(): c\n";
+  struct Case {
+    const char* level;
+    std::string traces;
+  };
+  const std::vector<Case> cases = {
+      {"1", ""},
+      {"2", parsed + "ZtXMLio::startElement(): a\n" + events},
+      {"3", parsed +
+                "ZtXMLio::startElement(): a\n"
+                "ZtXMLio::startElement() name: x\n"
+                "ZtXMLio::startElement() value: 1\n" +
+                events},
+  };
+  // The traces as a regular expression matching them exactly.
+  const auto exactly = [](const std::string& text) {
+    std::string pattern = "^";
+    for (char c : text) {
+      if (std::string("()[]{}.*+?^$|\\").find(c) != std::string::npos) pattern += '\\';
+      pattern += c;
+    }
+    return pattern + "$";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    setenv("ZT_TRACE_XML_PARSE", c.level, 1);
+    EXPECT_EXIT(
+        {
+          const Tree root(ZtXMLio::elementFromString(RWEString(doc.data(), doc.size()), nullptr));
+          std::exit(root != nullptr && picture(*root) == "a(x=1)[T't' C'c']" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), exactly(c.traces));
+  }
+  unsetenv("ZT_TRACE_XML_PARSE");
 }
 
 // Trees built here come back equal, and their text is a fixed point.

@@ -140,4 +140,7 @@ TEST(XMLforeachObject, GenericWalkComparesAttributeValuesExactly) {
   seen.clear();
   EXPECT_EQ(foreachXMLObject(record, "A", root.get(), "", "k"), 10);
   EXPECT_EQ(seen, std::vector<const ZtXMLNode*>{root->getChildNode(2)});
+  seen.clear();
+  EXPECT_EQ(foreachXMLObject(record, "A", nullptr, "x", "k"), 0);
+  EXPECT_TRUE(seen.empty());
 }

@@ -156,6 +156,32 @@ TEST(XMLQueryResult, ManyClassesAndLongRows) {
   EXPECT_TRUE(table.row(0).getString(1) == longField.c_str());
 }
 
+TEST(XMLQueryResult, RowsAreSplitWithTheTablesSeparatorAndStripTypeAlsoInCopies) {
+  struct Case {
+    RWEStringCollection::StripType strip;
+    Table rows;
+  };
+  const Case cases[] = {
+      {RWEStringCollection::NONE, {{" a ", " b;c "}, {" x ", "y "}}},
+      {RWEStringCollection::LEADING, {{"a ", "b;c "}, {"x ", "y "}}},
+      {RWEStringCollection::TRAILING, {{" a", " b;c"}, {" x", "y"}}},
+      {RWEStringCollection::BOTH, {{"a", "b;c"}, {"x", "y"}}},
+  };
+  SmartPtr<ZtXMLElement> doc =
+      answer("<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[ a , b;c ]]></OBJECT></DATA></DATASET>");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strip);
+    XMLQueryResult table(nullptr, doc, "E", ',', c.strip);
+    XMLQueryResult copy(table);
+    XMLQueryResult assigned(nullptr, SmartPtr<ZtXMLElement>(), "X", ';', RWEStringCollection::NONE);
+    assigned = table;
+    for (XMLQueryResult* t : {&table, &copy, &assigned}) {
+      EXPECT_EQ(t->parseCDATA(" x ,y "), 1);
+      EXPECT_EQ(rows(*t), c.rows);
+    }
+  }
+}
+
 TEST(XMLQueryResult, EmptyDocumentGivesEmptyTable) {
   XMLQueryResult table(nullptr, SmartPtr<ZtXMLElement>(), "E", ';', kNoStrip);
   EXPECT_EQ(table.rowCount(), 0);
