@@ -71,7 +71,8 @@ bool interval(const char* s, std::size_t n, std::size_t& i, Repetition& r) {
     return false;
   }
   if (i >= n || s[i] != '}' || (bounded && low > high)) return false;
-  r.copies = bounded ? std::max<std::uint64_t>(high, 1) : low + (low > 0 ? 1 : 0);
+  // Unbounded: low copies and a starred one ({0,} is a plain star).
+  r.copies = bounded ? std::max<std::uint64_t>(high, 1) : low + 1;
   r.loops = !bounded;
   r.optional = low == 0;
   return true;
