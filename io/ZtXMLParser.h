@@ -52,11 +52,13 @@ class ZTXML_EXPORT ZtXMLParser {
 
   // Feeds the next piece of the document; isFinal 1 marks the last one.
   // Returns 1, or 0 on malformed input, input after the last piece or after
-  // an error. The callbacks run inside this call. Text is reported in the
-  // same pieces however the document is cut: the part of a non-final piece
-  // after its last '<' waits for the next piece. An exception thrown by a
-  // callback (std::bad_alloc included) stops the parse and leaves this call;
-  // the parser then takes no more input.
+  // an error. The callbacks run inside this call. Text outside CDATA sections
+  // is reported in the same pieces however a document in UTF-8 or an 8-bit
+  // encoding is cut: the part of a non-final piece after its last '<' waits
+  // for the next piece (a UTF-16 document may still be cut inside text, at a
+  // 0x3C byte of a character). An exception thrown by a callback
+  // (std::bad_alloc included) stops the parse and leaves this call; the
+  // parser then takes no more input.
   int parse(const RWEString& text, int isFinal);
 
   // Message of the last error: expat's description, " at line " and the line

@@ -161,6 +161,12 @@ TEST(ZtXMLParser, BadInputFailsWithExpatsMessageAndLine) {
 
 TEST(ZtXMLParser, TakesNoInputAfterTheLastPieceOrAnError) {
   Recorder client;
+  // Without an error expat has no text, so the message is the line alone.
+  ZtXMLParser fine(client, 7);
+  EXPECT_EQ(fine.errorMessage(), " at line 1");
+  ASSERT_EQ(fine.parse("<a>\n</a>", 1), 1);
+  EXPECT_EQ(fine.errorMessage(), " at line 2");
+
   ZtXMLParser done(client, 7);
   ASSERT_EQ(done.parse("<a/>", 1), 1);
   EXPECT_EQ(done.parse("<b/>", 1), 0);
