@@ -67,6 +67,9 @@ ZtXMLElement& ZtXMLBulkQuery::startBulkInsert(const RWEString& className) {
   std::unique_ptr<ZtXMLElement> rowTemplate(new ZtXMLElement(nullptr, kObject));
   rowTemplate->setAttribute(kClassAttr, className, 0);
 
+  // Pointers left from a tree destroyed by reset() must not survive a throw below.
+  classElement_ = nullptr;
+  dataElement_ = nullptr;
   setStatementKind(BULK_INSERT_STATEMENT);
   ZtXMLElement& bulkInsert = addNode(kBulkInsert);
   classElement_ = bulkInsert.appendElement(kSchema)->appendElement(kClass);
