@@ -27,10 +27,11 @@ bool isNamed(const ZtXMLElement* element, const char* name) {
   return element != nullptr && element->getName() == name;
 }
 
-// Appends the content of the regular file at path to out; false when it cannot
-// be opened as one. Only ever opened for reading, and read in pieces, so a
-// file of any size costs no more than its own bytes; FIFOs, devices and
-// directories are refused rather than read from.
+// Appends the content of the regular file at path to out; false, with out as
+// it was, when it cannot be opened as one or a read fails part way (a part of
+// a file must not pass for all of it). Only ever opened for reading, and read
+// in pieces, so a file of any size costs no more than its own bytes; FIFOs,
+// devices and directories are refused rather than read from.
 bool appendFile(RWEString& out, const RWEString& path) {
   if (std::strlen(path.data()) != path.length()) return false;
   const int fd = ::open(path.data(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
@@ -40,19 +41,22 @@ bool appendFile(RWEString& out, const RWEString& path) {
     ::close(fd);
     return false;
   }
-  out.reserve(out.length() + static_cast<std::size_t>(info.st_size));
+  const std::size_t before = out.length();
+  out.reserve(before + static_cast<std::size_t>(info.st_size));
   const std::size_t chunk = 1 << 16;
   std::unique_ptr<char[]> buffer(new char[chunk]);
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer.get(), chunk);
+  ssize_t n;
+  while ((n = ::read(fd, buffer.get(), chunk)) != 0) {
     if (n > 0) {
       out.append(buffer.get(), static_cast<std::size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
+    } else if (errno != EINTR) {
       break;
     }
   }
   ::close(fd);
-  return true;
+  if (n == 0) return true;
+  out = RWEString(out.data(), before);
+  return false;
 }
 
 // The first reference in text at or after from that no backslash escapes; a

@@ -199,6 +199,8 @@ TEST(XMLCU, FileElementsGiveTheFileOrTheMarker) {
       {"<V><FILE Name='" + tempDir() + "'/></V>", "XXX File \"" + tempDir() + "\" not found XXX"},
       {"<V><FILE Name='" + fifo + "'/></V>", "XXX File \"" + fifo + "\" not found XXX"},
       {"<V><FILE/></V>", "XXX File \"\" not found XXX"},
+      // A regular file whose reading fails (address 0 is never mapped).
+      {"<V>a<FILE Name='/proc/self/mem'/>b</V>", "aXXX File \"/proc/self/mem\" not found XXXb"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xml);
