@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -227,6 +229,9 @@ void RWCRegexp::compile() {
 std::size_t RWCRegexp::index(const RWCString& subject, std::size_t* matchLength,
                              std::size_t start) const {
   if (!compiled_ || start > subject.length()) return RW_NPOS;
+  if (subject.length() > static_cast<std::size_t>(std::numeric_limits<regoff_t>::max())) {
+    throw std::length_error("RWCRegexp::index - subject too long to search");
+  }
   // REG_STARTEND bounds the subject explicitly, so NUL bytes are ordinary
   // bytes and no copy of the tail is needed.
   regmatch_t m[1];

@@ -34,7 +34,9 @@ class ZTXML_EXPORT RWCRegexp {
 
   // Position of the first match in subject at or after start, RW_NPOS when
   // none; *matchLength (when not null) receives the match's length. "^" anchors
-  // only at the subject's first byte.
+  // only at the subject's first byte. Throws std::length_error for a subject
+  // longer than the system's matcher can search (2 GiB - 1 bytes with glibc),
+  // rather than searching only part of it.
   std::size_t index(const RWCString& subject, std::size_t* matchLength,
                     std::size_t start = 0) const;
 

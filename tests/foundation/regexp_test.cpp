@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <regex.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "../../foundation/RWCRegexp.h"
@@ -172,5 +173,14 @@ TEST(RWCRegexp, LargeSubjectsAreMatchedWithoutRecursion) {
   EXPECT_EQ(RWCString(run + ":" + run).index(tail, &length), run.size());
   EXPECT_EQ(length, run.size() + 1);
 }
+
+// 2 GiB of subject; left out where a sanitizer would shadow every byte of it.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(RWCRegexp, SubjectBeyondTheMatchersReachIsRefused) {
+  const RWCRegexp re("b$");
+  RWCString subject(std::string((std::size_t{1} << 31) + 1, 'a'));
+  EXPECT_THROW(subject.index(re, nullptr), std::length_error);
+}
+#endif
 
 }  // namespace
