@@ -105,7 +105,8 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
       folding_(false),
       done_(false),
       elementNames_(kNameSetBuckets),
-      attributeNames_(kNameSetBuckets) {
+      attributeNames_(kNameSetBuckets),
+      units_(MarkupUnits::UNDECIDED) {
   cdata_.reserve(4096);
   XML_Parser handle = handle_.get();
   if (handle != nullptr) {
@@ -127,6 +128,7 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
                             (RWEString("Using encoding ") + forced).data());
     }
     if (handle != nullptr) XML_SetEncoding(handle, forced);
+    units_ = MarkupUnits::BYTES;  // every encoding that can be forced is 8-bit
     translator_.reset(new ZtEncoding(ZtEncoding::UTF_8, ZtEncoding::ISO_8859_1));
     translating_ = true;
   } else {
@@ -164,6 +166,18 @@ int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
     all.swap(pending_);
     return feedExpat(all.data(), all.size(), 1);
   }
+  if (units_ == MarkupUnits::UNDECIDED) {
+    if (pending_.size() + length < 2) {
+      pending_.append(data, length);
+      return 1;
+    }
+    const auto byte = [&](std::size_t i) {
+      return static_cast<unsigned char>(i < pending_.size() ? pending_[i]
+                                                            : data[i - pending_.size()]);
+    };
+    units_ = markupUnitsOf(byte(0), byte(1));
+  }
+  if (units_ != MarkupUnits::BYTES) return feedUtf16(data, length);
   // Only text can be cut badly: anything up to a '<' is complete text, and
   // whatever follows the last '<' waits until the next piece comes.
   const char* first = static_cast<const char*>(std::memchr(data, '<', length));
@@ -184,6 +198,30 @@ int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
   if (last + 1 > data + head && !feedExpat(data + head, last + 1 - (data + head), 0)) return 0;
   pending_.assign(last + 1, data + length - (last + 1));
   return 1;
+}
+
+ZtXMLParser::MarkupUnits ZtXMLParser::markupUnitsOf(unsigned char first, unsigned char second) {
+  if ((first == 0xFF && second == 0xFE) || (first == '<' && second == 0)) {
+    return MarkupUnits::UTF16_LE;
+  }
+  if ((first == 0xFE && second == 0xFF) || (first == 0 && second == '<')) {
+    return MarkupUnits::UTF16_BE;
+  }
+  return MarkupUnits::BYTES;
+}
+
+// Everything passes through pending_, and what goes on to expat ends just
+// after a whole '<' unit, so pending_ always starts at an even offset of the
+// document.
+int ZtXMLParser::feedUtf16(const char* data, std::size_t length) {
+  pending_.append(data, length);
+  const std::size_t cut =
+      afterLastUtf16LessThan(pending_.data(), pending_.size(), units_ == MarkupUnits::UTF16_LE);
+  if (cut == 0) return 1;
+  std::string ready;
+  ready.swap(pending_);
+  pending_.assign(ready, cut, std::string::npos);
+  return feedExpat(ready.data(), cut, 0);
 }
 
 int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {

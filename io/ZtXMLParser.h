@@ -53,10 +53,8 @@ class ZTXML_EXPORT ZtXMLParser {
   // Feeds the next piece of the document; isFinal 1 marks the last one.
   // Returns 1, or 0 on malformed input, input after the last piece or after
   // an error. The callbacks run inside this call. Text outside CDATA sections
-  // is reported in the same pieces however a document in UTF-8 or an 8-bit
-  // encoding is cut: the part of a non-final piece after its last '<' waits
-  // for the next piece (a UTF-16 document may still be cut inside text, at a
-  // 0x3C byte of a character). An exception thrown by a callback
+  // is reported in the same pieces however the document is cut: the part of a
+  // non-final piece after its last '<' waits for the next piece. An exception thrown by a callback
   // (std::bad_alloc included) stops the parse and leaves this call; the
   // parser then takes no more input.
   int parse(const RWEString& text, int isFinal);
@@ -100,6 +98,12 @@ class ZTXML_EXPORT ZtXMLParser {
   template <class Body>
   void guarded(Body&& body);
   int feed(const char* data, std::size_t length, int isFinal);
+  // How the document spells '<': a byte, or a 16-bit unit of either byte
+  // order, judged as expat judges the encoding from the first two bytes.
+  enum class MarkupUnits : unsigned char { UNDECIDED, BYTES, UTF16_LE, UTF16_BE };
+  static MarkupUnits markupUnitsOf(unsigned char first, unsigned char second);
+  // The non-final pieces of a UTF-16 document: fed up to the last '<' unit.
+  int feedUtf16(const char* data, std::size_t length);
   int feedExpat(const char* data, std::size_t length, int isFinal);
 
   // The string as the client sees it: folded, then translated, as configured.
@@ -126,6 +130,7 @@ class ZTXML_EXPORT ZtXMLParser {
   NameSet attributeNames_;
   ZtNamedValuePairs attributes_;
   std::string pending_;  // tail of the last non-final piece, fed with the next
+  MarkupUnits units_;
   std::exception_ptr thrown_;
   NameCacheSlot elementCache_[kNameCacheSlots];
   NameCacheSlot attributeCache_[kNameCacheSlots];

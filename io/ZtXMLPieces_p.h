@@ -1,6 +1,7 @@
-// Cutting long input into pieces for the int lengths of expat and iconv. A cut
-// just after a '<' never splits text (all text before it is complete), so
-// pieces cut there give expat's reports exactly as one piece would.
+// Cutting input into pieces for the int lengths of expat and iconv, and where
+// streamed input may be cut. A cut just after a '<' never splits text (all
+// text before it is complete), so pieces cut there give expat's reports
+// exactly as one piece would.
 #ifndef ZTXML_IO_ZTXMLPIECES_P_H
 #define ZTXML_IO_ZTXMLPIECES_P_H
 
@@ -12,6 +13,18 @@ inline const char* lastLessThan(const char* data, std::size_t length) {
     if (*--p == '<') return p;
   }
   return nullptr;
+}
+
+// One past the last '<' of UTF-16 data[0, length) whose data starts at an even
+// offset of the document (a 0x3C byte may also be half of another
+// character), or 0 when there is none.
+inline std::size_t afterLastUtf16LessThan(const char* data, std::size_t length, bool littleEndian) {
+  const char first = littleEndian ? '<' : '\0';  // the unit's bytes in memory order
+  const char second = littleEndian ? '\0' : '<';
+  for (std::size_t end = length & ~std::size_t{1}; end >= 2; end -= 2) {
+    if (data[end - 2] == first && data[end - 1] == second) return end;
+  }
+  return 0;
 }
 
 // Hands data[0, length) to feed(const char* piece, int length, int isFinal) in

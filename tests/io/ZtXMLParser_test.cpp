@@ -85,11 +85,23 @@ TEST(ZtXMLParser, ReportsWhatTheFlagsAskFor) {
   }
 }
 
+// text in UTF-16 of the given byte order, with a byte order mark when asked.
+std::string utf16(const std::u16string& text, bool littleEndian, bool mark) {
+  std::string out;
+  for (char16_t unit : mark ? u"\uFEFF" + text : text) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    out += littleEndian ? std::string{low, high} : std::string{high, low};
+  }
+  return out;
+}
+
 TEST(ZtXMLParser, ReportsTheSamePiecesHoweverTheInputIsCut) {
   struct Case {
-    const char* doc;
+    std::string doc;
     const char* events;
   };
+  // In UTF-16 a 0x3C byte is also half of other characters: U+013C is 3C 01
+  // in little-endian order, U+3C00 is 3C 00 in big-endian order.
   const Case cases[] = {
       {"<a>hello world</a>", "<a>[hello world]</a>"},
       {"<r><ab/><ac k='1'/><abc/><a/></r>", "<r><ab></ab><ac k=1></ac><abc></abc><a></a></r>"},
@@ -102,10 +114,16 @@ TEST(ZtXMLParser, ReportsTheSamePiecesHoweverTheInputIsCut) {
        "( a < b )<a t=<>[t][u]</a>"},
       {"<?xml version='1.0' encoding='ZT-WINDOWS'?><a>\x80 \xE9</a>",
        "<a>[\xE2\x82\xAC \xC3\xA9]</a>"},
+      {utf16(u"<a>x \u013C y\u013C<b/>\u013C z</a>", true, false),
+       "<a>[x \xC4\xBC y\xC4\xBC]<b></b>[\xC4\xBC z]</a>"},
+      {utf16(u"<a>x \u013C y</a>", true, true), "<a>[x \xC4\xBC y]</a>"},
+      {utf16(u"<a>x \u3C00 y<b/>\u3C3C z</a>", false, false),
+       "<a>[x \xE3\xB0\x80 y]<b></b>[\xE3\xB0\xBC z]</a>"},
+      {utf16(u"<a>x \u3C00 y</a>", false, true), "<a>[x \xE3\xB0\x80 y]</a>"},
   };
   for (const Case& c : cases) {
     for (std::size_t piece : {0, 1, 2, 3, 5, 7, 64}) {
-      SCOPED_TRACE(std::string(c.doc) + " in pieces of " + std::to_string(piece));
+      SCOPED_TRACE(c.doc + " in pieces of " + std::to_string(piece));
       const Outcome got = parseInPieces(c.doc, piece);
       EXPECT_EQ(got.ok, 1) << got.error;
       EXPECT_EQ(got.events, c.events);
