@@ -101,13 +101,11 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
       handle_(XML_ParserCreate(nullptr)),
       flags_(flags),
       inCData_(false),
-      translating_(false),
       folding_(false),
       done_(false),
       elementNames_(kNameSetBuckets),
       attributeNames_(kNameSetBuckets),
       units_(MarkupUnits::UNDECIDED) {
-  cdata_.reserve(4096);
   XML_Parser handle = handle_.get();
   if (handle != nullptr) {
     // The family's handler, except that ZT-WINDOWS-0 is read through the
@@ -130,9 +128,6 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
     if (handle != nullptr) XML_SetEncoding(handle, forced);
     units_ = MarkupUnits::BYTES;  // every encoding that can be forced is 8-bit
     translator_.reset(new ZtEncoding(ZtEncoding::UTF_8, ZtEncoding::ISO_8859_1));
-    translating_ = true;
-  } else {
-    translator_.reset(new ZtEncoding(ZtEncoding::NONE, ZtEncoding::NONE));
   }
   if (handle == nullptr) return;
   XML_SetUserData(handle, this);
@@ -301,7 +296,7 @@ void ZtXMLParser::startElement(const char* name, const char** attributes) {
   } emptied{attributes_};
   for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
     const RWEString* attributeName = intern(attributeNames_, attributeCache_, a[0]);
-    if (translating_ || folding_) {
+    if (translator_ || folding_) {
       const RWEString value = convert(a[1], std::strlen(a[1]));
       attributes_.append(attributeName, value.data(), value.length());
     } else {
@@ -350,7 +345,7 @@ RWEString ZtXMLParser::convert(const char* data, std::size_t length) const {
 }
 
 const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWEString& into) const {
-  if (!folding_ && !translating_) {
+  if (!folding_ && !translator_) {
     if (data != into.data()) into.assign(data, length);
     return into;
   }
@@ -360,7 +355,7 @@ const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWES
     data = folded.data();
     length = folded.size();
   }
-  if (!translating_) {
+  if (!translator_) {
     into = RWEString(std::move(folded));
     return into;
   }
@@ -373,7 +368,7 @@ const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWES
 }
 
 const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {
-  if (translating_ || folding_) return getString(set, convert(raw, std::strlen(raw)));
+  if (translator_ || folding_) return getString(set, convert(raw, std::strlen(raw)));
   // expat reuses its name buffers, so a pointer says nothing by itself: a slot
   // is trusted only when its bytes match too.
   const std::uint64_t key = reinterpret_cast<std::uintptr_t>(raw) * 0x9E3779B97F4A7C15ull;

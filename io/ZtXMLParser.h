@@ -114,11 +114,10 @@ class ZTXML_EXPORT ZtXMLParser {
   const RWEString* getString(NameSet& set, const RWEString& name);
 
   ZtXMLParserClient& client_;
-  std::unique_ptr<ZtEncoding> translator_;
+  std::unique_ptr<ZtEncoding> translator_;  // only while an encoding is forced
   std::unique_ptr<XML_ParserStruct, ExpatFree> handle_;  // null when expat failed
   int flags_;
   bool inCData_;
-  bool translating_;  // translator_ changes text
   bool folding_;      // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
   bool done_;         // the last piece or an error was seen
   RWEString cdata_;   // the open CDATA section's bytes as expat gives them
