@@ -114,14 +114,14 @@ class ZTXML_EXPORT ZtXMLParser {
   const RWEString* getString(NameSet& set, const RWEString& name);
 
   ZtXMLParserClient& client_;
-  std::unique_ptr<ZtEncoding> translator_;  // only while an encoding is forced
+  std::unique_ptr<ZtEncoding> translator_;               // only while an encoding is forced
   std::unique_ptr<XML_ParserStruct, ExpatFree> handle_;  // null when expat failed
   int flags_;
   bool inCData_;
-  bool folding_;      // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
-  bool done_;         // the last piece or an error was seen
-  RWEString cdata_;   // the open CDATA section's bytes as expat gives them
-  RWEString piece_;   // the text handed to the client; its storage is reused
+  bool folding_;     // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
+  bool done_;        // the last piece or an error was seen
+  RWEString cdata_;  // the open CDATA section's bytes as expat gives them
+  RWEString piece_;  // the text handed to the client; its storage is reused
   // The interned names themselves: stable addresses, one allocation per
   // block of names rather than per name. The sets point into it.
   std::deque<RWEString> interned_;
