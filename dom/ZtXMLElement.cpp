@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -39,12 +40,12 @@ struct PathComponent {
 };
 
 std::vector<PathComponent> splitPath(const RWEString& path) {
-  const std::string& p = path.std();
+  const std::string_view p(path.data(), path.length());
   std::vector<PathComponent> components;
   std::size_t pos = 0;
   for (;;) {
     const std::size_t dot = p.find('.', pos);
-    const std::size_t n = (dot == std::string::npos ? p.size() : dot) - pos;
+    const std::size_t n = (dot == std::string_view::npos ? p.size() : dot) - pos;
     components.push_back(PathComponent{p.data() + pos, n});
     if (p.size() - pos <= n + 1) return components;
     pos += n + 1;

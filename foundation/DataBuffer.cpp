@@ -1,12 +1,68 @@
 #include "DataBuffer.h"
 
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
+#include <utility>
+
+namespace {
+
+char* allocate(std::size_t capacity) {
+  if (capacity == 0) return nullptr;
+  char* p = static_cast<char*>(std::malloc(capacity + 1));
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+DataBuffer::DataBuffer(std::size_t capacity) : bytes_(allocate(capacity)), capacity_(capacity) {}
+
+DataBuffer::DataBuffer(const DataBuffer& other)
+    : bytes_(allocate(other.capacity_)), capacity_(other.capacity_), length_(other.length_) {
+  if (length_ != 0) std::memcpy(bytes_, other.bytes_, length_);
+}
+
+DataBuffer::DataBuffer(DataBuffer&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, nullptr)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      length_(std::exchange(other.length_, 0)) {}
+
+DataBuffer& DataBuffer::operator=(const DataBuffer& other) {
+  if (&other != this) *this = DataBuffer(other);
+  return *this;
+}
+
+DataBuffer& DataBuffer::operator=(DataBuffer&& other) noexcept {
+  if (&other != this) {
+    std::free(bytes_);
+    bytes_ = std::exchange(other.bytes_, nullptr);
+    capacity_ = std::exchange(other.capacity_, 0);
+    length_ = std::exchange(other.length_, 0);
+  }
+  return *this;
+}
+
+DataBuffer::~DataBuffer() { std::free(bytes_); }
+
+RWCString DataBuffer::release() {
+  const std::size_t n = std::exchange(length_, 0);
+  char* bytes = std::exchange(bytes_, nullptr);
+  capacity_ = 0;
+  if (n <= RWCString::kLocal) {
+    RWCString text(bytes != nullptr ? bytes : "", n);
+    std::free(bytes);
+    return text;
+  }
+  return RWCString(RWCString::Adopt{}, bytes, n);
+}
 
 void DataBuffer::grow(std::size_t more) {
-  if (more > bytes_.max_size() - length_) throw std::length_error("DataBuffer: text too long");
-  std::size_t capacity = bytes_.size() < 64 ? 64 : bytes_.size();
-  while (capacity - length_ < more) {
-    capacity = capacity > bytes_.max_size() / 2 ? length_ + more : capacity * 2;
-  }
-  bytes_.resize(capacity);
+  if (more > RW_NPOS / 4 - length_) throw std::length_error("DataBuffer: text too long");
+  std::size_t capacity = capacity_ < 64 ? 64 : capacity_;
+  while (capacity - length_ < more) capacity *= 2;
+  char* p = static_cast<char*>(std::realloc(bytes_, capacity + 1));
+  if (p == nullptr) throw std::bad_alloc();
+  bytes_ = p;
+  capacity_ = capacity;
 }

@@ -5,27 +5,30 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string>
-#include <utility>
 
 #include "RWCString.h"
 #include "ZtxmlExport.h"
 
 class ZTXML_EXPORT DataBuffer {
  public:
-  // Allocates room for capacity bytes.
-  explicit DataBuffer(std::size_t capacity) : bytes_(capacity, '\0') {}
+  // Allocates room for capacity bytes (left unwritten).
+  explicit DataBuffer(std::size_t capacity);
+  DataBuffer(const DataBuffer& other);
+  DataBuffer(DataBuffer&& other) noexcept;
+  DataBuffer& operator=(const DataBuffer& other);
+  DataBuffer& operator=(DataBuffer&& other) noexcept;
+  ~DataBuffer();
 
   void append(const char* text, std::size_t n) {
-    if (n > bytes_.size() - length_) grow(n);
-    copy(&bytes_[0] + length_, text, n);
+    if (n > capacity_ - length_) grow(n);
+    copy(bytes_ + length_, text, n);
     length_ += n;
   }
   // Appends count copies of c.
   void append(char c, std::size_t count) {
-    if (count > bytes_.size() - length_) grow(count);
-    char* to = &bytes_[0] + length_;
-    if (count <= kShortRun && bytes_.size() - length_ >= kShortRun) {
+    if (count > capacity_ - length_) grow(count);
+    char* to = bytes_ + length_;
+    if (count <= kShortRun && capacity_ - length_ >= kShortRun) {
       // One fixed-size store; the bytes past the run are free space anyway.
       std::memset(to, c, kShortRun);
     } else {
@@ -38,16 +41,12 @@ class ZTXML_EXPORT DataBuffer {
   std::size_t length() const { return length_; }
   std::size_t size() const { return length_; }
   // The bytes (length() of them, not NUL-terminated); invalidated by appends.
-  const char* data() const { return bytes_.data(); }
+  const char* data() const { return bytes_; }
 
   // A copy of the whole text.
-  RWCString toString() const { return RWCString(bytes_.data(), length_); }
+  RWCString toString() const { return RWCString(bytes_, length_); }
   // The whole text without a copy; the buffer is left empty with no capacity.
-  RWCString release() {
-    bytes_.resize(length_);
-    length_ = 0;
-    return RWCString(std::exchange(bytes_, std::string()));
-  }
+  RWCString release();
 
  private:
   static constexpr std::size_t kShortRun = 32;
@@ -72,7 +71,10 @@ class ZTXML_EXPORT DataBuffer {
     }
   }
   void grow(std::size_t more);  // room for more bytes after length_
-  std::string bytes_;           // size() is the capacity
+  // A malloc block of capacity_ bytes plus one, kept for the NUL that release
+  // adds; null while the capacity is 0.
+  char* bytes_ = nullptr;
+  std::size_t capacity_ = 0;
   std::size_t length_ = 0;
 };
 

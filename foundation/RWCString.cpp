@@ -1,8 +1,11 @@
 #include "RWCString.h"
 
+#include <malloc.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <istream>
-#include <iterator>
+#include <new>
 #include <ostream>
 
 #include "RWBoundsErr.h"
@@ -12,11 +15,20 @@ namespace {
 
 unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
+// A malloc block with room for n bytes and a NUL.
+char* allocateBytes(std::size_t n) {
+  if (n >= RW_NPOS / 2) throw std::bad_alloc();
+  char* p = static_cast<char*>(std::malloc(n + 1));
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
 // Start and length of s without the bytes c at the chosen ends.
-std::pair<std::size_t, std::size_t> stripped(const std::string& s, RWCString::stripType where,
+std::pair<std::size_t, std::size_t> stripped(const RWCString& text, RWCString::stripType where,
                                              char c) {
+  const char* s = text.data();
   std::size_t begin = 0;
-  std::size_t end = s.size();
+  std::size_t end = text.length();
   if (where & RWCString::leading) {
     while (begin < end && s[begin] == c) ++begin;
   }
@@ -41,24 +53,107 @@ void checkRange(const RWCString& s, std::size_t start, std::size_t length) {
 
 }  // namespace
 
-RWCString::RWCString(const RWCSubString& sub) : s_(sub.data(), sub.length()) {}
-RWCString::RWCString(const RWCConstSubString& sub) : s_(sub.data(), sub.length()) {}
+RWCString::RWCString(const RWCSubString& sub) : RWCString(sub.data(), sub.length()) {}
+RWCString::RWCString(const RWCConstSubString& sub) : RWCString(sub.data(), sub.length()) {}
 
-void RWCString::indexError(std::size_t i) const { RWBoundsErr::throwIndex(i, s_.size()); }
+RWCString::RWCString(Adopt, char* heap, std::size_t n) {
+  heap[n] = '\0';
+  setHeap(heap, n);
+}
+
+void RWCString::initialise(const char* s, std::size_t n) {
+  if (n <= kLocal) {
+    std::memcpy(rep_, s, n);
+    setShortLength(n);
+    return;
+  }
+  char* p = allocateBytes(n);
+  std::memcpy(p, s, n);
+  p[n] = '\0';
+  setHeap(p, n);
+}
+
+void RWCString::freeHeap() noexcept {
+  if (isLong()) std::free(heapData());
+}
+
+std::size_t RWCString::capacity() const {
+  return isLong() ? malloc_usable_size(heapData()) - 1 : kLocal;
+}
+
+void RWCString::setLength(std::size_t n) {
+  if (isLong()) {
+    heapData()[n] = '\0';
+    setHeap(heapData(), n);
+  } else {
+    setShortLength(n);
+  }
+}
+
+void RWCString::reallocate(std::size_t n) {
+  const std::size_t size = length();
+  if (n < size) n = size;
+  char* p = allocateBytes(n);
+  std::memcpy(p, data(), size);
+  p[size] = '\0';
+  freeHeap();
+  setHeap(p, size);
+}
+
+RWCString& RWCString::assign(const char* s, std::size_t n) {
+  if (n <= capacity()) {
+    std::memmove(mutableData(), s, n);
+    setLength(n);
+    return *this;
+  }
+  // s may lie in the old bytes: they are freed only after the copy.
+  char* p = allocateBytes(n);
+  std::memcpy(p, s, n);
+  p[n] = '\0';
+  freeHeap();
+  setHeap(p, n);
+  return *this;
+}
+
+RWCString& RWCString::append(const char* s, std::size_t n) {
+  const std::size_t size = length();
+  const std::size_t room = capacity();
+  if (n <= room - size) {
+    std::memmove(mutableData() + size, s, n);
+    setLength(size + n);
+    return *this;
+  }
+  if (n >= RW_NPOS / 2 - size) throw std::bad_alloc();
+  // Doubling keeps a run of appends linear; s may lie in the old bytes.
+  const std::size_t grown = size + n > 2 * room ? size + n : 2 * room;
+  char* p = allocateBytes(grown);
+  std::memcpy(p, data(), size);
+  std::memcpy(p + size, s, n);
+  p[size + n] = '\0';
+  freeHeap();
+  setHeap(p, size + n);
+  return *this;
+}
+
+void RWCString::indexError(std::size_t i) const { RWBoundsErr::throwIndex(i, length()); }
 
 unsigned RWCString::hash(caseCompare mode) const {
   // FNV-1a over the bytes.
   unsigned h = 2166136261u;
-  for (unsigned char c : s_) {
+  const char* s = data();
+  for (std::size_t i = 0, n = length(); i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
     h = (h ^ (mode == ignoreCase ? fold(c) : c)) * 16777619u;
   }
   return h;
 }
 
 int RWCString::compareToSpecial(const char* text, std::size_t n, caseCompare mode) const {
-  const std::size_t common = s_.size() < n ? s_.size() : n;
+  const char* s = data();
+  const std::size_t size = length();
+  const std::size_t common = size < n ? size : n;
   for (std::size_t i = 0; i < common; ++i) {
-    unsigned char a = static_cast<unsigned char>(s_[i]);
+    unsigned char a = static_cast<unsigned char>(s[i]);
     unsigned char b = static_cast<unsigned char>(text[i]);
     if (mode == ignoreCase) {
       a = fold(a);
@@ -66,16 +161,16 @@ int RWCString::compareToSpecial(const char* text, std::size_t n, caseCompare mod
     }
     if (a != b) return a < b ? -1 : 1;
   }
-  return s_.size() == n ? 0 : (s_.size() < n ? -1 : 1);
+  return size == n ? 0 : (size < n ? -1 : 1);
 }
 
 RWCSubString RWCString::strip(stripType where, char c) {
-  const auto range = stripped(s_, where, c);
+  const auto range = stripped(*this, where, c);
   return RWCSubString(*this, range.first, range.second);
 }
 
 RWCConstSubString RWCString::strip(stripType where, char c) const {
-  const auto range = stripped(s_, where, c);
+  const auto range = stripped(*this, where, c);
   return RWCConstSubString(*this, range.first, range.second);
 }
 
@@ -105,11 +200,25 @@ RWCConstSubString RWCString::operator()(std::size_t start, std::size_t n) const 
 }
 
 std::istream& RWCString::readFile(std::istream& in) {
-  s_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  assign("", 0);
+  std::streambuf* source = in.rdbuf();
+  if (source == nullptr) return in;
+  char piece[4096];
+  for (std::streamsize n; (n = source->sgetn(piece, sizeof piece)) > 0;) {
+    append(piece, static_cast<std::size_t>(n));
+  }
   return in;
 }
 
-bool operator==(const RWCString& a, const RWCString& b) { return a.std() == b.std(); }
+bool operator==(const RWCString& a, const RWCString& b) {
+  return a.length() == b.length() && std::memcmp(a.data(), b.data(), a.length()) == 0;
+}
+
+bool operator<(const RWCString& a, const RWCString& b) {
+  const std::size_t common = a.length() < b.length() ? a.length() : b.length();
+  const int order = std::memcmp(a.data(), b.data(), common);
+  return order != 0 ? order < 0 : a.length() < b.length();
+}
 
 bool operator==(const RWCString& a, const char* b) { return sameBytes(a.data(), a.length(), b); }
 
@@ -139,7 +248,14 @@ RWCSubString::RWCSubString(RWCString& s, std::size_t start, std::size_t length)
 
 RWCSubString& RWCSubString::operator=(const RWCString& s) {
   if (isNull()) return *this;
-  str_->s_.replace(start_, length_, s.std());
+  // Built aside first: s may be the viewed string itself.
+  const RWCString& whole = *str_;
+  RWCString replaced;
+  replaced.reserve(whole.length() - length_ + s.length());
+  replaced.append(whole.data(), start_)
+      .append(s)
+      .append(whole.data() + start_ + length_, whole.length() - start_ - length_);
+  *str_ = std::move(replaced);
   length_ = s.length();
   return *this;
 }

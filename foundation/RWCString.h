@@ -1,4 +1,5 @@
-// RWCString: byte string (may hold NUL bytes) over std::string, plus the two
+// RWCString: byte string (may hold NUL bytes) of 16 bytes that keeps up to 15
+// bytes in place and longer strings in one malloc block, plus the two
 // substring views RWCSubString (assignable) and RWCConstSubString (read-only).
 // A substring refers into its string: it must not outlive it, and any change
 // to the string through another path invalidates it. Not thread-safe.
@@ -6,9 +7,9 @@
 #define ZTXML_FOUNDATION_RWCSTRING_H
 
 #include <cstddef>
+#include <cstring>
 #include <iosfwd>
 #include <string>
-#include <utility>
 
 #include "ZtxmlExport.h"
 
@@ -24,52 +25,64 @@ class ZTXML_EXPORT RWCString {
   enum caseCompare { exact, ignoreCase };
   enum stripType { leading = 1, trailing = 2, both = 3 };
 
-  RWCString() = default;
+  RWCString() noexcept { setShortLength(0); }
   // A null pointer gives the empty string.
-  RWCString(const char* s) : s_(s != nullptr ? s : "") {}
-  RWCString(const char* s, std::size_t n) : s_(s, n) {}
-  RWCString(const std::string& s) : s_(s) {}
-  RWCString(std::string&& s) noexcept : s_(std::move(s)) {}
+  RWCString(const char* s) : RWCString(s != nullptr ? s : "", s != nullptr ? std::strlen(s) : 0) {}
+  RWCString(const char* s, std::size_t n) { initialise(s, n); }
+  RWCString(const std::string& s) : RWCString(s.data(), s.size()) {}
   RWCString(const RWCSubString& sub);
   RWCString(const RWCConstSubString& sub);
+  RWCString(const RWCString& other) : RWCString(other.data(), other.length()) {}
+  RWCString(RWCString&& other) noexcept {
+    std::memcpy(rep_, other.rep_, sizeof rep_);
+    other.setShortLength(0);
+  }
+  RWCString& operator=(const RWCString& other) {
+    return &other == this ? *this : assign(other.data(), other.length());
+  }
+  RWCString& operator=(RWCString&& other) noexcept {
+    if (&other != this) {
+      freeHeap();
+      std::memcpy(rep_, other.rep_, sizeof rep_);
+      other.setShortLength(0);
+    }
+    return *this;
+  }
+  ~RWCString() { freeHeap(); }
 
   // Bytes, always followed by a NUL byte that is not part of the length.
-  const char* data() const { return s_.data(); }
-  std::size_t length() const { return s_.size(); }
-  bool isNull() const { return s_.empty(); }
-  const std::string& std() const { return s_; }
+  const char* data() const { return isLong() ? heapData() : localData(); }
+  std::size_t length() const { return isLong() ? heapLength() : kLocal - tag(); }
+  bool isNull() const { return length() == 0; }
+  // A std::string copy of the bytes.
+  std::string std() const { return std::string(data(), length()); }
 
   // Throws RWBoundsErr unless i < length().
   char operator[](std::size_t i) const {
     assertElement(i);
-    return s_[i];
+    return data()[i];
   }
   char& operator[](std::size_t i) {
     assertElement(i);
-    return s_[i];
+    return mutableData()[i];
   }
   void assertElement(std::size_t i) const {
-    if (i >= s_.size()) indexError(i);
+    if (i >= length()) indexError(i);
   }
 
-  RWCString& append(const char* s, std::size_t n) {
-    s_.append(s, n);
-    return *this;
-  }
-  // Replaces the contents, reusing the storage.
-  RWCString& assign(const char* s, std::size_t n) {
-    s_.assign(s, n);
-    return *this;
-  }
+  // s may point into this string.
+  RWCString& append(const char* s, std::size_t n);
+  // Replaces the contents, reusing the storage; s may point into this string.
+  RWCString& assign(const char* s, std::size_t n);
   RWCString& append(const RWCString& s) { return append(s.data(), s.length()); }
   RWCString& operator+=(const RWCString& s) { return append(s); }
-  RWCString& operator+=(const char* s) { return append(RWCString(s)); }
-  RWCString& operator+=(char c) {
-    s_.push_back(c);
-    return *this;
+  RWCString& operator+=(const char* s) { return append(s, std::strlen(s)); }
+  RWCString& operator+=(char c) { return append(&c, 1); }
+  // Makes room for n bytes without changing the contents.
+  void reserve(std::size_t n) {
+    if (n > capacity()) reallocate(n);
   }
-  void reserve(std::size_t n) { s_.reserve(n); }
-  std::size_t capacity() const { return s_.capacity(); }
+  std::size_t capacity() const;
 
   // Equal strings give equal hashes; ignoreCase folds ASCII letters first.
   unsigned hash(caseCompare mode = exact) const;
@@ -95,9 +108,60 @@ class ZTXML_EXPORT RWCString {
 
  private:
   friend class RWCSubString;
+  friend class DataBuffer;
+
+  // Up to kLocal bytes live inside the object, its last byte holding
+  // kLocal - length (so a full local string ends in its NUL). Longer strings
+  // live in a malloc block: a pointer, then the length whose top byte, the
+  // object's last, carries kLongTag. Sixteen bytes in all, half of a
+  // std::string, which is what most of a tree's size is made of.
+  static constexpr std::size_t kLocal = 15;
+  static constexpr unsigned char kLongTag = 0x80;
+  static constexpr int kTagShift = 56;
+  static constexpr std::size_t kLengthMask = (std::size_t{1} << kTagShift) - 1;
+
+  // Takes over the malloc block heap, holding n bytes and room for a NUL.
+  struct Adopt {};
+  RWCString(Adopt, char* heap, std::size_t n);
+
+  unsigned char tag() const { return rep_[kLocal]; }
+  bool isLong() const { return (tag() & kLongTag) != 0; }
+  const char* localData() const { return reinterpret_cast<const char*>(rep_); }
+  char* heapData() const {
+    char* p;
+    std::memcpy(&p, rep_, sizeof p);
+    return p;
+  }
+  std::size_t heapLength() const {
+    std::size_t n;
+    std::memcpy(&n, rep_ + sizeof(char*), sizeof n);
+    return n & kLengthMask;
+  }
+  char* mutableData() { return isLong() ? heapData() : reinterpret_cast<char*>(rep_); }
+  void setShortLength(std::size_t n) {
+    rep_[n] = 0;
+    rep_[kLocal] = static_cast<unsigned char>(kLocal - n);
+  }
+  void setHeap(char* p, std::size_t n) {
+    const std::size_t tagged = n | (std::size_t{kLongTag} << kTagShift);
+    std::memcpy(rep_, &p, sizeof p);
+    std::memcpy(rep_ + sizeof(char*), &tagged, sizeof tagged);
+  }
+  // Sets the length of the bytes already in place and writes the closing NUL.
+  void setLength(std::size_t n);
+  void initialise(const char* s, std::size_t n);
+  // Moves the bytes into a block with room for n (never below length()).
+  void reallocate(std::size_t n);
+  void freeHeap() noexcept;
   [[noreturn]] void indexError(std::size_t i) const;
-  std::string s_;
+
+  alignas(sizeof(char*)) unsigned char rep_[16];
 };
+
+static_assert(sizeof(std::size_t) == 8 && sizeof(char*) == 8,
+              "RWCString's layout is made for 64-bit targets");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "RWCString keeps its tag in the top byte of a little-endian length");
 
 ZTXML_EXPORT bool operator==(const RWCString& a, const RWCString& b);
 ZTXML_EXPORT bool operator==(const RWCString& a, const char* b);
@@ -105,7 +169,7 @@ inline bool operator==(const char* a, const RWCString& b) { return b == a; }
 inline bool operator!=(const RWCString& a, const RWCString& b) { return !(a == b); }
 inline bool operator!=(const RWCString& a, const char* b) { return !(a == b); }
 inline bool operator!=(const char* a, const RWCString& b) { return !(b == a); }
-inline bool operator<(const RWCString& a, const RWCString& b) { return a.std() < b.std(); }
+ZTXML_EXPORT bool operator<(const RWCString& a, const RWCString& b);
 ZTXML_EXPORT RWCString operator+(const RWCString& a, const RWCString& b);
 ZTXML_EXPORT RWCString operator+(const RWCString& a, const char* b);
 ZTXML_EXPORT RWCString operator+(const char* a, const RWCString& b);

@@ -1,6 +1,5 @@
 #include "RWEString.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -30,7 +29,9 @@ RWEString& RWEString::appendFormat(const char* format, ...) {
 }
 
 RWEString RWEString::transpose(char from, char to) const {
-  std::string copy = std();
-  std::replace(copy.begin(), copy.end(), from, to);
-  return RWEString(std::move(copy));
+  RWEString copy(*this);
+  for (std::size_t i = 0; i < copy.length(); ++i) {
+    if (copy[i] == from) copy[i] = to;
+  }
+  return copy;
 }
