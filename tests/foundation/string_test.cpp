@@ -27,6 +27,68 @@ TEST(RWCString, HoldsNulBytesAndComparesByBytes) {
   EXPECT_EQ((RWCString("a") + "b" + RWCString("c")).std(), "abc");
 }
 
+// Short strings live inside the object and longer ones on the heap: every
+// operation is run on both sides of that limit, and across it.
+TEST(RWCString, EveryOperationHoldsAcrossTheInPlaceLimit) {
+  std::string source;
+  for (int i = 0; i < 40; ++i) source += static_cast<char>(i % 7 == 3 ? '\0' : 'a' + i % 26);
+  for (std::size_t n = 0; n <= 34; ++n) {
+    SCOPED_TRACE(n);
+    const std::string want = source.substr(0, n);
+    const RWCString made(want.data(), n);
+    EXPECT_EQ(made.std(), want);
+    EXPECT_EQ(made.data()[n], '\0');
+    EXPECT_GE(made.capacity(), n);
+
+    RWCString copy(made);
+    RWCString moved(std::move(copy));
+    EXPECT_EQ(moved.std(), want);
+    EXPECT_TRUE(copy.isNull());  // a moved-from string is left empty
+    copy = moved;
+    EXPECT_TRUE(copy == made);
+    RWCString assigned("something else entirely, long enough");
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.std(), want);
+
+    // Growing by single bytes and by pieces, from either side of the limit.
+    RWCString grown;
+    for (char c : want) grown += c;
+    EXPECT_EQ(grown.std(), want);
+    grown.append(want.data(), n);
+    EXPECT_EQ(grown.std(), want + want);
+    EXPECT_EQ(grown.data()[2 * n], '\0');
+
+    // Sources inside the string itself.
+    RWCString self(want.data(), n);
+    self.append(self.data(), self.length());
+    EXPECT_EQ(self.std(), want + want);
+    self.assign(self.data() + n, n / 2);
+    EXPECT_EQ(self.std(), want.substr(0, n / 2));
+    RWCString whole(want.data(), n);
+    if (n >= 2) {
+      RWCSubString middle = whole(1, n - 2);
+      middle = whole;
+      EXPECT_EQ(whole.std(), want.substr(0, 1) + want + want.substr(n - 1));
+    }
+
+    RWCString reserved(want.data(), n);
+    reserved.reserve(100);
+    EXPECT_GE(reserved.capacity(), 100u);
+    EXPECT_EQ(reserved.std(), want);
+    reserved.assign("x", 1);  // keeps the room
+    EXPECT_EQ(reserved.std(), "x");
+    EXPECT_GE(reserved.capacity(), 100u);
+  }
+}
+
+TEST(RWCString, OrdersByUnsignedBytesThenLength) {
+  EXPECT_TRUE(RWCString("a") < RWCString("\xE9"));
+  EXPECT_FALSE(RWCString("\xE9") < RWCString("a"));
+  EXPECT_TRUE(RWCString("ab") < RWCString("abc"));
+  EXPECT_TRUE(RWCString(std::string("a\0", 2)) < RWCString("a\x01"));
+  EXPECT_FALSE(RWCString("abc") < RWCString("abc"));
+}
+
 TEST(RWCString, IndexOutsideTheStringRaisesTheIndexError) {
   RWCString s("abc");
   EXPECT_EQ(s[2], 'c');
