@@ -63,7 +63,7 @@ RWCString::RWCString(Adopt, char* heap, std::size_t n) {
 
 void RWCString::initialise(const char* s, std::size_t n) {
   if (n <= kLocal) {
-    std::memcpy(rep_, s, n);
+    if (n != 0) std::memcpy(rep_, s, n);  // s may be null when n is 0
     setShortLength(n);
     return;
   }
@@ -102,7 +102,7 @@ void RWCString::reallocate(std::size_t n) {
 
 RWCString& RWCString::assign(const char* s, std::size_t n) {
   if (n <= capacity()) {
-    std::memmove(mutableData(), s, n);
+    if (n != 0) std::memmove(mutableData(), s, n);
     setLength(n);
     return *this;
   }
@@ -119,7 +119,7 @@ RWCString& RWCString::append(const char* s, std::size_t n) {
   const std::size_t size = length();
   const std::size_t room = capacity();
   if (n <= room - size) {
-    std::memmove(mutableData() + size, s, n);
+    if (n != 0) std::memmove(mutableData() + size, s, n);
     setLength(size + n);
     return *this;
   }

@@ -76,7 +76,8 @@ class ZTXML_EXPORT RWCString {
   RWCString& assign(const char* s, std::size_t n);
   RWCString& append(const RWCString& s) { return append(s.data(), s.length()); }
   RWCString& operator+=(const RWCString& s) { return append(s); }
-  RWCString& operator+=(const char* s) { return append(s, std::strlen(s)); }
+  // A null pointer appends nothing.
+  RWCString& operator+=(const char* s) { return s != nullptr ? append(s, std::strlen(s)) : *this; }
   RWCString& operator+=(char c) { return append(&c, 1); }
   // Makes room for n bytes without changing the contents.
   void reserve(std::size_t n) {

@@ -8,6 +8,18 @@
 
 namespace {
 
+TEST(DataBuffer, WithoutCapacityGivesEmptyTextAndGrows) {
+  DataBuffer none(0);
+  EXPECT_EQ(none.toString().std(), "");
+  DataBuffer copy(none);
+  EXPECT_EQ(copy.release().std(), "");
+  none.append("x", 1);
+  DataBuffer assigned(8);
+  assigned = none;
+  EXPECT_EQ(assigned.toString().std(), "x");
+  EXPECT_EQ(none.release().std(), "x");
+}
+
 TEST(DataBuffer, AppendsGrowAndReleaseHandsOverTheText) {
   DataBuffer buffer(4);
   EXPECT_TRUE(buffer.empty());

@@ -23,6 +23,10 @@ TEST(RWCString, HoldsNulBytesAndComparesByBytes) {
   s += "y";
   s += RWCString("\0", 1);
   s.append("zz", 1);
+  s += static_cast<const char*>(nullptr);
+  s.append(nullptr, 0);
+  EXPECT_TRUE(RWCString(nullptr, 0).isNull());
+  EXPECT_TRUE(RWCString("x").assign(nullptr, 0).isNull());
   EXPECT_EQ(s.std(), std::string("xy\0z", 4));
   EXPECT_EQ((RWCString("a") + "b" + RWCString("c")).std(), "abc");
 }
