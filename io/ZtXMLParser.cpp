@@ -207,11 +207,12 @@ ZtXMLParser::MarkupUnits ZtXMLParser::markupUnitsOf(unsigned char first, unsigne
 
 // Everything passes through pending_, and what goes on to expat ends just
 // after a whole '<' unit, so pending_ always starts at an even offset of the
-// document.
+// document and holds no '<' before the new piece.
 int ZtXMLParser::feedUtf16(const char* data, std::size_t length) {
+  const std::size_t checked = pending_.size();
   pending_.append(data, length);
-  const std::size_t cut =
-      afterLastUtf16LessThan(pending_.data(), pending_.size(), units_ == MarkupUnits::UTF16_LE);
+  const std::size_t cut = afterLastUtf16LessThan(pending_.data(), pending_.size(), checked,
+                                                 units_ == MarkupUnits::UTF16_LE);
   if (cut == 0) return 1;
   std::string ready;
   ready.swap(pending_);

@@ -15,13 +15,15 @@ inline const char* lastLessThan(const char* data, std::size_t length) {
   return nullptr;
 }
 
-// One past the last '<' of UTF-16 data[0, length) whose data starts at an even
-// offset of the document (a 0x3C byte may also be half of another
-// character), or 0 when there is none.
-inline std::size_t afterLastUtf16LessThan(const char* data, std::size_t length, bool littleEndian) {
+// One past the last '<' of UTF-16 data[0, length) that ends after byte
+// checked (the part before was looked at already), or 0 when there is none.
+// data starts at an even offset of the document: a 0x3C byte at another
+// place may be half of another character.
+inline std::size_t afterLastUtf16LessThan(const char* data, std::size_t length, std::size_t checked,
+                                          bool littleEndian) {
   const char first = littleEndian ? '<' : '\0';  // the unit's bytes in memory order
   const char second = littleEndian ? '\0' : '<';
-  for (std::size_t end = length & ~std::size_t{1}; end >= 2; end -= 2) {
+  for (std::size_t end = length & ~std::size_t{1}; end >= 2 && end > checked; end -= 2) {
     if (data[end - 2] == first && data[end - 1] == second) return end;
   }
   return 0;
