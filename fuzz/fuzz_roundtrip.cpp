@@ -13,10 +13,15 @@
 // - A CDATA piece starting with "]>" joins a text node ending with "]" (this
 //   undoes the writer's cut inside "]]>"); the joined text holds ">", so the
 //   cases above cover it.
+// Read from a stream that hands out a few bytes at a time, the document must
+// give exactly the tree (or the failure) that reading it whole gives.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <istream>
 #include <memory>
+#include <streambuf>
 #include <string>
 
 #include "../dom/ZtXMLAttr.h"
@@ -94,10 +99,40 @@ std::string shape(const ZtXMLElement& root, Texts texts) {
 
 Tree read(const RWEString& text) { return Tree(ZtXMLio::elementFromString(text, nullptr)); }
 
+// Serves its text piece bytes at a time, so the reader gets the document cut
+// at arbitrary places.
+class Trickle : public std::streambuf {
+ public:
+  Trickle(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
+
+ protected:
+  int_type underflow() override {
+    if (next_ == text_.size()) return traits_type::eof();
+    char* start = &text_[next_];
+    next_ = std::min(text_.size(), next_ + piece_);
+    setg(start, start, &text_[0] + next_);
+    return traits_type::to_int_type(*start);
+  }
+
+ private:
+  std::string text_;
+  std::size_t piece_;
+  std::size_t next_ = 0;
+};
+
+Tree readTrickling(const std::string& text, std::size_t piece) {
+  Trickle source(text, piece);
+  std::istream in(&source);
+  return Tree(ZtXMLio::elementFromStream(in, nullptr));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Tree first = read(RWEString(reinterpret_cast<const char*>(data), size));
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const Tree first = read(RWEString(text));
+  const Tree streamed = readTrickling(text, 1 + size % 7);
+  if (!first != !streamed || (first && !first->deepCompare(*streamed))) std::abort();
   if (!first) return 0;
   for (ZtXMLio::_XMLOutputPolicy policy : {ZtXMLio::INDENTED, ZtXMLio::COMPACT}) {
     const Texts layout = policy == ZtXMLio::INDENTED ? Texts::indented : Texts::compact;
