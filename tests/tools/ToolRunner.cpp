@@ -43,7 +43,8 @@ std::string sourcePath(const std::string& relative) {
   return std::string(ZTXML_SOURCE_DIR) + "/" + relative;
 }
 
-ToolResult runTool(const std::vector<std::string>& args, const std::string& input) {
+ToolResult runTool(const std::vector<std::string>& args, const std::string& input,
+                   const char* stdoutPath) {
   static int serial = 0;
   std::string stem = tempDir() + "/run" + std::to_string(++serial);
   std::string inPath = writeTempFile("run" + std::to_string(serial) + ".in", input);
@@ -52,8 +53,9 @@ ToolResult runTool(const std::vector<std::string>& args, const std::string& inpu
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 1,
+                                   stdoutPath != nullptr ? stdoutPath : outPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
 
@@ -69,5 +71,6 @@ ToolResult runTool(const std::vector<std::string>& args, const std::string& inpu
   if (rc != 0) throw std::runtime_error("cannot start " ZTXML_TOOL_PATH);
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
-  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, readAll(outPath), readAll(errPath)};
+  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1,
+          stdoutPath != nullptr ? std::string() : readAll(outPath), readAll(errPath)};
 }

@@ -12,8 +12,10 @@ struct ToolResult {
   std::string err;
 };
 
-// Runs the tool with args (argv[0] excluded); input is fed on stdin.
-ToolResult runTool(const std::vector<std::string>& args, const std::string& input = "");
+// Runs the tool with args (argv[0] excluded); input is fed on stdin. Standard
+// output goes to the file stdoutPath when one is given (out is then empty).
+ToolResult runTool(const std::vector<std::string>& args, const std::string& input = "",
+                   const char* stdoutPath = nullptr);
 
 // Writes text into a fresh file in the test's temporary folder and returns its path.
 std::string writeTempFile(const std::string& name, const std::string& text);

@@ -73,6 +73,19 @@ TEST(ToolFmt, FormatsTheBundledSampleToAFixedPoint) {
   }
 }
 
+TEST(ToolFmt, ReportsOutputThatCannotBeWritten) {
+  // Large enough that the writer hands on several pieces before the end.
+  std::string big = "<r>";
+  for (int i = 0; i < 20000; ++i) big += "<row id=\"" + std::to_string(i) + "\">text</row>";
+  big += "</r>";
+  for (const std::string& input : {std::string(kOrder), big}) {
+    SCOPED_TRACE(input.size());
+    const ToolResult r = runTool({"fmt"}, input, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ztxml fmt: cannot write: No space left on device\n");
+  }
+}
+
 TEST(ToolFmt, ReportsBadInputAndUsage) {
   const std::string bad = writeTempFile("bad.xml", "<a>\n<b>\n</a>\n");
   const std::string missing = writeTempFile("exists.xml", "") + ".not";
