@@ -46,15 +46,8 @@ DataBuffer& DataBuffer::operator=(DataBuffer&& other) noexcept {
 DataBuffer::~DataBuffer() { std::free(bytes_); }
 
 RWCString DataBuffer::release() {
-  const std::size_t n = std::exchange(length_, 0);
-  char* bytes = std::exchange(bytes_, nullptr);
   capacity_ = 0;
-  if (n <= RWCString::kLocal) {
-    RWCString text(bytes != nullptr ? bytes : "", n);
-    std::free(bytes);
-    return text;
-  }
-  return RWCString(RWCString::Adopt{}, bytes, n);
+  return RWCString(RWCString::Adopt{}, std::exchange(bytes_, nullptr), std::exchange(length_, 0));
 }
 
 void DataBuffer::grow(std::size_t more) {

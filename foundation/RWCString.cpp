@@ -57,6 +57,11 @@ RWCString::RWCString(const RWCSubString& sub) : RWCString(sub.data(), sub.length
 RWCString::RWCString(const RWCConstSubString& sub) : RWCString(sub.data(), sub.length()) {}
 
 RWCString::RWCString(Adopt, char* heap, std::size_t n) {
+  if (n <= kLocal) {  // short texts live in place; heap may be null then
+    initialise(heap, n);
+    std::free(heap);
+    return;
+  }
   heap[n] = '\0';
   setHeap(heap, n);
 }

@@ -121,7 +121,8 @@ class ZTXML_EXPORT RWCString {
   static constexpr int kTagShift = 56;
   static constexpr std::size_t kLengthMask = (std::size_t{1} << kTagShift) - 1;
 
-  // Takes over the malloc block heap, holding n bytes and room for a NUL.
+  // Takes over the malloc block heap (or null when n is 0), holding n bytes and
+  // room for a NUL.
   struct Adopt {};
   RWCString(Adopt, char* heap, std::size_t n);
 
