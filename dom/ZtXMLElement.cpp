@@ -1,7 +1,6 @@
 #include "ZtXMLElement.h"
 
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -10,7 +9,6 @@
 #include "../foundation/RWOrdered.h"
 #include "../foundation/ZtException.h"
 #include "../io/ZtXMLioBase.h"
-#include "ZtXMLAttr.h"
 #include "ZtXMLCharacterData.h"
 #include "ZtXMLRestore_p.h"
 #include "ZtXMLText.h"
@@ -25,9 +23,7 @@ const MultiplyingIncrementer& growthPolicy() {
 
 // Walks handle plain elements themselves and leave every other class (derived
 // elements included) to its own virtual operations.
-bool isPlainElement(const ZtXMLNode* node) {
-  return node->isA() == ZtXMLElement::myAtom && typeid(*node) == typeid(ZtXMLElement);
-}
+bool isPlainElement(const ZtXMLNode* node) { return typeid(*node) == typeid(ZtXMLElement); }
 
 ZtXMLNode* asNode(RWCollectable* item) { return static_cast<ZtXMLNode*>(item); }
 ZtXMLAttr* asAttr(RWCollectable* item) { return static_cast<ZtXMLAttr*>(item); }
@@ -115,17 +111,12 @@ ZtXMLElement& ZtXMLElement::operator=(const ZtXMLElement& other) {
   name_ = std::move(source.name_);
   attributes_.clearAndDestroy();
   destroyChildren();
-  attributes_.freeSpace(source.attributes_.entries());
-  for (std::size_t i = 0; i < source.attributes_.entries(); ++i)
-    attributes_.append(source.attributes_[i]);
+  // Copying the lists keeps this element's own growth policy.
+  attributes_ = source.attributes_;
   source.attributes_.clear();
-  children_.freeSpace(source.children_.entries());
-  for (std::size_t i = 0; i < source.children_.entries(); ++i) {
-    ZtXMLNode* child = asNode(source.children_[i]);
-    child->setParentNode(this);
-    children_.append(child);
-  }
+  children_ = source.children_;
   source.children_.clear();
+  for (std::size_t i = 0; i < children_.entries(); ++i) asNode(children_[i])->setParentNode(this);
   return *this;
 }
 
@@ -152,7 +143,7 @@ void ZtXMLElement::copyChildrenFrom(const ZtXMLElement& other) {
       continue;
     }
     const ZtXMLNode* node = walk.node();
-    const bool plain = walk.element() != nullptr && isPlainElement(node);
+    const bool plain = isPlainElement(node);
     ZtXMLNode* copy;
     if (plain) {
       copy = new ZtXMLElement(*walk.element(), ShallowCopy{});
@@ -233,9 +224,8 @@ bool ZtXMLElement::sameLocalContent(const ZtXMLElement& other) const {
 }
 
 int ZtXMLElement::deepCompare(const ZtXMLNode& other) const {
-  const int r = ZtXMLNode::deepCompare(other);
-  if (&other == this) return r;
-  if (r == 0) return 0;
+  if (&other == this) return 1;
+  if (ZtXMLNode::deepCompare(other) == 0) return 0;
   const ZtXMLElement& that = static_cast<const ZtXMLElement&>(other);
   if (!sameLocalContent(that)) return 0;
   // Equal child counts at every element keep the two walks in step.
@@ -248,8 +238,7 @@ int ZtXMLElement::deepCompare(const ZtXMLNode& other) const {
     if (mine.leaving()) continue;
     const ZtXMLNode* a = mine.node();
     const ZtXMLNode* b = theirs.node();
-    if (mine.element() != nullptr && theirs.element() != nullptr && isPlainElement(a) &&
-        isPlainElement(b)) {
+    if (isPlainElement(a) && isPlainElement(b)) {
       if (!mine.element()->sameLocalContent(*theirs.element())) return 0;
     } else {
       mine.skipChildren();
@@ -275,7 +264,7 @@ unsigned ZtXMLElement::getHashValue() const {
   while (walk.next()) {
     if (walk.leaving()) continue;
     const ZtXMLNode* node = walk.node();
-    if (walk.element() != nullptr && isPlainElement(node)) {
+    if (isPlainElement(node)) {
       h ^= walk.element()->localHash();
     } else {
       walk.skipChildren();
@@ -306,11 +295,24 @@ void ZtXMLElement::checkNewChild(const ZtXMLNode* node, const char* operation) c
   }
 }
 
-ZtXMLNode* ZtXMLElement::appendChild(ZtXMLNode* node) {
-  checkNewChild(node, "appendChild");
-  children_.append(node);
+void ZtXMLElement::insertChild(std::size_t index, ZtXMLNode* node, const char* operation) {
+  checkNewChild(node, operation);
+  children_.insertAt(index < children_.entries() ? index : children_.entries(), node);
+  linkChild(node);
+}
+
+void ZtXMLElement::linkChild(ZtXMLNode* node) {
   node->setParentNode(this);
   node->inChildList_ = true;
+}
+
+void ZtXMLElement::unlinkChild(ZtXMLNode* node) {
+  node->setParentNode(nullptr);
+  node->inChildList_ = false;
+}
+
+ZtXMLNode* ZtXMLElement::appendChild(ZtXMLNode* node) {
+  insertChild(RW_NPOS, node, "appendChild");
   return node;
 }
 
@@ -327,23 +329,11 @@ ZtXMLCharacterData* ZtXMLElement::appendCharacterData(const RWEString& text) {
 }
 
 void ZtXMLElement::insertBefore(ZtXMLNode* newChild, ZtXMLNode* refChild) {
-  checkNewChild(newChild, "insertBefore");
-  const std::size_t i = refChild == nullptr ? RW_NPOS : children_.index(refChild);
-  if (i == RW_NPOS)
-    children_.append(newChild);
-  else
-    children_.insertAt(i, newChild);
-  newChild->setParentNode(this);
-  newChild->inChildList_ = true;
+  insertChild(refChild == nullptr ? RW_NPOS : children_.index(refChild), newChild, "insertBefore");
 }
 
 void ZtXMLElement::insertAt(int index, ZtXMLNode* node) {
-  checkNewChild(node, "insertAt");
-  std::size_t i = static_cast<unsigned>(index);
-  if (i > children_.entries()) i = children_.entries();
-  children_.insertAt(i, node);
-  node->setParentNode(this);
-  node->inChildList_ = true;
+  insertChild(static_cast<unsigned>(index), node, "insertAt");
 }
 
 ZtXMLNode* ZtXMLElement::replaceChild(ZtXMLNode* newChild, ZtXMLNode* oldChild) {
@@ -353,10 +343,8 @@ ZtXMLNode* ZtXMLElement::replaceChild(ZtXMLNode* newChild, ZtXMLNode* oldChild) 
   const std::size_t i = oldChild == nullptr ? RW_NPOS : children_.index(oldChild);
   if (i == RW_NPOS) return nullptr;
   children_[i] = newChild;
-  newChild->setParentNode(this);
-  newChild->inChildList_ = true;
-  oldChild->setParentNode(nullptr);
-  oldChild->inChildList_ = false;
+  linkChild(newChild);
+  unlinkChild(oldChild);
   return oldChild;
 }
 
@@ -365,8 +353,7 @@ ZtXMLNode* ZtXMLElement::removeChild(ZtXMLNode* node) {
   const std::size_t i = children_.index(node);
   if (i == RW_NPOS) return nullptr;
   children_.removeAt(i);
-  node->setParentNode(nullptr);
-  node->inChildList_ = false;
+  unlinkChild(node);
   return node;
 }
 

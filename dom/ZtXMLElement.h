@@ -169,6 +169,11 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
   ZtXMLElement(const ZtXMLElement& other, ShallowCopy);
   ZtXMLElement* nextElement(int& index, const char* name, std::size_t length) const;
   void checkNewChild(const ZtXMLNode* node, const char* operation) const;
+  // Checks node and puts it at index (limited to the child count).
+  void insertChild(std::size_t index, ZtXMLNode* node, const char* operation);
+  // The parent link and list mark of a node going into / out of the list.
+  void linkChild(ZtXMLNode* node);
+  static void unlinkChild(ZtXMLNode* node);
   // Appends a node made for this list (freed when the list cannot grow).
   template <class T>
   T* appendNewChild(T* node);
