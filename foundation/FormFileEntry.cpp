@@ -9,19 +9,17 @@
 #include <unordered_map>
 #include <utility>
 
+#include "CSpace_p.h"
+
 namespace {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 // A word ends at a blank, a parenthesis or the end of the text.
-bool endsWord(char c) { return c == '\0' || isBlank(c) || c == '(' || c == ')'; }
+bool endsWord(char c) { return c == '\0' || isCSpace(c) || c == '(' || c == ')'; }
 
 bool needsQuotes(const std::string& word) {
   if (word.empty()) return true;
   for (char c : word) {
-    if (isBlank(c) || c == '(' || c == ')' || c == '"' || c == '\\') return true;
+    if (isCSpace(c) || c == '(' || c == ')' || c == '"' || c == '\\') return true;
   }
   return false;
 }
@@ -91,7 +89,7 @@ class Reader {
   }
 
   void skipBlanks() {
-    while (isBlank(text_[pos_])) ++pos_;
+    while (isCSpace(text_[pos_])) ++pos_;
   }
 
   bool readName(FormFileEntry& entry) {
@@ -399,23 +397,23 @@ RWCollectableString* FormFileEntry::string(int i) const {
 int FormFileEntry::getvalue(RWEString& out, int i, const char*) const {
   const RWCollectableString* s = string(i);
   if (s == nullptr) return 0;
-  out = RWEString(s->std());
+  out = *s;
   return 1;
 }
 
 void FormFileEntry::concatStrings(RWEString& out, int first, const char*, const char* separator,
                                   int skipEmpty) const {
   const char* sep = separator != nullptr ? separator : "";
-  std::string joined;
+  RWEString joined;
   bool any = false;
   for (std::size_t i = first > 0 ? static_cast<std::size_t>(first) : 0; i < strings.size(); ++i) {
-    const std::string& s = strings[i]->std();
-    if (skipEmpty != 0 && s.empty()) continue;
+    const RWCString& s = *strings[i];
+    if (skipEmpty != 0 && s.isNull()) continue;
     if (any) joined += sep;
     joined += s;
     any = true;
   }
-  out = RWEString(std::move(joined));
+  out = std::move(joined);
 }
 
 FormFileEntry* FormFileEntry::namedentry(const char* entryName, int occurrence) const {
@@ -438,7 +436,7 @@ bool FormFileEntry::operator==(const FormFileEntry& other) const {
       return false;
     }
     for (std::size_t i = 0; i < a.strings.size(); ++i) {
-      if (a.strings[i]->std() != b.strings[i]->std()) return false;
+      if (*a.strings[i] != *b.strings[i]) return false;
     }
     for (std::size_t i = 0; i < a.subentries.size(); ++i) {
       work.emplace_back(a.subentries[i].get(), b.subentries[i].get());

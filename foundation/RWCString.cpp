@@ -157,14 +157,15 @@ int RWCString::compareToSpecial(const char* text, std::size_t n, caseCompare mod
   const char* s = data();
   const std::size_t size = length();
   const std::size_t common = size < n ? size : n;
-  for (std::size_t i = 0; i < common; ++i) {
-    unsigned char a = static_cast<unsigned char>(s[i]);
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    if (mode == ignoreCase) {
-      a = fold(a);
-      b = fold(b);
+  if (mode == exact) {
+    const int order = common != 0 ? std::memcmp(s, text, common) : 0;
+    if (order != 0) return order < 0 ? -1 : 1;
+  } else {
+    for (std::size_t i = 0; i < common; ++i) {
+      const unsigned char a = fold(static_cast<unsigned char>(s[i]));
+      const unsigned char b = fold(static_cast<unsigned char>(text[i]));
+      if (a != b) return a < b ? -1 : 1;
     }
-    if (a != b) return a < b ? -1 : 1;
   }
   return size == n ? 0 : (size < n ? -1 : 1);
 }
@@ -220,9 +221,7 @@ bool operator==(const RWCString& a, const RWCString& b) {
 }
 
 bool operator<(const RWCString& a, const RWCString& b) {
-  const std::size_t common = a.length() < b.length() ? a.length() : b.length();
-  const int order = std::memcmp(a.data(), b.data(), common);
-  return order != 0 ? order < 0 : a.length() < b.length();
+  return a.compareToSpecial(b.data(), b.length(), RWCString::exact) < 0;
 }
 
 bool operator==(const RWCString& a, const char* b) { return sameBytes(a.data(), a.length(), b); }

@@ -16,5 +16,5 @@ unsigned RWCollectableString::hash() const { return RWCString::hash(RWCString::e
 
 bool RWCollectableString::isEqual(const RWCollectable* other) const {
   const RWCollectableString* s = dynamic_cast<const RWCollectableString*>(other);
-  return s != nullptr && std() == s->std();
+  return s != nullptr && static_cast<const RWCString&>(*this) == *s;
 }

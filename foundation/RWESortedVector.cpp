@@ -4,7 +4,6 @@
 
 void RWESortedVector::sort(RWESVsortType, RWESVcompare compare) {
   RWCollectable** begin = items();
-  if (begin == nullptr) return;
   if (compare != nullptr) {
     std::stable_sort(
         begin, begin + entries(),

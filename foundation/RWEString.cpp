@@ -1,5 +1,6 @@
 #include "RWEString.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -30,8 +31,9 @@ RWEString& RWEString::appendFormat(const char* format, ...) {
 
 RWEString RWEString::transpose(char from, char to) const {
   RWEString copy(*this);
-  for (std::size_t i = 0; i < copy.length(); ++i) {
-    if (copy[i] == from) copy[i] = to;
+  if (!copy.isNull()) {
+    char* bytes = &copy[0];
+    std::replace(bytes, bytes + copy.length(), from, to);
   }
   return copy;
 }

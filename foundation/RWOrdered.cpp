@@ -153,14 +153,9 @@ RWCollectable* RWOrdered::remove(const RWCollectable* target) {
 void RWOrdered::clearAndDestroy() {
   // Emptied first, so an item's destructor that reads this vector sees it empty
   // (it must not add to it).
-  RWCollectable* const single = onHeap_ ? nullptr : single_;
-  RWCollectable** items = onHeap_ ? items_ : nullptr;
+  RWCollectable** items = slots();
   const std::size_t n = size_;
   size_ = 0;
-  if (items == nullptr) {
-    if (n != 0) delete single;
-    return;
-  }
   for (std::size_t i = 0; i < n; ++i) delete items[i];
 }
 

@@ -40,7 +40,8 @@ RWEString ZtEncoding::translate(const char* text, int length) {
   if (converter_ == nullptr) return RWEString(text, n);
   iconv_t converter = static_cast<iconv_t>(converter_);
   iconv(converter, nullptr, nullptr, nullptr, nullptr);  // fresh shift state
-  std::string out;
+  RWEString out;
+  out.reserve(n);
   char chunk[4096];
   char* in = const_cast<char*>(text);
   std::size_t inLeft = n;
@@ -60,5 +61,5 @@ RWEString ZtEncoding::translate(const char* text, int length) {
   std::size_t toLeft = sizeof chunk;
   iconv(converter, nullptr, nullptr, &to, &toLeft);
   out.append(chunk, static_cast<std::size_t>(to - chunk));
-  return RWEString(std::move(out));
+  return out;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "../foundation/CSpace_p.h"
 #include "../foundation/ZtEncoding.h"
 #include "../foundation/ZtEnvironment.h"
 #include "../foundation/ZtTraceStatic.h"
@@ -30,10 +31,6 @@ bool isKnownEncoding(const char* name) {
     if (std::strcmp(name, *known) == 0) return true;
   }
   return false;
-}
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // The code points that ZT-WINDOWS-0's stand-in bytes have in code page 1252,
@@ -64,9 +61,9 @@ struct FoldTable {
 };
 
 // expat hands over well-formed UTF-8, so sequences are complete.
-std::string foldStandIns(const char* data, std::size_t length) {
+RWEString foldStandIns(const char* data, std::size_t length) {
   static const FoldTable table;
-  std::string out;
+  RWEString out;
   out.reserve(length);
   for (std::size_t i = 0; i < length;) {
     const unsigned char lead = static_cast<unsigned char>(data[i]);
@@ -322,8 +319,8 @@ void ZtXMLParser::characterData(const char* data, int length) {
   const char* begin = data;
   const char* end = data + length;
   if (!(flags_ & UNTRIMMED)) {
-    while (begin != end && isSpace(*begin)) ++begin;
-    while (end != begin && isSpace(end[-1])) --end;
+    while (begin != end && isCSpace(*begin)) ++begin;
+    while (end != begin && isCSpace(end[-1])) --end;
   }
   if (begin != end) client_.text(convert(begin, static_cast<std::size_t>(end - begin), piece_));
 }
@@ -350,14 +347,14 @@ const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWES
     if (data != into.data()) into.assign(data, length);
     return into;
   }
-  std::string folded;
+  RWEString folded;
   if (folding_) {
     folded = foldStandIns(data, length);
     data = folded.data();
-    length = folded.size();
+    length = folded.length();
   }
   if (!translator_) {
-    into = RWEString(std::move(folded));
+    into = std::move(folded);
     return into;
   }
   RWEString translated;

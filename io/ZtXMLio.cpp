@@ -16,6 +16,7 @@
 #include "../dom/ZtXMLElement.h"
 #include "../dom/ZtXMLText.h"
 #include "../dom/ZtXMLTreeWalker.h"
+#include "../foundation/CSpace_p.h"
 #include "../foundation/ZtEnvironment.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
@@ -121,10 +122,6 @@ void appendCDATA(Out& out, const RWEString& text, const Prefix& writePrefix, boo
     out.append(newline ? "]]>\n" : "]]>", newline ? 4 : 3);
     start = end;
   } while (start < s.size());
-}
-
-bool isCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // The low eight bits of the number that atoi would read from s[0..n): white
