@@ -38,14 +38,10 @@ int checkOne(const char* path, std::istream& in) {
 int cmdCheck(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      std::fprintf(stderr, "ztxml check: unknown option '%s'; try 'ztxml --help'\n", argv[i]);
-      return 2;
+      return usageError("check", std::string("unknown option '") + argv[i] + "'");
     }
   }
-  if (argc == 0) {
-    std::fputs("ztxml check: missing FILE; try 'ztxml --help'\n", stderr);
-    return 2;
-  }
+  if (argc == 0) return usageError("check", "missing FILE");
   int status = 0;
   for (int i = 0; i < argc; ++i) {
     std::ifstream file;

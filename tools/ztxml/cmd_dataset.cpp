@@ -16,10 +16,7 @@ namespace {
 const char kUsage[] =
     "usage: ztxml dataset --class NAME [--separator C] [--types T1,T2,...] [CSV|-]";
 
-int usageError(const std::string& complaint) {
-  std::fprintf(stderr, "ztxml dataset: %s\n%s\n", complaint.c_str(), kUsage);
-  return 2;
-}
+int usage(const std::string& complaint) { return usageError("dataset", complaint, kUsage); }
 
 struct Record {
   int line;  // where the record starts
@@ -100,21 +97,21 @@ int cmdDataset(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--class" || arg == "--separator" || arg == "--types") {
-      if (i + 1 == argc) return usageError(arg + " needs a value");
+      if (i + 1 == argc) return usage(arg + " needs a value");
       const char* value = argv[++i];
       if (arg == "--class") className = value;
       if (arg == "--separator") separatorOption = value;
       if (arg == "--types") typesOption = value;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return usageError("unknown option '" + arg + "'");
+      return usage("unknown option '" + arg + "'");
     } else if (file != nullptr) {
-      return usageError("more than one CSV file");
+      return usage("more than one CSV file");
     } else {
       file = argv[i];
     }
   }
-  if (className == nullptr) return usageError("missing --class NAME");
-  if (std::strlen(separatorOption) != 1) return usageError("--separator takes one character");
+  if (className == nullptr) return usage("missing --class NAME");
+  if (std::strlen(separatorOption) != 1) return usage("--separator takes one character");
   std::vector<DataSetClass::DataType> types;
   if (typesOption != nullptr) {
     for (const std::string& name : splitList(typesOption)) {
@@ -122,9 +119,9 @@ int cmdDataset(int argc, char** argv) {
       if (type == DataSetClass::UNKNOWN &&
           DataSetClass::_unknown_declaration_string.compareToSpecial(name.data(), name.size(),
                                                                      RWCString::ignoreCase) != 0) {
-        return usageError("unknown type '" + name +
-                          "'; types are INT, LONG, FLOAT, DATE, TIME, STRING, RELATION, LIST, "
-                          "INCOMPARABLE, UNKNOWN");
+        return usage("unknown type '" + name +
+                     "'; types are INT, LONG, FLOAT, DATE, TIME, STRING, RELATION, LIST, "
+                     "INCOMPARABLE, UNKNOWN");
       }
       types.push_back(type);
     }
@@ -147,8 +144,8 @@ int cmdDataset(int argc, char** argv) {
   }
   const std::vector<std::string>& header = records.front().fields;
   if (types.size() > header.size()) {
-    return usageError(std::to_string(types.size()) + " types for " + std::to_string(header.size()) +
-                      " columns");
+    return usage(std::to_string(types.size()) + " types for " + std::to_string(header.size()) +
+                 " columns");
   }
   types.resize(header.size(), DataSetClass::STRING);
 

@@ -21,11 +21,6 @@
 
 namespace {
 
-int usageError(const char* complaint) {
-  std::fprintf(stderr, "ztxml ffe: %s; try 'ztxml --help'\n", complaint);
-  return 2;
-}
-
 // Reads the entry in the file at path ("-": standard input) into entry; false
 // after "path:LINE:COLUMN: reason" (or the open error) on standard error.
 bool readEntry(const char* path, FormFileEntry& entry) {
@@ -78,18 +73,17 @@ int cmdFfe(int argc, char** argv) {
     if (std::strcmp(arg, "--check") == 0) {
       check = true;
     } else if (std::strcmp(arg, "--directive") == 0) {
-      if (i + 1 == argc) return usageError("--directive needs a FILE");
+      if (i + 1 == argc) return usageError("ffe", "--directive needs a FILE");
       directivePath = argv[++i];
     } else if (arg[0] == '-' && arg[1] != '\0') {
-      std::fprintf(stderr, "ztxml ffe: unknown option '%s'; try 'ztxml --help'\n", arg);
-      return 2;
+      return usageError("ffe", std::string("unknown option '") + arg + "'");
     } else if (path != nullptr) {
-      return usageError("more than one FILE");
+      return usageError("ffe", "more than one FILE");
     } else {
       path = arg;
     }
   }
-  if (path == nullptr) return usageError("missing FILE");
+  if (path == nullptr) return usageError("ffe", "missing FILE");
   if (check && directivePath != nullptr && ZtXMLFFETranslator::__envXMLFFETranslate.level() == 0) {
     return restartChecked(argc, argv);
   }
@@ -106,12 +100,5 @@ int cmdFfe(int argc, char** argv) {
     std::fputs("ztxml ffe: translation failed\n", stderr);
     return 1;
   }
-  const RWEString text = ZtXMLio::writeToString(root.get());
-  root.reset();
-  if (std::fwrite(text.data(), 1, text.length(), stdout) != text.length() ||
-      std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "ztxml ffe: cannot write: %s\n", std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  return writeTree("ffe", *root, ZtXMLio::INDENTED);
 }

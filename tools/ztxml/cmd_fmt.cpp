@@ -19,11 +19,9 @@ int cmdFmt(int argc, char** argv) {
     if (std::strcmp(arg, "--compact") == 0) {
       policy = ZtXMLio::COMPACT;
     } else if (arg[0] == '-' && arg[1] != '\0') {
-      std::fprintf(stderr, "ztxml fmt: unknown option '%s'; try 'ztxml --help'\n", arg);
-      return 2;
+      return usageError("fmt", std::string("unknown option '") + arg + "'");
     } else if (path != nullptr) {
-      std::fputs("ztxml fmt: more than one FILE; try 'ztxml --help'\n", stderr);
-      return 2;
+      return usageError("fmt", "more than one FILE");
     } else {
       path = arg;
     }
@@ -39,10 +37,5 @@ int cmdFmt(int argc, char** argv) {
     reportReadError(path, error);
     return 1;
   }
-  // Written in pieces: the tool holds the tree and no copy of its text.
-  if (!ZtXMLio::writeToStream(root.get(), std::cout, policy) || !std::cout.flush()) {
-    std::fprintf(stderr, "ztxml fmt: cannot write: %s\n", std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  return writeTree("fmt", *root, policy);
 }

@@ -21,12 +21,7 @@ namespace {
 
 const char kUsage[] = "usage: ztxml table FILE --class NAME [--separator C] [--csv]";
 
-int usageError(const std::string& complaint) {
-  std::fprintf(stderr, "ztxml table: %s\n%s\n", complaint.c_str(), kUsage);
-  return 2;
-}
-
-std::string text(const RWEString& s) { return std::string(s.data(), s.length()); }
+int usage(const std::string& complaint) { return usageError("table", complaint, kUsage); }
 
 // The names of every class that the schema defines or the data uses, in
 // document order, once each.
@@ -41,7 +36,7 @@ std::vector<std::string> classNames(const ZtXMLElement& holder) {
     const RWOrdered found = holder.getNamedElements(place.path);
     for (std::size_t i = 0; i < found.entries(); ++i) {
       const std::string name =
-          text(static_cast<const ZtXMLElement*>(found[i])->getAttribute(place.attribute, 0));
+          static_cast<const ZtXMLElement*>(found[i])->getAttribute(place.attribute, 0).std();
       if (seen.insert(name).second) names.push_back(name);
     }
   }
@@ -56,9 +51,7 @@ std::string joined(const std::vector<std::string>& names) {
 
 // The field as the producer gave it: 0x7F stands for the separator.
 std::string restored(const RWEString& field, char separator) {
-  std::string value = text(field);
-  std::replace(value.begin(), value.end(), '\x7f', separator);
-  return value;
+  return field.transpose('\x7f', separator).std();
 }
 
 // Line breaks and tabs would break the alignment: they are shown escaped.
@@ -137,22 +130,22 @@ int cmdTable(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--class" || arg == "--separator") {
-      if (i + 1 == argc) return usageError(arg + " needs a value");
+      if (i + 1 == argc) return usage(arg + " needs a value");
       (arg == "--class" ? className : separatorOption) = argv[++i];
     } else if (arg == "--csv") {
       csv = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return usageError("unknown option '" + arg + "'");
+      return usage("unknown option '" + arg + "'");
     } else if (file != nullptr) {
-      return usageError("more than one FILE");
+      return usage("more than one FILE");
     } else {
       file = argv[i];
     }
   }
-  if (file == nullptr) return usageError("missing FILE");
-  if (className == nullptr) return usageError("missing --class NAME");
+  if (file == nullptr) return usage("missing FILE");
+  if (className == nullptr) return usage("missing --class NAME");
   if (separatorOption != nullptr && std::strlen(separatorOption) != 1) {
-    return usageError("--separator takes one character");
+    return usage("--separator takes one character");
   }
 
   std::ifstream stream;
@@ -193,7 +186,7 @@ int cmdTable(int argc, char** argv) {
   const SmartPtr<ZtXMLElement> document(root.release());
   XMLQueryResult table(nullptr, document, className, separator, RWEStringCollection::NONE);
   std::vector<std::vector<std::string>> lines(1);
-  for (int c = 0; c < table.columnCount(); ++c) lines[0].push_back(text(table.columnName(c)));
+  for (int c = 0; c < table.columnCount(); ++c) lines[0].push_back(table.columnName(c).std());
   std::size_t columns = lines[0].size();
   for (int r = 0; r < table.rowCount(); ++r) {
     const RWEStringCollection& fields = table.row(r);
