@@ -5,7 +5,6 @@
 
 #include "../foundation/ZtException.h"
 #include "../io/ZtXMLio.h"
-#include "DataSetText_p.h"
 
 const RWEString DataSetClass::_int_declaration_string("INT");
 const RWEString DataSetClass::_long_declaration_string("LONG");
@@ -174,7 +173,7 @@ const DataSetObject& DataSetClass::row(int i) const {
 
 void DataSetClass::addDeletedObject(const RWEString& id) {
   if (!deletedObjects_.empty()) deletedObjects_.append(separator_, 1);
-  appendText(deletedObjects_, id);
+  deletedObjects_.append(id);
 }
 
 void DataSetClass::clearDeletedObjects() { deletedObjects_.clear(); }
@@ -182,58 +181,58 @@ void DataSetClass::clearDeletedObjects() { deletedObjects_.clear(); }
 void DataSetClass::appendComment(DataBuffer& out, int count) const {
   // "--" would end the comment early: a blank goes between adjacent hyphens,
   // every other byte of the name is kept.
-  appendText(out, "\n  <!--");
+  out.append("\n  <!--");
   const RWEString name = className();
   const char* bytes = name.data();
   for (std::size_t i = 0; i < name.length(); ++i) {
     if (bytes[i] == '-' && i > 0 && bytes[i - 1] == '-') out.append(' ', 1);
     out.append(bytes[i], 1);
   }
-  appendText(out, ", ");
-  appendText(out, RWEString(count, RWEString::formatInt));
-  appendText(out, " objects-->\n\n");
+  out.append(", ");
+  out.append(RWEString(count, RWEString::formatInt));
+  out.append(" objects-->\n\n");
 }
 
 void DataSetClass::generateRowStrings(DataBuffer& out, int withIds, int count) const {
   const int n = count < 0 ? rowCount() : count;
   appendComment(out, n);
   DataBuffer objectStart(64);
-  appendText(objectStart, "  <OBJECT Class=\"");
+  objectStart.append("  <OBJECT Class=\"");
   ZtXMLio::appendXMLAttributeString(objectStart, className());
   const RWEString start = objectStart.toString();
   const std::size_t limit =
       static_cast<std::size_t>(n) < rows_.entries() ? static_cast<std::size_t>(n) : rows_.entries();
   for (std::size_t i = 0; i < limit; ++i) {
     const DataSetObject& r = *rows_.at(i);
-    appendText(out, start);
+    out.append(start);
     if (withIds != 0) {
-      appendText(out, "\" Id=\"");
+      out.append("\" Id=\"");
       ZtXMLio::appendXMLAttributeString(out, r.id);
       if (hasParent_) {
-        appendText(out, "\" Parent=\"");
+        out.append("\" Parent=\"");
         ZtXMLio::appendXMLAttributeString(out, r.parent);
       }
     }
-    if (r.modified) appendText(out, "\" Modified=\"true");
-    appendText(out, "\">\n    ");
+    if (r.modified) out.append("\" Modified=\"true");
+    out.append("\">\n    ");
     ZtXMLio::appendCDATAString(out, r.data);
-    appendText(out, "\n  </OBJECT>\n");
+    out.append("\n  </OBJECT>\n");
   }
 }
 
 void DataSetClass::generateRowObjectCollectionStrings(DataBuffer& out) const {
   const int n = rowCount();
   appendComment(out, n);
-  appendText(out, "  <OBJECTCOLLECTION Class=\"");
+  out.append("  <OBJECTCOLLECTION Class=\"");
   ZtXMLio::appendXMLAttributeString(out, className());
-  appendText(out, "\" Count=\"");
-  appendText(out, RWEString(n, RWEString::formatInt));
-  appendText(out, "\">");
+  out.append("\" Count=\"");
+  out.append(RWEString(n, RWEString::formatInt));
+  out.append("\">");
   for (std::size_t i = 0; i < rows_.entries(); ++i) {
-    appendText(out, "\n   ");
+    out.append("\n   ");
     ZtXMLio::appendCDATAString(out, rows_.at(i)->data);
   }
-  appendText(out, "\n  </OBJECTCOLLECTION>\n");
+  out.append("\n  </OBJECTCOLLECTION>\n");
 }
 
 void DataSetClass::generateRowObjects(ZtXMLElement& parent, int withIds) const {

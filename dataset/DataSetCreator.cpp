@@ -12,7 +12,6 @@
 #include "../foundation/IntParameterNotify.h"
 #include "../foundation/ZtTraceStatic.h"
 #include "../io/ZtXMLio.h"
-#include "DataSetText_p.h"
 
 namespace {
 
@@ -196,32 +195,32 @@ RWEString DataSetCreator::generateData(int maxObjects) const {
   std::size_t capacity = kDocumentCapacity;
   for (const Block& block : blocks) capacity += blockSize(block);
   DataBuffer out(capacity);
-  appendText(out, "<DATASET Version=\"1.0\" Separator=\"");
+  out.append("<DATASET Version=\"1.0\" Separator=\"");
   // The separator is escaped like any attribute value so that a '"', '&' or
   // '<' leaves the document readable.
   ZtXMLio::appendXMLAttributeString(out, RWEString(&separator_, 1));
-  appendText(out, "\">\n");
+  out.append("\">\n");
 
   if ((content_ & DataContent::SCHEMA) != 0) {
-    appendText(out, "<SCHEMA>\n");
+    out.append("<SCHEMA>\n");
     for (std::size_t i = 0; i < classes_.entries(); ++i) {
-      appendText(out, ZtXMLio::writeToString(&classes_.at(i)->classObject()));
+      out.append(ZtXMLio::writeToString(&classes_.at(i)->classObject()));
     }
-    if (discarded) appendText(out, ZtXMLio::writeToString(&discarded->classObject()));
+    if (discarded) out.append(ZtXMLio::writeToString(&discarded->classObject()));
     ZtXMLElement packages(nullptr, "PACKAGES_USED");
     packages.appendCharacterData(packagesUsed_);
-    appendText(out, ZtXMLio::writeToString(&packages));
-    appendText(out, "</SCHEMA>\n");
+    out.append(ZtXMLio::writeToString(&packages));
+    out.append("</SCHEMA>\n");
   }
 
   if (withData) {
-    appendText(out, "<DATA>\n");
+    out.append("<DATA>\n");
     for (const Block& block : blocks) {
       block.rows->generateRowStrings(out, specialMembers_ ? 1 : 0, block.count);
     }
-    appendText(out, " </DATA>\n");
+    out.append(" </DATA>\n");
   }
-  appendText(out, "</DATASET>\n");
+  out.append("</DATASET>\n");
   return out.release();
 }
 

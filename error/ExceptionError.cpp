@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 
-#include "../dom/ZtXMLAttr.h"
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/ZtException.h"
 #include "../io/ZtXMLio.h"
@@ -22,22 +21,17 @@ void addField(ZtXMLElement& error, const RWEString& name, const RWEString& value
   if (!value.isNull()) error.setAttribute(name, RWEString(value.strip(RWCString::both, '\n')), 0);
 }
 
-const RWEString& field(const ZtXMLElement& error, const RWEString& name) {
-  const ZtXMLAttr* attribute = error.getAttributeNode(name);
-  return attribute ? attribute->value : RWEString::_nullString;
-}
-
 // The exception an ERROR document under (or at) root carries, or none.
 std::optional<ZtException> rebuild(const ZtXMLElement* root) {
   if (root == nullptr) return std::nullopt;
   const ZtXMLElement* error = root->getNamedElement(kError);
   if (error == nullptr && root->getName() == kError) error = root;
   if (error == nullptr) return std::nullopt;
-  std::optional<ZtException> exception(std::in_place, field(*error, kMessage));
-  exception->context(field(*error, kContext));
-  exception->originator(field(*error, kOriginator));
-  exception->code(field(*error, kCode));
-  exception->vendorMessage(field(*error, kVendorMessage));
+  std::optional<ZtException> exception(std::in_place, error->getAttribute(kMessage, 0));
+  exception->context(error->getAttribute(kContext, 0));
+  exception->originator(error->getAttribute(kOriginator, 0));
+  exception->code(error->getAttribute(kCode, 0));
+  exception->vendorMessage(error->getAttribute(kVendorMessage, 0));
   return exception;
 }
 

@@ -24,6 +24,9 @@ class ZTXML_EXPORT DataBuffer {
     copy(bytes_ + length_, text, n);
     length_ += n;
   }
+  void append(const RWCString& text) { append(text.data(), text.length()); }
+  // text must be a C string (not null).
+  void append(const char* text) { append(text, std::strlen(text)); }
   // Appends count copies of c.
   void append(char c, std::size_t count) {
     if (count > capacity_ - length_) grow(count);

@@ -48,20 +48,6 @@ ZtXMLQuery::ZtXMLQuery(char separator, const RWEString& name, const RWEString& t
   addQuerySeparator();
 }
 
-ZtXMLQuery::ZtXMLQuery(const ZtXMLQuery& other)
-    : ZtXMLQueryBuilder(other),
-      transactionOpen_(other.transactionOpen_),
-      separator_(other.separator_),
-      statementKind_(other.statementKind_) {}
-
-ZtXMLQuery& ZtXMLQuery::operator=(const ZtXMLQuery& other) {
-  ZtXMLQueryBuilder::operator=(other);
-  transactionOpen_ = other.transactionOpen_;
-  separator_ = other.separator_;
-  statementKind_ = other.statementKind_;
-  return *this;
-}
-
 void ZtXMLQuery::reset() { reset('\0', _DB); }
 
 void ZtXMLQuery::reset(char separator, const RWEString& type) {

@@ -18,8 +18,8 @@ class ZTXML_EXPORT ZtXMLQuery : public ZtXMLQueryBuilder {
   // setting "DB.DataSeparator" unless separator is '\0'.
   explicit ZtXMLQuery(char separator, const RWEString& name = _QUERY, const RWEString& type = _DB);
   // Deep copy; an open statement stays open in the copy.
-  ZtXMLQuery(const ZtXMLQuery& other);
-  ZtXMLQuery& operator=(const ZtXMLQuery& other);
+  ZtXMLQuery(const ZtXMLQuery& other) = default;
+  ZtXMLQuery& operator=(const ZtXMLQuery& other) = default;
 
   // reset('\0', _DB): the root keeps its name, gets "Type"="DB" and announces the
   // stored separator again.

@@ -1,7 +1,6 @@
 // ztxml check: report every file that does not read. Only the parser runs, so
 // files of any size are checked in constant memory.
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <memory>
 

@@ -1,5 +1,4 @@
 // ztxml fmt: read a document and write it again with the library's writer.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
