@@ -1,18 +1,15 @@
 #include "XMLBuilder.h"
 
-#include <memory>
-
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/ZtException.h"
 
 XMLBuilder& XMLBuilder::startElement(const RWEString& name) {
-  std::unique_ptr<ZtXMLElement> made(new ZtXMLElement(nullptr, name));
-  ZtXMLElement* element = made.get();
+  ZtXMLElement* element;
   if (!open_.empty()) {
-    open_.back()->appendChild(element);
-    made.release();
+    element = open_.back()->appendElement(name);
   } else {
-    root_ = SmartPtr<ZtXMLElement>(made.release());
+    root_ = SmartPtr<ZtXMLElement>(new ZtXMLElement(nullptr, name));  // deleted if that throws
+    element = root_.get();
   }
   open_.push_back(element);
   return *this;

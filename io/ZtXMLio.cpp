@@ -324,9 +324,12 @@ void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
 }
 
 void ZtXMLio::outputNode(const ZtXMLCharacterData* data, int depth) {
-  const std::size_t spaces = indented() ? 2 * static_cast<std::size_t>(depth) : 0;
   appendCDATA(
-      buffer_, data->data, [spaces](DataBuffer& out) { out.append(' ', spaces); }, true);
+      buffer_, data->data,
+      [this, depth](DataBuffer&) {
+        if (indented()) indent(depth);
+      },
+      true);
 }
 
 void ZtXMLio::outputNode(const ZtXMLText* node, int depth) {
