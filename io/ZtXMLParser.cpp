@@ -192,13 +192,13 @@ int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
   return 1;
 }
 
+// A byte order mark, or else a zero byte first (big-endian) or second
+// (little-endian): no document in an 8-bit encoding starts with one.
 ZtXMLParser::MarkupUnits ZtXMLParser::markupUnitsOf(unsigned char first, unsigned char second) {
-  if ((first == 0xFF && second == 0xFE) || (first == '<' && second == 0)) {
-    return MarkupUnits::UTF16_LE;
-  }
-  if ((first == 0xFE && second == 0xFF) || (first == 0 && second == '<')) {
-    return MarkupUnits::UTF16_BE;
-  }
+  if (first == 0xFE && second == 0xFF) return MarkupUnits::UTF16_BE;
+  if (first == 0xFF && second == 0xFE) return MarkupUnits::UTF16_LE;
+  if (first == 0) return MarkupUnits::UTF16_BE;
+  if (second == 0) return MarkupUnits::UTF16_LE;
   return MarkupUnits::BYTES;
 }
 

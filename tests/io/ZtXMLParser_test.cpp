@@ -120,6 +120,9 @@ TEST(ZtXMLParser, ReportsTheSamePiecesHoweverTheInputIsCut) {
       {utf16(u"<a>x \u3C00 y<b/>\u3C3C z</a>", false, false),
        "<a>[x \xE3\xB0\x80 y]<b></b>[\xE3\xB0\xBC z]</a>"},
       {utf16(u"<a>x \u3C00 y</a>", false, true), "<a>[x \xE3\xB0\x80 y]</a>"},
+      // Without a mark and with white space first: told by the zero byte alone.
+      {utf16(u" <a>x \u013C y</a>", true, false), "<a>[x \xC4\xBC y]</a>"},
+      {utf16(u" <a>x \u3C00 y</a>", false, false), "<a>[x \xE3\xB0\x80 y]</a>"},
   };
   for (const Case& c : cases) {
     for (std::size_t piece : {0, 1, 2, 3, 5, 7, 64}) {
