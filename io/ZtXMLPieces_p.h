@@ -17,14 +17,25 @@ inline const char* lastLessThan(const char* data, std::size_t length) {
 
 // One past the last '<' of UTF-16 data[0, length) that ends after byte
 // checked (the part before was looked at already), or 0 when there is none.
-// data starts at an even offset of the document: a 0x3C byte at another
-// place may be half of another character.
+// data starts at an even offset of the document, and a 0x3C byte at another
+// place may be half of another character. A '<' unit right after a
+// surrogate lead that starts a pair is no '<' either: expat takes the unit
+// after a lead as its trail, whatever it is.
 inline std::size_t afterLastUtf16LessThan(const char* data, std::size_t length, std::size_t checked,
                                           bool littleEndian) {
   const char first = littleEndian ? '<' : '\0';  // the unit's bytes in memory order
   const char second = littleEndian ? '\0' : '<';
+  const std::size_t high = littleEndian ? 1 : 0;  // where a unit keeps its high byte
+  const auto isLead = [&](std::size_t unitEnd) {
+    const auto b = static_cast<unsigned char>(data[unitEnd - 2 + high]);
+    return b >= 0xD8 && b <= 0xDB;
+  };
   for (std::size_t end = length & ~std::size_t{1}; end >= 2 && end > checked; end -= 2) {
-    if (data[end - 2] == first && data[end - 1] == second) return end;
+    if (data[end - 2] != first || data[end - 1] != second) continue;
+    // Leads pair up from the first of a run; an odd run takes this unit.
+    std::size_t leads = 0;
+    for (std::size_t unit = end - 2; unit >= 2 && isLead(unit); unit -= 2) ++leads;
+    if (leads % 2 == 0) return end;
   }
   return 0;
 }

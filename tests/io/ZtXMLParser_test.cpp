@@ -134,6 +134,28 @@ TEST(ZtXMLParser, ReportsTheSamePiecesHoweverTheInputIsCut) {
   }
 }
 
+// expat takes the unit after a UTF-16 surrogate lead as its trail, whatever it
+// is, so a "<" there starts no tag: cutting after it would split the text.
+TEST(ZtXMLParser, Utf16LessThanAfterASurrogateLeadIsNoCut) {
+  for (int leads : {1, 2, 3}) {
+    std::u16string text = u"<a>x ";
+    text.append(static_cast<std::size_t>(leads), static_cast<char16_t>(0xDADA));
+    text += u"<b/>y z</a>";
+    for (bool littleEndian : {true, false}) {
+      const std::string doc = utf16(text, littleEndian, false);
+      const Outcome whole = parseInPieces(doc, 0);
+      for (std::size_t piece : {1, 2, 3, 5, 7}) {
+        SCOPED_TRACE(std::to_string(leads) + " leads, pieces of " + std::to_string(piece));
+        const Outcome cut = parseInPieces(doc, piece);
+        EXPECT_EQ(cut.ok, whole.ok);
+        EXPECT_EQ(cut.events, whole.events);
+      }
+      // An odd run swallows the "<": no element b then.
+      EXPECT_EQ(whole.events.find("<b>") == std::string::npos, leads % 2 == 1) << whole.events;
+    }
+  }
+}
+
 TEST(ZtXMLParser, BadInputFailsWithExpatsMessageAndLine) {
   std::string laughs = "<?xml version='1.0'?><!DOCTYPE l [<!ENTITY l0 'lol'>";
   for (int i = 1; i <= 9; ++i) {
