@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "../../dataset/DataSetClass.h"
-#include "../../foundation/DataBuffer.h"
-#include "../../foundation/ZtException.h"
-#include "../../io/ZtXMLio.h"
-#include "../data/IndexErrors.h"
-#include "EmpFill.h"
+#include "dataset/DataSetClass.h"
+#include "foundation/DataBuffer.h"
+#include "foundation/ZtException.h"
+#include "io/ZtXMLio.h"
+#include "tests/data/index_errors.h"
+#include "tests/dataset/emp_fill.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "../../dataset/DataSetCreator.h"
-#include "../../foundation/ZTConfiguration.h"
-#include "../data/IndexErrors.h"
+#include "dataset/DataSetCreator.h"
+#include "foundation/ZTConfiguration.h"
+#include "tests/data/index_errors.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "../../dataset/DataSetCreator.h"
-#include "../../dom/ZtXMLElement.h"
-#include "../../io/ZtXMLio.h"
-#include "../data/EmpDataset.h"
-#include "EmpFill.h"
+#include "dataset/DataSetCreator.h"
+#include "dom/ZtXMLElement.h"
+#include "io/ZtXMLio.h"
+#include "tests/data/emp_dataset.h"
+#include "tests/dataset/emp_fill.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "../../dom/ZtXMLCharacterData.h"
-#include "../../dom/ZtXMLElement.h"
-#include "../../dom/ZtXMLText.h"
+#include "dom/ZtXMLCharacterData.h"
+#include "dom/ZtXMLElement.h"
+#include "dom/ZtXMLText.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <type_traits>
 
-#include "../../dom/ZtXMLDocument.h"
-#include "../../dom/ZtXMLElement.h"
-#include "../../dom/ZtXMLElementsByAttr.h"
+#include "dom/ZtXMLDocument.h"
+#include "dom/ZtXMLElement.h"
+#include "dom/ZtXMLElementsByAttr.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "../../dom/ZtXMLAttr.h"
-#include "../../dom/ZtXMLElement.h"
-#include "../../foundation/RWBoundsErr.h"
-#include "../../foundation/ZtException.h"
+#include "dom/ZtXMLAttr.h"
+#include "dom/ZtXMLElement.h"
+#include "foundation/RWBoundsErr.h"
+#include "foundation/ZtException.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "../../dom/ZtXMLCharacterData.h"
-#include "../../dom/ZtXMLElement.h"
-#include "../../dom/ZtXMLText.h"
-#include "../../foundation/RWBoundsErr.h"
-#include "../../foundation/ZtException.h"
+#include "dom/ZtXMLCharacterData.h"
+#include "dom/ZtXMLElement.h"
+#include "dom/ZtXMLText.h"
+#include "foundation/RWBoundsErr.h"
+#include "foundation/ZtException.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <set>
 #include <string>
 
-#include "../../dom/ZtXMLAttr.h"
-#include "../../dom/ZtXMLCharacterData.h"
-#include "../../dom/ZtXMLElement.h"
-#include "../../dom/ZtXMLText.h"
-#include "../../dom/ZtXMLTreeWalker.h"
+#include "dom/ZtXMLAttr.h"
+#include "dom/ZtXMLCharacterData.h"
+#include "dom/ZtXMLElement.h"
+#include "dom/ZtXMLText.h"
+#include "dom/ZtXMLTreeWalker.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "../../dom/ZtXMLElement.h"
-#include "../../foundation/RWBoundsErr.h"
-#include "../../foundation/RWOrdered.h"
+#include "dom/ZtXMLElement.h"
+#include "foundation/RWBoundsErr.h"
+#include "foundation/RWOrdered.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "../../dom/ZtXMLElement.h"
-#include "../../dom/ZtXMLElementsByAttr.h"
-#include "../../foundation/RWBoundsErr.h"
+#include "dom/ZtXMLElement.h"
+#include "dom/ZtXMLElementsByAttr.h"
+#include "foundation/RWBoundsErr.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <sstream>
 #include <string>
 
-#include "../../dom/ZtXMLAttr.h"
-#include "../../dom/ZtXMLCharacterData.h"
-#include "../../dom/ZtXMLElement.h"
-#include "../../dom/ZtXMLText.h"
-#include "../../foundation/RWFile.h"
-#include "../../foundation/RWvistream.h"
-#include "../../foundation/RWvostream.h"
+#include "dom/ZtXMLAttr.h"
+#include "dom/ZtXMLCharacterData.h"
+#include "dom/ZtXMLElement.h"
+#include "dom/ZtXMLText.h"
+#include "foundation/RWFile.h"
+#include "foundation/RWvistream.h"
+#include "foundation/RWvostream.h"
 
 namespace {
 

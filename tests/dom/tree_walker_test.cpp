@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "../../dom/ZtXMLCharacterData.h"
-#include "../../dom/ZtXMLElement.h"
-#include "../../dom/ZtXMLText.h"
-#include "../../dom/ZtXMLTreeWalker.h"
+#include "dom/ZtXMLCharacterData.h"
+#include "dom/ZtXMLElement.h"
+#include "dom/ZtXMLText.h"
+#include "dom/ZtXMLTreeWalker.h"
 
 namespace {
 

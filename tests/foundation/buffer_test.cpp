@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "../../foundation/DataBuffer.h"
-#include "../../foundation/RWTime.h"
-#include "../../foundation/ZtNamedValuePairs.h"
+#include "foundation/DataBuffer.h"
+#include "foundation/RWTime.h"
+#include "foundation/ZtNamedValuePairs.h"
 
 namespace {
 

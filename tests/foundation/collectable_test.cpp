@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "../../foundation/RWCollectable.h"
-#include "../../foundation/RWFile.h"
-#include "../../foundation/RWvistream.h"
-#include "../../foundation/RWvostream.h"
+#include "foundation/RWCollectable.h"
+#include "foundation/RWFile.h"
+#include "foundation/RWvistream.h"
+#include "foundation/RWvostream.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "../../foundation/IntParameterNotify.h"
-#include "../../foundation/ZTConfiguration.h"
-#include "../../foundation/ZtException.h"
+#include "foundation/IntParameterNotify.h"
+#include "foundation/ZTConfiguration.h"
+#include "foundation/ZtException.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "../../foundation/RWBoundsErr.h"
-#include "../../foundation/ZtException.h"
+#include "foundation/RWBoundsErr.h"
+#include "foundation/ZtException.h"
 
 namespace {
 

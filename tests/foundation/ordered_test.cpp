@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "../../foundation/BasicIncrementer.h"
-#include "../../foundation/MultiplyingIncrementer.h"
-#include "../../foundation/RWBoundsErr.h"
-#include "../../foundation/RWCollectableString.h"
-#include "../../foundation/RWEOrdered.h"
-#include "../../foundation/RWOrdered.h"
+#include "foundation/BasicIncrementer.h"
+#include "foundation/MultiplyingIncrementer.h"
+#include "foundation/RWBoundsErr.h"
+#include "foundation/RWCollectableString.h"
+#include "foundation/RWEOrdered.h"
+#include "foundation/RWOrdered.h"
 
 namespace {
 

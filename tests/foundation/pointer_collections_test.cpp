@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "../../foundation/RWBoundsErr.h"
-#include "../../foundation/RWEString.h"
-#include "../../foundation/RWTPtrHashMultiSet.h"
-#include "../../foundation/RWTPtrOrderedVector.h"
+#include "foundation/RWBoundsErr.h"
+#include "foundation/RWEString.h"
+#include "foundation/RWTPtrHashMultiSet.h"
+#include "foundation/RWTPtrOrderedVector.h"
 
 namespace {
 

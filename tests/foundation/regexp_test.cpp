@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "../../foundation/RWCRegexp.h"
-#include "../../foundation/RWCString.h"
+#include "foundation/RWCRegexp.h"
+#include "foundation/RWCString.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <sstream>
 #include <string>
 
-#include "../../foundation/ZtAsserter.h"
-#include "../../foundation/ZtEncoding.h"
-#include "../../foundation/ZtEnvironment.h"
-#include "../../foundation/ZtException.h"
-#include "../../foundation/ZtTraceStatic.h"
+#include "foundation/ZtAsserter.h"
+#include "foundation/ZtEncoding.h"
+#include "foundation/ZtEnvironment.h"
+#include "foundation/ZtException.h"
+#include "foundation/ZtTraceStatic.h"
 
 namespace {
 

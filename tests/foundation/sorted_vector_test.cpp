@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "../../foundation/RWBoundsErr.h"
-#include "../../foundation/RWCollectableAssociation.h"
-#include "../../foundation/RWCollectableString.h"
-#include "../../foundation/RWESortedVector.h"
-#include "../../foundation/RWSortedVector.h"
+#include "foundation/RWBoundsErr.h"
+#include "foundation/RWCollectableAssociation.h"
+#include "foundation/RWCollectableString.h"
+#include "foundation/RWESortedVector.h"
+#include "foundation/RWSortedVector.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "../../foundation/RWEStringCollection.h"
-#include "../../foundation/RWEStringMap.h"
+#include "foundation/RWEStringCollection.h"
+#include "foundation/RWEStringMap.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <sstream>
 #include <string>
 
-#include "../../foundation/RWBoundsErr.h"
-#include "../../foundation/RWCString.h"
-#include "../../foundation/RWEString.h"
+#include "foundation/RWBoundsErr.h"
+#include "foundation/RWCString.h"
+#include "foundation/RWEString.h"
 
 namespace {
 

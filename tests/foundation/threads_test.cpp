@@ -4,10 +4,10 @@
 #include <thread>
 #include <vector>
 
-#include "../../foundation/RWAtomicReferenceCount.h"
-#include "../../foundation/RWCondition.h"
-#include "../../foundation/RWMutexLock.h"
-#include "../../foundation/RWTMonitor.h"
+#include "foundation/RWAtomicReferenceCount.h"
+#include "foundation/RWCondition.h"
+#include "foundation/RWMutexLock.h"
+#include "foundation/RWTMonitor.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../../dataset/DataSetCreator.h"
-#include "../../dom/ZtXMLElement.h"
-#include "../../io/SmartPtr.h"
-#include "../../io/ZtXMLio.h"
-#include "../../result/XMLQueryResult.h"
+#include "dataset/DataSetCreator.h"
+#include "dom/ZtXMLElement.h"
+#include "io/SmartPtr.h"
+#include "io/ZtXMLio.h"
+#include "result/XMLQueryResult.h"
 
 namespace {
 

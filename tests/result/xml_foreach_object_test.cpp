@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "../../dom/ZtXMLElement.h"
-#include "../../io/ZtXMLio.h"
-#include "../../result/XMLforeachObject.h"
+#include "dom/ZtXMLElement.h"
+#include "io/ZtXMLio.h"
+#include "result/XMLforeachObject.h"
 
 namespace {
 

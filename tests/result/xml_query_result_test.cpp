@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "../../dom/ZtXMLElement.h"
-#include "../../foundation/RWEStringMap.h"
-#include "../../foundation/ZtException.h"
-#include "../../io/SmartPtr.h"
-#include "../../io/ZtXMLio.h"
-#include "../../result/DSQueryResult.h"
-#include "../../result/XMLQueryResult.h"
-#include "../data/EmpDataset.h"
-#include "../data/IndexErrors.h"
+#include "dom/ZtXMLElement.h"
+#include "foundation/RWEStringMap.h"
+#include "foundation/ZtException.h"
+#include "io/SmartPtr.h"
+#include "io/ZtXMLio.h"
+#include "result/DSQueryResult.h"
+#include "result/XMLQueryResult.h"
+#include "tests/data/emp_dataset.h"
+#include "tests/data/index_errors.h"
 
 namespace {
 

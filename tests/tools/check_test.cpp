@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ToolRunner.h"
+#include "tests/tools/tool_runner.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "../data/EmpDataset.h"
-#include "ToolRunner.h"
+#include "tests/data/emp_dataset.h"
+#include "tests/tools/tool_runner.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ToolRunner.h"
+#include "tests/tools/tool_runner.h"
 
 namespace {
 

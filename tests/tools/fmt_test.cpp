@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ToolRunner.h"
+#include "tests/tools/tool_runner.h"
 #include "dom/ZtXMLElement.h"
 #include "io/ZtXMLio.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ToolRunner.h"
+#include "tests/tools/tool_runner.h"
 
 TEST(ToolMain, HelpAndVersionSucceed) {
   ToolResult help = runTool({"--help"});

@@ -1,7 +1,7 @@
 // Helpers shared by the request tests: trees as text, captured diagnostics and
 // the message of a thrown ZtException.
-#ifndef ZTXML_TESTS_REQUEST_REQUESTTESTSUPPORT_H
-#define ZTXML_TESTS_REQUEST_REQUESTTESTSUPPORT_H
+#ifndef ZTXML_TESTS_REQUEST_REQUEST_TEST_SUPPORT_H
+#define ZTXML_TESTS_REQUEST_REQUEST_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
@@ -54,4 +54,4 @@ std::string thrownMessage(Call&& call) {
   return "<nothing thrown>";
 }
 
-#endif  // ZTXML_TESTS_REQUEST_REQUESTTESTSUPPORT_H
+#endif  // ZTXML_TESTS_REQUEST_REQUEST_TEST_SUPPORT_H

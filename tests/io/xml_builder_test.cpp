@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "DeletionProbe.h"
+#include "tests/io/deletion_probe.h"
 #include "dom/ZtXMLAttr.h"
 #include "dom/ZtXMLCharacterData.h"
 #include "dom/ZtXMLElement.h"

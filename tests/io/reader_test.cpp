@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ZtXMLioTestSupport.h"
+#include "tests/io/io_test_support.h"
 #include "dom/ZtXMLDocument.h"
 #include "dom/ZtXMLElement.h"
 #include "foundation/ZtNamedValuePairs.h"

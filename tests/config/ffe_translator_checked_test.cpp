@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ConfigTestSupport.h"
+#include "tests/config/config_test_support.h"
 #include "config/ZtXMLFFETranslator.h"
 #include "foundation/FormFileEntry.h"
 

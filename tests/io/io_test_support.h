@@ -1,7 +1,7 @@
 // Helpers shared by the reader/writer tests: capturing std::cerr, the expected
 // form of a trace report, and a one-line picture of a tree.
-#ifndef ZTXML_TESTS_IO_ZTXMLIOTESTSUPPORT_H
-#define ZTXML_TESTS_IO_ZTXMLIOTESTSUPPORT_H
+#ifndef ZTXML_TESTS_IO_IO_TEST_SUPPORT_H
+#define ZTXML_TESTS_IO_IO_TEST_SUPPORT_H
 
 #include <iostream>
 #include <sstream>
@@ -79,4 +79,4 @@ inline std::string picture(const ZtXMLNode& root) {
   return out;
 }
 
-#endif  // ZTXML_TESTS_IO_ZTXMLIOTESTSUPPORT_H
+#endif  // ZTXML_TESTS_IO_IO_TEST_SUPPORT_H

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ConfigTestSupport.h"
+#include "tests/config/config_test_support.h"
 #include "foundation/RWCollectableString.h"
 #include "foundation/RWOrdered.h"
 #include "foundation/ZTConfiguration.h"

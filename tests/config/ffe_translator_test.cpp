@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "ConfigTestSupport.h"
+#include "tests/config/config_test_support.h"
 #include "foundation/FormFileEntry.h"
 
 namespace {

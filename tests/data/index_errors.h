@@ -1,6 +1,6 @@
 // Checks operations that must reject an index outside their entries.
-#ifndef ZTXML_TESTS_DATA_INDEXERRORS_H
-#define ZTXML_TESTS_DATA_INDEXERRORS_H
+#ifndef ZTXML_TESTS_DATA_INDEX_ERRORS_H
+#define ZTXML_TESTS_DATA_INDEX_ERRORS_H
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../foundation/RWBoundsErr.h"
+#include "foundation/RWBoundsErr.h"
 
 struct IndexErrorCase {
   int index;
@@ -31,4 +31,4 @@ inline void expectIndexErrors(const std::vector<IndexErrorCase>& cases,
   }
 }
 
-#endif  // ZTXML_TESTS_DATA_INDEXERRORS_H
+#endif  // ZTXML_TESTS_DATA_INDEX_ERRORS_H

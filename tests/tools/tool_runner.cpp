@@ -1,4 +1,4 @@
-#include "ToolRunner.h"
+#include "tests/tools/tool_runner.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,8 +1,8 @@
 // The worked-example DATASET document: class Emp (name STRING, age INT) with the
 // rows 1 (Ann, 31) and 2 (Bob, null), ';' as separator, exactly as the creator
 // writes it. Its pieces are shared so that tests can compose variants of it.
-#ifndef ZTXML_TESTS_DATA_EMPDATASET_H
-#define ZTXML_TESTS_DATA_EMPDATASET_H
+#ifndef ZTXML_TESTS_DATA_EMP_DATASET_H
+#define ZTXML_TESTS_DATA_EMP_DATASET_H
 
 #include <string>
 
@@ -25,4 +25,4 @@ inline std::string empDataset() {
          " </DATA>\n</DATASET>\n";
 }
 
-#endif  // ZTXML_TESTS_DATA_EMPDATASET_H
+#endif  // ZTXML_TESTS_DATA_EMP_DATASET_H

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ZtXMLioTestSupport.h"
+#include "tests/io/io_test_support.h"
 #include "foundation/DataBuffer.h"
 #include "io/ZtXMLio.h"
 

@@ -1,6 +1,6 @@
 // An element that counts its own destruction, for tests of ownership.
-#ifndef ZTXML_TESTS_IO_DELETIONPROBE_H
-#define ZTXML_TESTS_IO_DELETIONPROBE_H
+#ifndef ZTXML_TESTS_IO_DELETION_PROBE_H
+#define ZTXML_TESTS_IO_DELETION_PROBE_H
 
 #include "dom/ZtXMLElement.h"
 
@@ -13,4 +13,4 @@ class DeletionProbe : public ZtXMLElement {
   int& deleted_;
 };
 
-#endif  // ZTXML_TESTS_IO_DELETIONPROBE_H
+#endif  // ZTXML_TESTS_IO_DELETION_PROBE_H

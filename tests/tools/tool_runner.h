@@ -1,7 +1,7 @@
 // Runs the ztxml binary with arguments and optional standard input, capturing
 // its exit status, standard output and standard error.
-#ifndef ZTXML_TESTS_TOOLS_TOOLRUNNER_H
-#define ZTXML_TESTS_TOOLS_TOOLRUNNER_H
+#ifndef ZTXML_TESTS_TOOLS_TOOL_RUNNER_H
+#define ZTXML_TESTS_TOOLS_TOOL_RUNNER_H
 
 #include <string>
 #include <vector>
@@ -23,4 +23,4 @@ std::string writeTempFile(const std::string& name, const std::string& text);
 // A file of the project's source tree, e.g. "examples/sample.xml".
 std::string sourcePath(const std::string& relative);
 
-#endif  // ZTXML_TESTS_TOOLS_TOOLRUNNER_H
+#endif  // ZTXML_TESTS_TOOLS_TOOL_RUNNER_H

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "ZtXMLioTestSupport.h"
+#include "tests/io/io_test_support.h"
 #include "dom/ZtXMLElement.h"
 #include "io/ZtXMLio.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "RequestTestSupport.h"
+#include "tests/request/request_test_support.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Fills the worked example: class Emp (name STRING, age INT) with the rows
 // 1 (Ann, 31) and 2 (Bob, null).
-#ifndef ZTXML_TESTS_DATASET_EMPFILL_H
-#define ZTXML_TESTS_DATASET_EMPFILL_H
+#ifndef ZTXML_TESTS_DATASET_EMP_FILL_H
+#define ZTXML_TESTS_DATASET_EMP_FILL_H
 
-#include "../../dataset/DataSetClass.h"
-#include "../../dataset/DataSetCreator.h"
+#include "dataset/DataSetClass.h"
+#include "dataset/DataSetCreator.h"
 
 // Adds the two rows to cls, whatever its name and schema.
 inline void addEmpRows(DataSetClass& cls) {
@@ -24,4 +24,4 @@ inline void fillEmp(DataSetCreator& creator) {
   addEmpRows(*emp);
 }
 
-#endif  // ZTXML_TESTS_DATASET_EMPFILL_H
+#endif  // ZTXML_TESTS_DATASET_EMP_FILL_H

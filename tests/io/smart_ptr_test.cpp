@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "DeletionProbe.h"
+#include "tests/io/deletion_probe.h"
 
 namespace {
 

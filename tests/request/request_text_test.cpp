@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "RequestTestSupport.h"
+#include "tests/request/request_test_support.h"
 #include "dom/ZtXMLAttr.h"
 #include "request/ZtXMLBulkQuery.h"
 #include "request/ZtXMLQuery.h"

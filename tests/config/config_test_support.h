@@ -1,7 +1,7 @@
 // Helpers of the configuration tests: a one-line picture of an element tree
 // and a capture of what std::cerr receives.
-#ifndef ZTXML_TESTS_CONFIG_CONFIGTESTSUPPORT_H
-#define ZTXML_TESTS_CONFIG_CONFIGTESTSUPPORT_H
+#ifndef ZTXML_TESTS_CONFIG_CONFIG_TEST_SUPPORT_H
+#define ZTXML_TESTS_CONFIG_CONFIG_TEST_SUPPORT_H
 
 #include <iostream>
 #include <sstream>
@@ -48,4 +48,4 @@ class CerrCapture {
   std::streambuf* old_;
 };
 
-#endif  // ZTXML_TESTS_CONFIG_CONFIGTESTSUPPORT_H
+#endif  // ZTXML_TESTS_CONFIG_CONFIG_TEST_SUPPORT_H
