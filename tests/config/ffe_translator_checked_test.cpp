@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "tests/config/config_test_support.h"
 #include "config/ZtXMLFFETranslator.h"
 #include "foundation/FormFileEntry.h"
+#include "tests/config/config_test_support.h"
 
 namespace {
 

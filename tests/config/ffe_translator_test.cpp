@@ -1,5 +1,3 @@
-#include "config/ZtXMLFFETranslator.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,8 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/config/config_test_support.h"
+#include "config/ZtXMLFFETranslator.h"
 #include "foundation/FormFileEntry.h"
+#include "tests/config/config_test_support.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "config/XMLCU.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/config/config_test_support.h"
+#include "config/XMLCU.h"
 #include "foundation/RWCollectableString.h"
 #include "foundation/RWOrdered.h"
 #include "foundation/ZTConfiguration.h"
 #include "foundation/ZtException.h"
 #include "io/ZtXMLio.h"
+#include "tests/config/config_test_support.h"
 
 namespace {
 

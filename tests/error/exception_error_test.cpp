@@ -1,5 +1,3 @@
-#include "error/ExceptionError.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <utility>
 
 #include "dom/ZtXMLElement.h"
+#include "error/ExceptionError.h"
 #include "foundation/ZtException.h"
 #include "io/ZtXMLio.h"
 

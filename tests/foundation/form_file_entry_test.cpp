@@ -1,9 +1,9 @@
-#include "foundation/FormFileEntry.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+
+#include "foundation/FormFileEntry.h"
 
 namespace {
 

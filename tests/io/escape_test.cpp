@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/io/io_test_support.h"
 #include "foundation/DataBuffer.h"
 #include "io/ZtXMLio.h"
+#include "tests/io/io_test_support.h"
 
 namespace {
 

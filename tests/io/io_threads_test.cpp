@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/io/io_test_support.h"
 #include "dom/ZtXMLElement.h"
 #include "io/ZtXMLio.h"
+#include "tests/io/io_test_support.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "io/ZtXMLParser.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "foundation/ZtException.h"
 #include "foundation/ZtNamedValuePairs.h"
+#include "io/ZtXMLParser.h"
 #include "io/ZtXMLParserClient.h"
 #include "io/ZtXMLPieces_p.h"
 

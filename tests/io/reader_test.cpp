@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/io/io_test_support.h"
 #include "dom/ZtXMLDocument.h"
 #include "dom/ZtXMLElement.h"
 #include "foundation/ZtNamedValuePairs.h"
 #include "io/ZtXMLio.h"
+#include "tests/io/io_test_support.h"
 
 namespace {
 

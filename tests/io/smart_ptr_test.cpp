@@ -1,11 +1,10 @@
-#include "io/SmartPtr.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
+#include "io/SmartPtr.h"
 #include "tests/io/deletion_probe.h"
 
 namespace {

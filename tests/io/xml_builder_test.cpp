@@ -1,16 +1,15 @@
-#include "io/XMLBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "tests/io/deletion_probe.h"
 #include "dom/ZtXMLAttr.h"
 #include "dom/ZtXMLCharacterData.h"
 #include "dom/ZtXMLElement.h"
 #include "dom/ZtXMLText.h"
 #include "foundation/ZtException.h"
+#include "io/XMLBuilder.h"
+#include "tests/io/deletion_probe.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
-#include "request/ZtXMLQueryBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "tests/request/request_test_support.h"
 #include "foundation/ZtException.h"
+#include "request/ZtXMLQueryBuilder.h"
+#include "tests/request/request_test_support.h"
 
 namespace {
 

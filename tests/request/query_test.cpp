@@ -1,10 +1,9 @@
-#include "request/ZtXMLQuery.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "request/ZtXMLQuery.h"
 #include "tests/request/request_test_support.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "tests/request/request_test_support.h"
 #include "dom/ZtXMLAttr.h"
 #include "request/ZtXMLBulkQuery.h"
 #include "request/ZtXMLQuery.h"
+#include "tests/request/request_test_support.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "tests/tools/tool_runner.h"
 #include "dom/ZtXMLElement.h"
 #include "io/ZtXMLio.h"
+#include "tests/tools/tool_runner.h"
 
 namespace {
 
