@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "CSpace_p.h"
+#include "IndentDepth.h"
 
 namespace {
 
@@ -353,14 +354,25 @@ RWEString FormFileEntry::writeToString(const char* indent) const {
 
 void FormFileEntry::print(std::ostream& out, const char* indent, int level) const {
   const std::string step = indent != nullptr ? indent : "";
-  std::string margin;  // step once per level of the line being written
-  for (int i = 0; i < level; ++i) margin += step;
+  int depth = level < 0 ? 0 : level;  // of the line being written
+  std::string margin;                 // step once per indented level of that line
+  for (int i = 0; i < ztxml::indentSteps(depth); ++i) margin += step;
   auto open = [&](const FormFileEntry& entry) {
     out << margin << '(';
     writeWord(out, entry.name.std());
     for (const auto& s : entry.strings) {
       out << ' ';
       writeWord(out, s->std());
+    }
+  };
+  // Moves the margin to the line at depth + by.
+  auto move = [&](int by) {
+    const int before = ztxml::indentSteps(depth);
+    depth += by;
+    if (ztxml::indentSteps(depth) > before) {
+      margin += step;
+    } else if (ztxml::indentSteps(depth) < before) {
+      margin.resize(margin.size() - step.size());
     }
   };
   struct Frame {
@@ -374,11 +386,11 @@ void FormFileEntry::print(std::ostream& out, const char* indent, int level) cons
     if (top.next == top.entry->subentries.size()) {
       out << ')';
       frames.pop_back();
-      if (!frames.empty()) margin.resize(margin.size() - step.size());
+      if (!frames.empty()) move(-1);
       continue;
     }
     const FormFileEntry& child = *top.entry->subentries[top.next++];
-    margin += step;
+    move(1);
     out << '\n';
     open(child);
     frames.push_back({&child, 0});

@@ -41,11 +41,13 @@ class ZTXML_EXPORT FormFileEntry {
   const RWEString& errorReason() const { return errorReason_; }
 
   // The entry as text, one entry per line, each subentry's line indented by one
-  // more indent (null reads as empty); no final line end. Reads back to an equal
-  // entry unless a name or string holds a NUL byte.
+  // more indent (null reads as empty) down to ztxml::kIndentDepthLimit levels,
+  // below which lines indent no further, so the text stays linear in the
+  // entry's size; no final line end. Reads back to an equal entry unless a name
+  // or string holds a NUL byte.
   RWEString writeToString(const char* indent) const;
   // Writes what writeToString(indent) gives, every line preceded by level more
-  // indents, to out.
+  // indents (at most ztxml::kIndentDepthLimit in all), to out.
   virtual void print(std::ostream& out, const char* indent, int level) const;
 
   // Non-zero when this entry conforms to syntax. Each syntax entry describes an

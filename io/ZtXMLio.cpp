@@ -17,6 +17,7 @@
 #include "../dom/ZtXMLText.h"
 #include "../dom/ZtXMLTreeWalker.h"
 #include "../foundation/CSpace_p.h"
+#include "../foundation/IndentDepth.h"
 #include "../foundation/ZtEnvironment.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
@@ -168,7 +169,8 @@ std::size_t plainSize(const ZtXMLElement& root, bool lines) {
   std::size_t size = 0;
   ZtXMLTreeWalker walk(root);
   while (walk.next()) {
-    const std::size_t margin = lines ? 2 * static_cast<std::size_t>(walk.depth()) + 1 : 0;
+    const std::size_t margin =
+        lines ? 2 * static_cast<std::size_t>(ztxml::indentSteps(walk.depth())) + 1 : 0;
     if (const ZtXMLElement* e = walk.element()) {
       size += margin + e->getName().length() + 3;
       if (walk.leaving()) continue;
@@ -259,7 +261,9 @@ void ZtXMLio::flushToSink() {
   buffer_.clear();
 }
 
-void ZtXMLio::indent(int depth) { buffer_.append(' ', 2 * static_cast<std::size_t>(depth)); }
+void ZtXMLio::indent(int depth) {
+  buffer_.append(' ', 2 * static_cast<std::size_t>(ztxml::indentSteps(depth)));
+}
 
 void ZtXMLio::outputNode(const ZtXMLNode* node, int) {
   const std::string message =

@@ -26,6 +26,8 @@ class ZtXMLTreeWalker;
 class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
  public:
   // Layout of the output. Any value other than INDENTED writes COMPACT.
+  // INDENTED indents no further below ztxml::kIndentDepthLimit levels
+  // (foundation/IndentDepth.h), so deep trees give text linear in their size.
   enum _XMLOutputPolicy : int {
     INDENTED = 0,  // every tag, text and CDATA section on its own line, 2 spaces per level
     COMPACT = 1    // no indentation, no line ends except the one closing each CDATA section

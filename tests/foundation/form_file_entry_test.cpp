@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
 #include "foundation/FormFileEntry.h"
+#include "foundation/IndentDepth.h"
 
 namespace {
 
@@ -131,6 +133,39 @@ TEST(FormFileEntry, PrintIndentsEveryLineByLevel) {
   std::ostringstream out;
   entry.print(out, "  ", 1);
   EXPECT_EQ(out.str(), "  (A x\n    (B\n      (C)))");
+}
+
+// Below ztxml::kIndentDepthLimit levels a line indents no further, so the text
+// of a deep entry stays linear in its depth and still reads back.
+TEST(FormFileEntry, IndentationStopsGrowingAtTheDepthLimit) {
+  const int limit = ztxml::kIndentDepthLimit;
+  struct Case {
+    int depth;  // levels below the top entry
+    int level;  // of print
+  };
+  const Case cases[] = {{limit - 1, 0}, {limit, 0},     {limit + 1, 0},
+                        {3 * limit, 0}, {3, limit - 1}, {3, limit + 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth << " level " << c.level);
+    const std::string text = nested(static_cast<std::size_t>(c.depth) + 1, true);
+    FormFileEntry deep;
+    ASSERT_NE(deep.readFromString(text.c_str()), 0);
+    std::ostringstream out;
+    deep.print(out, "<>", c.level);
+    std::string want;
+    for (int d = 0; d <= c.depth; ++d) {
+      if (d > 0) want += '\n';
+      for (int i = 0; i < std::min(c.level + d, limit); ++i) want += "<>";
+      want += "(a";
+    }
+    want.append(static_cast<std::size_t>(c.depth) + 1, ')');
+    EXPECT_EQ(out.str(), want);
+    if (c.level > 0) continue;
+    EXPECT_EQ(deep.writeToString("<>").std(), want);
+    FormFileEntry again;
+    ASSERT_NE(again.readFromString(deep.writeToString("  ").data()), 0);
+    EXPECT_TRUE(again == deep);
+  }
 }
 
 TEST(FormFileEntry, StringAccessAtTheEdges) {

@@ -11,6 +11,7 @@
 #include "dom/ZtXMLDocument.h"
 #include "dom/ZtXMLElement.h"
 #include "dom/ZtXMLText.h"
+#include "foundation/IndentDepth.h"
 #include "io/ZtXMLio.h"
 #include "tests/io/io_test_support.h"
 
@@ -364,6 +365,31 @@ TEST(ZtXMLioWriter, MillionLevelTreeInCompactLayout) {
   EXPECT_EQ(writer.count, levels);
   EXPECT_EQ(writer.deepest, levels - 1);
   document.setDocumentElement(nullptr);
+}
+
+// Below ztxml::kIndentDepthLimit levels the indented layout indents no
+// further: the text stays linear in the depth and reads back to the same tree.
+TEST(ZtXMLioWriter, IndentationStopsGrowingAtTheDepthLimit) {
+  const int limit = ztxml::kIndentDepthLimit;
+  for (int depth : {limit - 1, limit, limit + 1, 3 * limit}) {
+    SCOPED_TRACE(testing::Message() << "depth " << depth);
+    Tree root = element("d");
+    ZtXMLElement* bottom = root.get();
+    for (int i = 0; i < depth; ++i) bottom = bottom->appendElement("d");
+    bottom->appendText("t");
+    bottom->appendCharacterData("c");
+    auto margin = [limit](int d) { return std::string(2 * std::min(d, limit), ' '); };
+    std::string want;
+    for (int d = 0; d <= depth; ++d) want += margin(d) + "<d>\n";
+    want += margin(depth + 1) + "t\n" + margin(depth + 1) + "<![CDATA[c]]>\n";
+    for (int d = depth; d >= 0; --d) want += margin(d) + "</d>\n";
+    const std::string written = write(root.get(), ZtXMLio::INDENTED);
+    EXPECT_EQ(written, want);
+    RWEString error;
+    Tree again(ZtXMLio::elementFromString(written.c_str(), &error));
+    ASSERT_NE(again, nullptr) << str(error);
+    EXPECT_NE(again->deepCompare(*root), 0);
+  }
 }
 
 TEST(ZtXMLioWriter, BaseFallbacksReportTheCall) {
