@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,20 @@ void reportInternal(const char* complaint) {
 void reportUnrecognised(const char* where, const char* kind, const RWEString& name) {
   reportLine(std::string("ZtXMLFFETranslator::") + where + "(...), ERROR: unrecognised " + kind +
              " translation directive: " + name.std());
+}
+
+// step's result, or 0 with a report when memory runs out on the way: the
+// translation reports failure by its result, so no std::bad_alloc escapes it.
+// The report is built from constants, since memory is short.
+template <class Step>
+int unlessOutOfMemory(const char* operation, Step&& step) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    RWMutexLock::LockGuard hold(ZtOutputStreamLock::_ostream_lock);
+    std::cerr << "ERROR: ZtXMLFFETranslator::" << operation << "(...) out of memory" << std::endl;
+    return 0;
+  }
 }
 
 // False, with the report written, when the switch is on and directive does not
@@ -89,6 +104,54 @@ RWEString joined(const FormFileEntry& entry, int first, const FormFileEntry& dir
   return all;
 }
 
+// The strings step of an entry; see translateStrings.
+int stringsStep(ZtXMLElement& element, FormFileEntry& entry, FormFileEntry* directive) {
+  const int count = static_cast<int>(entry.strings.size());
+  std::size_t nextDirective = 0;
+  for (int k = 0; k < count; ++k) {
+    FormFileEntry* d = nullptr;
+    if (directive != nullptr && nextDirective < directive->subentries.size()) {
+      d = directive->subentries[nextDirective++].get();
+    }
+    if (d == nullptr) {
+      RWEString rest;
+      entry.concatStrings(rest, k, nullptr, " ", 0);
+      element.appendCharacterData(rest);
+      return 1;
+    }
+    const std::size_t given = d->strings.size();
+    RWEString value;
+    if (d->name == "ATTRIBUTE" && attributeName(*d, 0) != nullptr) {
+      const RWEString name = *attributeName(*d, 0);
+      if (given == 1) {
+        entry.getvalue(value, k, nullptr);
+        element.setAttribute(name, value, 0);
+        continue;
+      }
+      element.setAttribute(name, joined(entry, k, *d, 2, 0), 0);
+      return 1;
+    }
+    if (d->name == "CDATA" || d->name == "TEXT") {
+      const bool cdata = d->name == "CDATA";
+      if (given == 0) {
+        entry.getvalue(value, k, nullptr);
+      } else {
+        value = joined(entry, k, *d, 1, cdata ? flagLength(*d, 2) : 0);
+        k = count;
+      }
+      if (cdata) {
+        element.appendCharacterData(value);
+      } else {
+        element.appendText(value);
+      }
+      continue;
+    }
+    reportUnrecognised("translateStrings", "string", d->name);
+    return 0;
+  }
+  return 1;
+}
+
 enum class Head { failed, done, subentriesLeft };
 
 // An entry's translation up to its subentries, which are left to the caller
@@ -101,7 +164,7 @@ Head translateHead(ZtXMLElement& element, FormFileEntry& entry, FormFileEntry* d
   }
   if (!entry.strings.empty()) {
     FormFileEntry* strings = directive != nullptr ? directive->namedentry("STRINGS", 0) : nullptr;
-    if (ZtXMLFFETranslator::translateStrings(element, entry, strings) == 0) return Head::failed;
+    if (stringsStep(element, entry, strings) == 0) return Head::failed;
   }
   return entry.subentries.empty() ? Head::done : Head::subentriesLeft;
 }
@@ -174,7 +237,7 @@ class SubentriesTranslation {
       if (frame.directive == nullptr && !startDirective(frame)) return false;
       while (frame.next < frame.left.size()) {
         FormFileEntry*& slot = frame.left[frame.next++];
-        if (slot == nullptr || !matches(*frame.pattern, slot->name)) continue;
+        if (slot == nullptr || !frame.pattern->matchesAll(slot->name)) continue;
         FormFileEntry& sub = *slot;
         slot = nullptr;
         if (produce(frame, sub, nested)) return true;
@@ -243,11 +306,6 @@ class SubentriesTranslation {
     return frame.result;
   }
 
-  static bool matches(const RWCRegexp& pattern, const RWEString& name) {
-    std::size_t length = 0;
-    return pattern.index(name, &length, 0) == 0 && length == name.length();
-  }
-
   // Compiled once per directive for the whole translation.
   const RWCRegexp& patternOf(const FormFileEntry& directive) {
     std::unique_ptr<RWCRegexp>& compiled = patterns_[&directive];
@@ -265,73 +323,37 @@ class SubentriesTranslation {
 }  // namespace
 
 ZtXMLElement* ZtXMLFFETranslator::translate(FormFileEntry& entry, FormFileEntry* directive) {
-  std::unique_ptr<ZtXMLElement> element(new ZtXMLElement(nullptr, entry.name));
-  if (translateEntry(*element, entry, directive) == 0) return nullptr;
-  return element.release();
+  std::unique_ptr<ZtXMLElement> element;
+  const int done = unlessOutOfMemory("translate", [&] {
+    element.reset(new ZtXMLElement(nullptr, entry.name));
+    return translateEntry(*element, entry, directive);
+  });
+  return done != 0 ? element.release() : nullptr;
 }
 
 int ZtXMLFFETranslator::translateEntry(ZtXMLElement& element, FormFileEntry& entry,
                                        FormFileEntry* directive) {
-  switch (translateHead(element, entry, directive)) {
-    case Head::failed:
-      return 0;
-    case Head::done:
-      return 1;
-    case Head::subentriesLeft:
-      break;
-  }
-  return SubentriesTranslation().run(element, entry, subentriesDirective(directive));
+  return unlessOutOfMemory("translateEntry", [&] {
+    switch (translateHead(element, entry, directive)) {
+      case Head::failed:
+        return 0;
+      case Head::done:
+        return 1;
+      case Head::subentriesLeft:
+        break;
+    }
+    return SubentriesTranslation().run(element, entry, subentriesDirective(directive));
+  });
 }
 
 int ZtXMLFFETranslator::translateStrings(ZtXMLElement& element, FormFileEntry& entry,
                                          FormFileEntry* directive) {
-  const int count = static_cast<int>(entry.strings.size());
-  std::size_t nextDirective = 0;
-  for (int k = 0; k < count; ++k) {
-    FormFileEntry* d = nullptr;
-    if (directive != nullptr && nextDirective < directive->subentries.size()) {
-      d = directive->subentries[nextDirective++].get();
-    }
-    if (d == nullptr) {
-      RWEString rest;
-      entry.concatStrings(rest, k, nullptr, " ", 0);
-      element.appendCharacterData(rest);
-      return 1;
-    }
-    const std::size_t given = d->strings.size();
-    RWEString value;
-    if (d->name == "ATTRIBUTE" && attributeName(*d, 0) != nullptr) {
-      const RWEString name = *attributeName(*d, 0);
-      if (given == 1) {
-        entry.getvalue(value, k, nullptr);
-        element.setAttribute(name, value, 0);
-        continue;
-      }
-      element.setAttribute(name, joined(entry, k, *d, 2, 0), 0);
-      return 1;
-    }
-    if (d->name == "CDATA" || d->name == "TEXT") {
-      const bool cdata = d->name == "CDATA";
-      if (given == 0) {
-        entry.getvalue(value, k, nullptr);
-      } else {
-        value = joined(entry, k, *d, 1, cdata ? flagLength(*d, 2) : 0);
-        k = count;
-      }
-      if (cdata) {
-        element.appendCharacterData(value);
-      } else {
-        element.appendText(value);
-      }
-      continue;
-    }
-    reportUnrecognised("translateStrings", "string", d->name);
-    return 0;
-  }
-  return 1;
+  return unlessOutOfMemory("translateStrings",
+                           [&] { return stringsStep(element, entry, directive); });
 }
 
 int ZtXMLFFETranslator::translateSubentries(ZtXMLElement& element, FormFileEntry& entry,
                                             FormFileEntry* directive) {
-  return SubentriesTranslation().run(element, entry, directive);
+  return unlessOutOfMemory("translateSubentries",
+                           [&] { return SubentriesTranslation().run(element, entry, directive); });
 }

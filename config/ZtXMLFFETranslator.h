@@ -9,7 +9,11 @@
 // reported on std::cerr, one report at a time under
 // ZtOutputStreamLock::_ostream_lock. Entries of any depth are translated
 // without recursion. Nothing is thrown here; exceptions of the element
-// operations pass through.
+// operations pass through, except running out of memory: each operation then
+// reports "ERROR: ZtXMLFFETranslator::<operation>(...) out of memory" and fails
+// by its result (translate destroys its element), leaving the output made so
+// far. Names are matched against subentry patterns in time linear in the
+// name's length.
 #ifndef ZTXML_CONFIG_ZTXMLFFETRANSLATOR_H
 #define ZTXML_CONFIG_ZTXMLFFETRANSLATOR_H
 

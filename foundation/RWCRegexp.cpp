@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -113,8 +114,9 @@ struct Alternatives {
   }
 };
 
-// 0 when regcomp may compile pattern, else the error code refusing it.
-int refusal(const char* s, std::size_t n) {
+// 0 when regcomp may compile pattern, else the error code refusing it. The
+// positions of the ')' that close no group (literal bytes) go to strayClose.
+int refusal(const char* s, std::size_t n, std::vector<std::size_t>& strayClose) {
   std::vector<Alternatives> outer;  // the groups enclosing the current one
   Alternatives current;
   Cost last{0, 0, false};  // the item a repetition would apply to; size 0: none
@@ -170,6 +172,7 @@ int refusal(const char* s, std::size_t n) {
         break;
       case ')':  // literal when no group is open
         if (outer.empty()) {
+          strayClose.push_back(i);
           last = {1, 0, false};
         } else {
           last = current.group();
@@ -198,6 +201,11 @@ int refusal(const char* s, std::size_t n) {
 
 struct RWCRegexp::Compiled {
   regex_t re;
+  // "^(pattern)$" with the stray ')' escaped: regexec tries an anchored
+  // pattern at the first byte only, so matching a whole subject costs one
+  // pass, where searching tries every start (n^2 for "(a|b)*x" on n letters).
+  regex_t whole;
+  bool hasWhole = false;
 };
 
 RWCRegexp::RWCRegexp(const char* pattern) : pattern_(pattern) { compile(); }
@@ -215,30 +223,61 @@ RWCRegexp& RWCRegexp::operator=(const RWCRegexp& other) {
 }
 
 RWCRegexp::~RWCRegexp() {
-  if (compiled_) regfree(&compiled_->re);
+  if (!compiled_) return;
+  regfree(&compiled_->re);
+  if (compiled_->hasWhole) regfree(&compiled_->whole);
 }
 
 void RWCRegexp::compile() {
-  status_ = refusal(pattern_.data(), pattern_.length());
+  std::vector<std::size_t> strayClose;
+  status_ = refusal(pattern_.data(), pattern_.length(), strayClose);
   if (status_ != 0) return;
   compiled_.reset(new Compiled);
   status_ = regcomp(&compiled_->re, pattern_.data(), REG_EXTENDED);
-  if (status_ != 0) compiled_.reset();
+  if (status_ != 0) {
+    compiled_.reset();
+    return;
+  }
+  std::string whole = "^(";
+  std::size_t from = 0;
+  for (std::size_t at : strayClose) {
+    whole.append(pattern_.data() + from, at - from).append("\\)");
+    from = at + 1;
+  }
+  whole.append(pattern_.data() + from, pattern_.length() - from).append(")$");
+  compiled_->hasWhole = regcomp(&compiled_->whole, whole.c_str(), REG_EXTENDED) == 0;
 }
 
-std::size_t RWCRegexp::index(const RWCString& subject, std::size_t* matchLength,
-                             std::size_t start) const {
-  if (!compiled_ || start > subject.length()) return RW_NPOS;
+namespace {
+
+// regexec over subject[start, end of subject), NUL bytes included.
+bool search(const regex_t& re, const RWCString& subject, std::size_t start, regmatch_t& m) {
   if (subject.length() > static_cast<std::size_t>(std::numeric_limits<regoff_t>::max())) {
     throw std::length_error("RWCRegexp::index - subject too long to search");
   }
   // REG_STARTEND bounds the subject explicitly, so NUL bytes are ordinary
   // bytes and no copy of the tail is needed.
-  regmatch_t m[1];
-  m[0].rm_so = static_cast<regoff_t>(start);
-  m[0].rm_eo = static_cast<regoff_t>(subject.length());
+  m.rm_so = static_cast<regoff_t>(start);
+  m.rm_eo = static_cast<regoff_t>(subject.length());
   const int flags = REG_STARTEND | (start > 0 ? REG_NOTBOL : 0);
-  if (regexec(&compiled_->re, subject.data(), 1, m, flags) != 0) return RW_NPOS;
-  if (matchLength != nullptr) *matchLength = static_cast<std::size_t>(m[0].rm_eo - m[0].rm_so);
-  return static_cast<std::size_t>(m[0].rm_so);
+  return regexec(&re, subject.data(), 1, &m, flags) == 0;
+}
+
+}  // namespace
+
+std::size_t RWCRegexp::index(const RWCString& subject, std::size_t* matchLength,
+                             std::size_t start) const {
+  if (!compiled_ || start > subject.length()) return RW_NPOS;
+  regmatch_t m;
+  if (!search(compiled_->re, subject, start, m)) return RW_NPOS;
+  if (matchLength != nullptr) *matchLength = static_cast<std::size_t>(m.rm_eo - m.rm_so);
+  return static_cast<std::size_t>(m.rm_so);
+}
+
+bool RWCRegexp::matchesAll(const RWCString& subject) const {
+  if (!compiled_) return false;
+  regmatch_t m;
+  if (compiled_->hasWhole) return search(compiled_->whole, subject, 0, m);
+  return search(compiled_->re, subject, 0, m) && m.rm_so == 0 &&
+         static_cast<std::size_t>(m.rm_eo) == subject.length();
 }

@@ -39,6 +39,10 @@ class ZTXML_EXPORT RWCRegexp {
   // rather than searching only part of it.
   std::size_t index(const RWCString& subject, std::size_t* matchLength,
                     std::size_t start = 0) const;
+  // True when the first match in subject is the whole subject (index gives 0
+  // and the subject's length), found in time linear in the subject's length;
+  // false for a pattern that did not compile. Throws as index does.
+  bool matchesAll(const RWCString& subject) const;
 
  private:
   struct Compiled;

@@ -127,6 +127,11 @@ TEST(ZtXMLFFETranslator, TranslatesUnderDirectives) {
        "E{C'(S x\n  (T \"y z\"))'}", ""},
       {"(E (A1) (B) (A2))", "(ENTRY p (SUBENTRIES (ENTRY A.) (TEXT B)))", "E{A1|A2|T''}", ""},
       {"(E (AB))", "(ENTRY p (SUBENTRIES (ENTRY A)))", "E", kUnmatched},
+      {"(E (abx) (abab) (x))", "(ENTRY p (SUBENTRIES (ENTRY \"(a|b)*x\")))", "E{abx|x}",
+       kUnmatched},
+      {"(E (ab) (b))", "(ENTRY p (SUBENTRIES (ENTRY \"^a|b$\")))", "E{b}", kUnmatched},
+      // A ')' that closes no group is a literal byte.
+      {"(E (\"a)\") (b) (a))", "(ENTRY p (SUBENTRIES (ENTRY \"a)|b\")))", "E{a)|b}", kUnmatched},
       {"(E (A))", "(ENTRY p (SUBENTRIES (FOO)))", "E", ""},
       {"(E (P 1) (Q))", "(ENTRY p (SUBENTRIES (ATTRIBUTE P) (ENTRY Q)))", "null",
        "ZtXMLFFETranslator::translateSubentries(...), ERROR: unrecognised subentry translation "

@@ -47,6 +47,46 @@ TEST(RWCRegexp, FindsTheFirstMatchAtOrAfterStart) {
   }
 }
 
+// matchesAll agrees with "index gives 0 and the subject's length".
+TEST(RWCRegexp, MatchesAllTellsAWholeSubjectMatch) {
+  struct Case {
+    const char* pattern;
+    std::string subject;
+    bool want;
+  };
+  const Case cases[] = {
+      {"(a|b)*x", "abx", true},
+      {"(a|b)*x", "abxa", false},
+      {"(a|b)*x", repeated("ab", 1000), false},
+      {"(a|b)*x", repeated("ab", 1000) + "x", true},
+      {"a|ab", "ab", true},  // the longest match at 0 counts
+      {"^a|b$", "ab", false},
+      {"^a|b$", "b", true},
+      {"a$b", "ab", false},
+      {"a)", "a)", true},  // a ')' that closes no group is a byte
+      {"a)", "a", false},
+      {"a)|b", "b", true},
+      {"a)|b", "a", false},
+      {"(a)|b)", "b)", true},
+      {"(a)|b)", "a", true},
+      {"[)]x", ")x", true},
+      {"\\)", ")", true},
+      {".*", "", true},
+      {"b+", std::string("\0bb", 3), false},
+      {"[^a]b+", std::string("\0bb", 3), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " on " + c.subject.substr(0, 20));
+    const RWCRegexp re(c.pattern);
+    ASSERT_EQ(re.status(), 0);
+    EXPECT_EQ(re.matchesAll(c.subject), c.want);
+    std::size_t length = 0;
+    const bool byIndex = re.index(c.subject, &length, 0) == 0 && length == c.subject.size();
+    EXPECT_EQ(byIndex, c.want);
+  }
+  EXPECT_FALSE(RWCRegexp("(").matchesAll("("));
+}
+
 TEST(RWCRegexp, InvalidPatternHasStatusAndNeverMatches) {
   const RWCRegexp bad("[unclosed");
   EXPECT_NE(bad.status(), 0);
