@@ -351,8 +351,12 @@ ZtXMLNode* ZtXMLElement::replaceChild(ZtXMLNode* newChild, ZtXMLNode* oldChild) 
 ZtXMLNode* ZtXMLElement::removeChild(ZtXMLNode* node) {
   if (node == nullptr) return nullptr;
   const std::size_t i = children_.index(node);
-  if (i == RW_NPOS) return nullptr;
-  children_.removeAt(i);
+  return i == RW_NPOS ? nullptr : removeChildAt(static_cast<int>(i));
+}
+
+ZtXMLNode* ZtXMLElement::removeChildAt(int index) {
+  ZtXMLNode* node = getChildNode(index);
+  children_.removeAt(static_cast<std::size_t>(index));
   unlinkChild(node);
   return node;
 }

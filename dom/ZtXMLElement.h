@@ -86,6 +86,10 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
   // Detaches and returns node (found by identity); the caller owns it. Null when
   // node is null or not a child.
   ZtXMLNode* removeChild(ZtXMLNode* node);
+  // Detaches and returns the child at index; the caller owns it. Throws
+  // RWBoundsErr outside 0..count-1. Costs one step per later child, so
+  // emptying a list from its end is linear.
+  ZtXMLNode* removeChildAt(int index);
   // The child at index, still owned by this element. Throws RWBoundsErr outside
   // 0..count-1.
   ZtXMLNode* getChildNode(int index) const {

@@ -209,6 +209,94 @@ TEST(XMLCU, FileElementsGiveTheFileOrTheMarker) {
   unlink(fifo.c_str());
 }
 
+class FileLimit : public testing::Test {
+ protected:
+  ~FileLimit() override { XMLCU::setFileSizeLimit(XMLCU::kDefaultFileSizeLimit); }
+
+  static std::string tooLarge(const std::string& path) {
+    return "XMLCU::constructString(): Error: file larger than the limit of FILE contents: \"" +
+           path + "\"\n";
+  }
+  static std::string marker(const std::string& path) {
+    return "XXX File \"" + path + "\" not found XXX";
+  }
+};
+
+TEST_F(FileLimit, FileContentsOfOneValueStopAtTheLimit) {
+  EXPECT_EQ(XMLCU::fileSizeLimit(), std::size_t{64} << 20);
+  XMLCU::setFileSizeLimit(16);
+  EXPECT_EQ(XMLCU::fileSizeLimit(), 16u);
+  const std::string f16 = writeFile("sixteen", std::string(16, 's'));
+  const std::string f17 = writeFile("seventeen", std::string(17, 'v'));
+  const std::string f10 = writeFile("ten", std::string(10, 't'));
+  const std::string f6 = writeFile("six", std::string(6, 'x'));
+  const std::string empty = writeFile("none", "");
+  auto file = [](const std::string& path) { return "<FILE Name='" + path + "'/>"; };
+  struct Case {
+    std::string xml;
+    std::string want;
+    std::string reports;
+  };
+  const Case cases[] = {
+      {file(f16), std::string(16, 's'), ""},
+      {"a" + file(f17) + "b", "a" + marker(f17) + "b", tooLarge(f17)},
+      {file(f10) + file(f6), std::string(10, 't') + std::string(6, 'x'), ""},
+      {file(f10) + file(f10) + file(f6), std::string(10, 't') + marker(f10) + std::string(6, 'x'),
+       tooLarge(f10)},
+      {file(f16) + file(empty), std::string(16, 's'), ""},
+      {file(f17) + file(f16), marker(f17) + std::string(16, 's'), tooLarge(f17)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    std::unique_ptr<ZtXMLElement> e = parse(("<V>" + c.xml + "</V>").c_str());
+    CerrCapture cerr;
+    EXPECT_EQ(XMLCU::constructString(*e, nullptr, 1).std(), c.want);
+    EXPECT_EQ(cerr.text(), c.reports);
+  }
+}
+
+// A sparse file states a size it never stores; a file of /proc states none
+// and never ends. Neither is read beyond the limit.
+TEST_F(FileLimit, HugeAndEndlessFilesGiveTheMarker) {
+  const std::string sparse = writeFile("sparse", "");
+  ASSERT_EQ(truncate(sparse.c_str(), off_t{8} << 30), 0);
+  std::vector<std::string> paths{sparse};
+  const char* const endless = "/proc/self/pagemap";
+  struct stat info;
+  if (stat(endless, &info) == 0 && access(endless, R_OK) == 0) paths.push_back(endless);
+  for (std::size_t limit : {XMLCU::kDefaultFileSizeLimit, std::size_t{4096}}) {
+    XMLCU::setFileSizeLimit(limit);
+    for (const std::string& path : paths) {
+      SCOPED_TRACE(testing::Message() << path << " limit " << limit);
+      std::unique_ptr<ZtXMLElement> e = parse(("<V>a<FILE Name='" + path + "'/>b</V>").c_str());
+      CerrCapture cerr;
+      EXPECT_EQ(XMLCU::constructString(*e, nullptr, 1).std(), "a" + marker(path) + "b");
+      EXPECT_EQ(cerr.text(), tooLarge(path));
+    }
+  }
+  unlink(sparse.c_str());
+}
+
+TEST(XMLCU, ExpandParametersKeepsTheNodesItSplits) {
+  std::unique_ptr<ZtXMLElement> e = parse("<V>a $A b<STRING>c $B</STRING><X/>$C</V>");
+  const ZtXMLNode* const before[] = {e->getChildNode(0), e->getChildNode(1), e->getChildNode(2),
+                                     e->getChildNode(3)};
+  const ZtXMLNode* const stringText = e->getNamedElement("STRING")->getChildNode(0);
+  XMLCU::expandParameters(*e);
+  EXPECT_EQ(describe(*e),
+            "V{T'a '|PARAMETER[Name=A]|C' b'|STRING{T'c '}|PARAMETER[Name=B]|X|"
+            "PARAMETER[Name=C]|T''}");
+  ASSERT_EQ(e->getChildNodeCount(), 8);
+  EXPECT_EQ(e->getChildNode(0), before[0]);
+  EXPECT_EQ(e->getChildNode(3), before[1]);
+  EXPECT_EQ(e->getChildNode(5), before[2]);
+  EXPECT_EQ(e->getChildNode(7), before[3]);
+  EXPECT_EQ(e->getNamedElement("STRING")->getChildNode(0), stringText);
+  for (int i = 0; i < e->getChildNodeCount(); ++i) {
+    EXPECT_EQ(e->getChildNode(i)->getParentNode(), e.get());
+  }
+}
+
 TEST(XMLCU, ParametersInEntryListsEachNameOnce) {
   struct Case {
     const char* xml;
@@ -240,6 +328,33 @@ TEST(XMLCU, ParametersInEntryListsEachNameOnce) {
     const int added = XMLCU::parametersInEntry(names, *e, nullptr);
     EXPECT_EQ(added, static_cast<int>(c.after.size() - c.before.size()));
     EXPECT_EQ(strings(names), c.after);
+    names.clearAndDestroy();
+  }
+}
+
+// The suffix is the first ':' after the last '.' that has a byte after it.
+TEST(XMLCU, ParametersInEntrySuffixOfLongNames) {
+  const std::string colons(5000, ':');
+  struct Case {
+    std::string name;
+    std::string listed;
+  };
+  const Case cases[] = {
+      {colons + ".", colons + "."},
+      {"a" + colons, "a"},
+      {"a.b" + colons + "x", "a.b"},
+      {"a:" + colons + ".b:", "a:" + colons + ".b:"},
+      {"a:" + colons + ".b::", "a:" + colons + ".b"},
+      {":x", ""},
+      {".:x:y", "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 20));
+    ZtXMLElement value(nullptr, "V");
+    value.appendElement("PARAMETER")->setAttribute("Name", c.name, 0);
+    RWOrdered names;
+    EXPECT_EQ(XMLCU::parametersInEntry(names, value, nullptr), 1);
+    EXPECT_EQ(strings(names), std::vector<std::string>{c.listed});
     names.clearAndDestroy();
   }
 }
