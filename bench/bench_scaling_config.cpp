@@ -74,6 +74,26 @@ void BM_ExpandParametersTextChildren(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandParametersTextChildren)->Apply(scaling<25000>);
 
+// One text child holding n references.
+void BM_ExpandParametersOneText(benchmark::State& state) {
+  const int references = static_cast<int>(state.range(0));
+  std::string text;
+  for (int i = 0; i < references; ++i) text += "x $A ";
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto value = std::make_unique<ZtXMLElement>(nullptr, "V");
+    value->appendCharacterData(text);
+    state.ResumeTiming();
+    XMLCU::expandParameters(*value);
+    benchmark::DoNotOptimize(value->getChildNodeCount());
+    state.PauseTiming();
+    value.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(references);
+}
+BENCHMARK(BM_ExpandParametersOneText)->Apply(scaling<25000>);
+
 void BM_ParametersInEntryColons(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   ZtXMLElement value(nullptr, "V");

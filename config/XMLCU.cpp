@@ -110,8 +110,9 @@ std::size_t suffixStart(const RWEString& name) {
   return colon != std::string_view::npos && colon + 1 < text.size() ? colon : RW_NPOS;
 }
 
-ZtXMLElement* newParameter(const RWEString& text, std::size_t at, std::size_t length) {
-  ZtXMLElement* parameter = new ZtXMLElement(nullptr, "PARAMETER");
+// Owned until it is in the tree: setting its name may run out of memory.
+std::unique_ptr<ZtXMLNode> newParameter(const RWEString& text, std::size_t at, std::size_t length) {
+  std::unique_ptr<ZtXMLElement> parameter(new ZtXMLElement(nullptr, "PARAMETER"));
   parameter->setAttribute("Name", RWEString(text.data() + at + 1, length - 1), 0);
   return parameter;
 }
@@ -129,35 +130,14 @@ RWEString XMLCU::attributeOrCDATA(ZtXMLElement* element, const char* name) {
 // Each text is searched once from left to right: the pieces between its
 // references go back into the node that held them and into new character-data
 // nodes, exactly as if every rest were searched again from its own start.
-// The new child list is planned first and put in place at the end, so every
-// allocation comes before the element changes, and the list is rebuilt once
-// instead of shifting its tail for each insertion (200,000 text children took
-// 3.6 s, now 40 ms).
+// The new nodes and texts are made first and put in place at the end, so every
+// allocation comes before the element changes, and all nodes go into the list
+// in one pass instead of shifting its tail for each (200,000 text children
+// took 3.6 s, now 0.1 s).
 void XMLCU::expandParameters(ZtXMLElement& element) {
-  struct Slot {
-    ZtXMLNode* original;  // a child kept, or null for fresh
-    std::unique_ptr<ZtXMLNode> fresh;
-  };
-  // The node that will hold the text from the current position on, and the
-  // slot it takes once the next reference is known.
-  struct Holder {
-    ZtXMLNode* original;
-    std::unique_ptr<ZtXMLCharacterData> fresh;
-    ZtXMLCharacterData* text;
-  };
-  std::vector<Slot> slots;
-  std::vector<std::pair<ZtXMLCharacterData*, RWEString>> texts;  // for kept nodes
+  std::vector<std::pair<int, std::unique_ptr<ZtXMLNode>>> fresh;  // by the index they go before
+  std::vector<std::pair<ZtXMLCharacterData*, RWEString>> texts;   // of the nodes scanned
   const int count = element.getChildNodeCount();
-  auto place = [&](Holder& holder, const RWEString& text, std::size_t from, std::size_t to) {
-    RWEString piece(text.data() + from, to - from);
-    if (holder.fresh) {
-      holder.fresh->data = std::move(piece);
-      slots.push_back({nullptr, std::move(holder.fresh)});
-    } else {
-      texts.emplace_back(holder.text, std::move(piece));
-      slots.push_back({holder.original, nullptr});
-    }
-  };
   for (int i = 0; i < count; ++i) {
     ZtXMLNode* child = element.getChildNode(i);
     ZtXMLCharacterData* scanned = asText(child);
@@ -165,39 +145,47 @@ void XMLCU::expandParameters(ZtXMLElement& element) {
       ZtXMLElement* string = asElement(child);
       if (isNamed(string, "STRING")) scanned = string->getCharacterData();
     }
-    std::size_t length = 0;
-    std::size_t at = scanned != nullptr ? findReference(scanned->data, 0, &length) : RW_NPOS;
-    if (at == RW_NPOS) {
-      slots.push_back({child, nullptr});
-      continue;
-    }
+    if (scanned == nullptr) continue;
     const RWEString& text = scanned->data;
-    Holder holder{child, nullptr, scanned};
-    std::size_t start = 0;  // where the holder's text begins in text
-    bool holding = true;
-    for (; at != RW_NPOS; at = findReference(text, start, &length)) {
-      if (at > start) place(holder, text, start, at);
-      slots.push_back({nullptr, std::unique_ptr<ZtXMLNode>(newParameter(text, at, length))});
-      const bool split = at > start;
-      start = at + length;
+    // The text from start on goes to the scanned node until text before a
+    // reference takes it; then new nodes follow the child, and the text goes
+    // to a new rest node placed once its own end is known.
+    int at = i;
+    std::unique_ptr<ZtXMLCharacterData> rest;
+    auto place = [&](std::size_t from, std::size_t to) {
+      RWEString piece(text.data() + from, to - from);
+      if (rest) {
+        rest->data = std::move(piece);
+        fresh.emplace_back(at, std::move(rest));
+      } else {
+        texts.emplace_back(scanned, std::move(piece));
+        at = i + 1;
+      }
+    };
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool holding = true;  // some node still takes the text from start on
+    for (std::size_t found = findReference(text, 0, &length); found != RW_NPOS;
+         found = findReference(text, start, &length)) {
+      const bool split = found > start;
+      if (split) place(start, found);
+      fresh.emplace_back(at, newParameter(text, found, length));
+      start = found + length;
       if (!split) continue;
       if (start == text.length()) {
         holding = false;
         break;
       }
-      holder = Holder{nullptr, std::make_unique<ZtXMLCharacterData>(nullptr), nullptr};
-      holder.text = holder.fresh.get();
+      rest.reset(new ZtXMLCharacterData(nullptr));
     }
-    if (holding) place(holder, text, start, text.length());
+    if (holding && start > 0) place(start, text.length());  // start > 0: a reference was found
   }
-  if (texts.empty()) return;
-  element.setChildNodeCapacity(
-      static_cast<unsigned>(slots.size() - static_cast<std::size_t>(count)));
-  // Nothing below allocates: the list has room for every slot.
-  for (int i = count; i-- > 0;) element.removeChildAt(i);
-  for (Slot& slot : slots) {
-    element.appendChild(slot.original != nullptr ? slot.original : slot.fresh.release());
-  }
+  if (fresh.empty()) return;
+  std::vector<std::pair<int, ZtXMLNode*>> nodes;
+  nodes.reserve(fresh.size());
+  for (const auto& node : fresh) nodes.emplace_back(node.first, node.second.get());
+  element.insertChildrenAt(nodes);
+  for (auto& node : fresh) node.second.release();
   for (auto& text : texts) text.first->data = std::move(text.second);
 }
 

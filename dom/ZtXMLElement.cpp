@@ -336,6 +336,38 @@ void ZtXMLElement::insertAt(int index, ZtXMLNode* node) {
   insertChild(static_cast<unsigned>(index), node, "insertAt");
 }
 
+void ZtXMLElement::insertChildrenAt(const std::vector<std::pair<int, ZtXMLNode*>>& nodes) {
+  const char* const operation = "insertChildrenAt";
+  const std::size_t count = children_.entries();
+  std::size_t checked = 0;
+  try {
+    for (int last = 0; checked < nodes.size(); ++checked) {
+      const int index = nodes[checked].first;
+      if (index < last || static_cast<std::size_t>(index) > count) {
+        misuse(operation, "indices out of order or out of range");
+      }
+      last = index;
+      checkNewChild(nodes[checked].second, operation);
+      nodes[checked].second->inChildList_ = true;  // so a second copy is refused
+    }
+    children_.freeSpace(nodes.size());
+  } catch (...) {
+    for (std::size_t i = 0; i < checked; ++i) nodes[i].second->inChildList_ = false;
+    throw;
+  }
+  // The list grows at its end (room is made), then every child moves to its
+  // place once, from the back.
+  for (std::size_t i = 0; i < nodes.size(); ++i) children_.append(nullptr);
+  std::size_t to = children_.entries();
+  std::size_t from = count;
+  for (std::size_t i = nodes.size(); i-- > 0;) {
+    const std::size_t index = static_cast<std::size_t>(nodes[i].first);
+    while (from > index) children_[--to] = children_[--from];
+    children_[--to] = nodes[i].second;
+    linkChild(nodes[i].second);
+  }
+}
+
 ZtXMLNode* ZtXMLElement::replaceChild(ZtXMLNode* newChild, ZtXMLNode* oldChild) {
   // Replacing a child by itself would hand the caller a node the list still owns.
   if (newChild == oldChild) return nullptr;
@@ -351,12 +383,8 @@ ZtXMLNode* ZtXMLElement::replaceChild(ZtXMLNode* newChild, ZtXMLNode* oldChild) 
 ZtXMLNode* ZtXMLElement::removeChild(ZtXMLNode* node) {
   if (node == nullptr) return nullptr;
   const std::size_t i = children_.index(node);
-  return i == RW_NPOS ? nullptr : removeChildAt(static_cast<int>(i));
-}
-
-ZtXMLNode* ZtXMLElement::removeChildAt(int index) {
-  ZtXMLNode* node = getChildNode(index);
-  children_.removeAt(static_cast<std::size_t>(index));
+  if (i == RW_NPOS) return nullptr;
+  children_.removeAt(i);
   unlinkChild(node);
   return node;
 }

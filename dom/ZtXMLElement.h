@@ -8,6 +8,8 @@
 #define ZTXML_DOM_ZTXMLELEMENT_H
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "../foundation/MultiplyingIncrementer.h"
 #include "../foundation/RWEOrdered.h"
@@ -80,16 +82,18 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
   // Inserts node at index, taken as unsigned and limited to the child count, so
   // a negative index or one past the end appends.
   void insertAt(int index, ZtXMLNode* node);
+  // Inserts each node before the child that stands at its index now (the count
+  // appends; nodes of one index keep their order), in one pass over the list
+  // where insertAt would shift it once per node. Indices must not decrease and
+  // lie in 0..count. Every node is checked as insertAt checks it (a node given
+  // twice is refused too); on any throw nothing changes.
+  void insertChildrenAt(const std::vector<std::pair<int, ZtXMLNode*>>& nodes);
   // Puts newChild in oldChild's place and returns oldChild, detached; the caller
   // owns it. Null when oldChild is not a child or is newChild itself (no change).
   ZtXMLNode* replaceChild(ZtXMLNode* newChild, ZtXMLNode* oldChild);
   // Detaches and returns node (found by identity); the caller owns it. Null when
   // node is null or not a child.
   ZtXMLNode* removeChild(ZtXMLNode* node);
-  // Detaches and returns the child at index; the caller owns it. Throws
-  // RWBoundsErr outside 0..count-1. Costs one step per later child, so
-  // emptying a list from its end is linear.
-  ZtXMLNode* removeChildAt(int index);
   // The child at index, still owned by this element. Throws RWBoundsErr outside
   // 0..count-1.
   ZtXMLNode* getChildNode(int index) const {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dom/ZtXMLCharacterData.h"
 #include "dom/ZtXMLElement.h"
@@ -160,6 +163,72 @@ TEST(ElementChildren, MisuseIsRefusedWithoutChangingTheTree) {
     EXPECT_EQ(childList(f.other), "foreign");
     EXPECT_EQ(f.root.getParentNode(), nullptr);
     EXPECT_EQ(f.foreign->getParentNode(), &f.other);
+  }
+}
+
+TEST(ElementChildren, InsertChildrenAtPlacesEveryNodeInOnePass) {
+  struct Case {
+    std::vector<int> indices;  // of the new nodes n0, n1, ...
+    const char* want;          // empty: refused
+  };
+  const Case cases[] = {
+      {{}, "a,b,c"},
+      {{0}, "n0,a,b,c"},
+      {{3}, "a,b,c,n0"},
+      {{0, 0, 2, 3, 3}, "n0,n1,a,b,n2,c,n3,n4"},
+      {{1, 1}, "a,n0,n1,b,c"},
+      {{1, 0}, ""},
+      {{4}, ""},
+      {{-1}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.indices.size());
+    Family f;
+    std::vector<std::unique_ptr<ZtXMLElement>> fresh;
+    std::vector<std::pair<int, ZtXMLNode*>> nodes;
+    for (std::size_t i = 0; i < c.indices.size(); ++i) {
+      fresh.emplace_back(new ZtXMLElement(nullptr, "n" + std::to_string(i)));
+      nodes.emplace_back(c.indices[i], fresh.back().get());
+    }
+    if (*c.want == '\0') {
+      EXPECT_THROW(f.root.insertChildrenAt(nodes), ZtException);
+      EXPECT_EQ(childList(f.root), "a,b,c");
+      continue;
+    }
+    f.root.insertChildrenAt(nodes);
+    EXPECT_EQ(childList(f.root), c.want);
+    for (auto& node : fresh) EXPECT_EQ(node.release()->getParentNode(), &f.root);
+  }
+}
+
+TEST(ElementChildren, InsertChildrenAtRefusesWhatInsertAtRefuses) {
+  struct Case {
+    const char* what;
+    std::function<ZtXMLNode*(Family&)> second;  // after a fresh node at index 0
+    const char* message;
+  };
+  const Case cases[] = {
+      {"null", [](Family&) { return nullptr; }, "ZtXMLElement::insertChildrenAt - null node"},
+      {"a child", [](Family& f) { return f.b; },
+       "ZtXMLElement::insertChildrenAt - node is already a child of this element"},
+      {"a foreign node", [](Family& f) { return f.foreign; },
+       "ZtXMLElement::insertChildrenAt - node already has another parent"},
+      {"the first node again", [](Family& f) { return f.x; },
+       "ZtXMLElement::insertChildrenAt - node already has another parent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Family f;
+    try {
+      f.root.insertChildrenAt({{0, f.x}, {1, c.second(f)}});
+      ADD_FAILURE() << "no exception";
+    } catch (const ZtException& e) {
+      EXPECT_STREQ(e.why(), c.message);
+    }
+    EXPECT_EQ(childList(f.root), "a,b,c");
+    EXPECT_EQ(f.x->getParentNode(), nullptr);
+    f.root.appendChild(f.x);  // x is still free to go into a list
+    EXPECT_EQ(childList(f.root), "a,b,c,x");
   }
 }
 
