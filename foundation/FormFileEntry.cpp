@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -81,6 +82,8 @@ class Reader {
 
   std::size_t errorPosition() const { return errorPosition_; }
   const char* errorReason() const { return errorReason_; }
+  // How far reading got.
+  std::size_t position() const { return pos_; }
 
  private:
   bool fail(std::size_t at, const char* reason) {
@@ -333,7 +336,17 @@ FormFileEntry::~FormFileEntry() {
 int FormFileEntry::readFromString(const char* text) {
   Reader reader(text != nullptr ? text : "");
   FormFileEntry read;
-  if (!reader.parse(read)) {
+  bool parsed = false;
+  try {
+    parsed = reader.parse(read);
+  } catch (const std::bad_alloc&) {
+    // A failure by result, as for bad text; the reason fits in place, so
+    // reporting it takes no memory.
+    errorPosition_ = reader.position();
+    errorReason_ = RWEString("out of memory");
+    return 0;
+  }
+  if (!parsed) {
     errorPosition_ = reader.errorPosition();
     errorReason_ = RWEString(reader.errorReason());
     return 0;

@@ -35,7 +35,8 @@ class ZTXML_EXPORT FormFileEntry {
   // Replaces this entry by the one entry that text holds (blanks may surround
   // it; a null text reads as empty): non-zero on success. On bad text returns
   // 0, keeps the entry as it was, and sets errorPosition() (byte offset) and
-  // errorReason(); both are cleared by a successful read.
+  // errorReason(); both are cleared by a successful read. Running out of
+  // memory is reported the same way, with the reason "out of memory".
   int readFromString(const char* text);
   std::size_t errorPosition() const { return errorPosition_; }
   const RWEString& errorReason() const { return errorReason_; }

@@ -1,7 +1,7 @@
-// Every allocation of a translation or an expansion fails in turn, through a
-// replaced operator new (this binary only): the operation reports failure as
-// it promises, leaves a whole tree, and leaks nothing (the sanitizer build
-// checks that).
+// Every allocation of a translation, an expansion or a form-file read fails in
+// turn, through a replaced operator new (this binary only): the operation
+// reports failure as it promises, leaves a whole tree, and leaks nothing (the
+// sanitizer build checks that).
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -98,6 +98,29 @@ TEST(OutOfMemory, ExpandParametersLeavesTheValueAsItWas) {
     EXPECT_EQ(describe(*value),
               "V{T'a '|PARAMETER[Name=A]|C' b'|STRING{T'c '}|PARAMETER[Name=B]|X|"
               "PARAMETER[Name=C:f]|T''}");
+    EXPECT_GT(k, 10);
+    break;
+  }
+}
+
+TEST(OutOfMemory, ReadFromStringFailsByItsResult) {
+  const char* const text = "(DB host \"two words\" (POOL 4 8) (USER scott (ROLE a b)))";
+  FormFileEntry want;
+  ASSERT_NE(want.readFromString(text), 0);
+  for (long k = 0;; ++k) {
+    SCOPED_TRACE(testing::Message() << "allocation " << k << " fails");
+    FormFileEntry entry;
+    ASSERT_NE(entry.readFromString("(OLD x)"), 0);
+    int read = 0;
+    const bool failed = withFailingAllocation(k, [&] { read = entry.readFromString(text); });
+    if (failed) {
+      EXPECT_EQ(read, 0);
+      EXPECT_EQ(entry.errorReason().std(), "out of memory");
+      EXPECT_EQ(entry.writeToString(" ").std(), "(OLD x)");
+      continue;
+    }
+    EXPECT_NE(read, 0);
+    EXPECT_TRUE(entry == want);
     EXPECT_GT(k, 10);
     break;
   }
