@@ -35,24 +35,37 @@ bool isNamed(const ZtXMLElement* element, const char* name) {
 
 std::atomic<std::size_t> fileLimit{XMLCU::kDefaultFileSizeLimit};
 
+// What the FILE elements of one value may still contribute.
+struct FileBudget {
+  std::size_t limit;
+  std::size_t left;
+};
+
 // Short of memory the report is dropped: the marker still stands in the result.
-void traceFile(const char* why, const RWEString& path) {
+template <class Message>
+void traceFile(Message message) {
   try {
-    const std::string message = std::string("Error: ") + why + " \"" + path.std() + "\"";
-    ZtTraceStatic::output("XMLCU::constructString()", message.c_str(), std::cerr);
+    ZtTraceStatic::output("XMLCU::constructString()", message().c_str(), std::cerr);
   } catch (const std::bad_alloc&) {
   }
 }
 
+void tracePastLimit(const RWEString& path, const FileBudget& budget) {
+  traceFile([&] {
+    return "Error: file \"" + path.std() + "\" would take the FILE contents of the value past " +
+           std::to_string(budget.limit) + " bytes";
+  });
+}
+
 // Appends the content of the regular file at path to out when it holds at most
-// budget bytes, and takes what it used from budget; false, with out as it
+// what is left of budget, and takes what it used; false, with out as it
 // was, when it cannot be opened as one, a read fails part way (a part of a
-// file must not pass for all of it), it is larger than budget or memory runs
+// file must not pass for all of it), it is larger than what is left or memory runs
 // out. The size stated by fstat is only a first test: files of /proc say 0
 // and never end, so reading stops at the first piece past the budget (whole
 // pieces: some of them refuse reads of odd sizes). FIFOs, devices and
 // directories are refused rather than read from.
-bool appendFile(RWEString& out, const RWEString& path, std::size_t& budget) {
+bool appendFile(RWEString& out, const RWEString& path, FileBudget& budget) {
   if (std::strlen(path.data()) != path.length()) return false;
   const int fd = ::open(path.data(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
@@ -62,8 +75,8 @@ bool appendFile(RWEString& out, const RWEString& path, std::size_t& budget) {
   } closer{fd};
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  if (static_cast<std::uintmax_t>(info.st_size) > budget) {
-    traceFile("file larger than the limit of FILE contents:", path);
+  if (static_cast<std::uintmax_t>(info.st_size) > budget.left) {
+    tracePastLimit(path, budget);
     return false;
   }
   try {
@@ -79,16 +92,16 @@ bool appendFile(RWEString& out, const RWEString& path, std::size_t& budget) {
         return false;
       }
       content.append(buffer.get(), static_cast<std::size_t>(n));
-      if (content.size() > budget) {
-        traceFile("file larger than the limit of FILE contents:", path);
+      if (content.size() > budget.left) {
+        tracePastLimit(path, budget);
         return false;
       }
     }
     out.append(content.data(), content.size());
-    budget -= content.size();
+    budget.left -= content.size();
     return true;
   } catch (const std::bad_alloc&) {
-    traceFile("not enough memory to read file", path);
+    traceFile([&] { return "Error: not enough memory to read file \"" + path.std() + "\""; });
     return false;
   }
 }
@@ -195,7 +208,7 @@ void XMLCU::expandParameters(ZtXMLElement& element) {
 
 RWEString XMLCU::constructString(ZtXMLElement& element, ZTConfiguration* config, int evaluate) {
   ZTConfiguration* configuration = config != nullptr ? config : GlobalCurrentConfig;
-  std::size_t fileBudget = fileSizeLimit();
+  FileBudget fileBudget{fileSizeLimit(), fileSizeLimit()};
   RWEString result;
   for (int i = 0; i < element.getChildNodeCount(); ++i) {
     ZtXMLNode* child = element.getChildNode(i);

@@ -214,8 +214,9 @@ class FileLimit : public testing::Test {
   ~FileLimit() override { XMLCU::setFileSizeLimit(XMLCU::kDefaultFileSizeLimit); }
 
   static std::string tooLarge(const std::string& path) {
-    return "XMLCU::constructString(): Error: file larger than the limit of FILE contents: \"" +
-           path + "\"\n";
+    return "XMLCU::constructString(): Error: file \"" + path +
+           "\" would take the FILE contents of the value past " +
+           std::to_string(XMLCU::fileSizeLimit()) + " bytes\n";
   }
   static std::string marker(const std::string& path) {
     return "XXX File \"" + path + "\" not found XXX";
