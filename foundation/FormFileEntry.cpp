@@ -367,8 +367,10 @@ RWEString FormFileEntry::writeToString(const char* indent) const {
 
 void FormFileEntry::print(std::ostream& out, const char* indent, int level) const {
   const std::string step = indent != nullptr ? indent : "";
-  int depth = level < 0 ? 0 : level;  // of the line being written
-  std::string margin;                 // step once per indented level of that line
+  // Depth of the line being written; a level past the limit indents as the
+  // limit does, so it starts there (and cannot overflow going down).
+  int depth = ztxml::indentSteps(level);
+  std::string margin;  // step once per indented level of that line
   for (int i = 0; i < ztxml::indentSteps(depth); ++i) margin += step;
   auto open = [&](const FormFileEntry& entry) {
     out << margin << '(';

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <sstream>
 #include <string>
 
@@ -143,8 +144,8 @@ TEST(FormFileEntry, IndentationStopsGrowingAtTheDepthLimit) {
     int depth;  // levels below the top entry
     int level;  // of print
   };
-  const Case cases[] = {{limit - 1, 0}, {limit, 0},     {limit + 1, 0},
-                        {3 * limit, 0}, {3, limit - 1}, {3, limit + 5}};
+  const Case cases[] = {{limit - 1, 0}, {limit, 0},     {limit + 1, 0}, {3 * limit, 0},
+                        {3, limit - 1}, {3, limit + 5}, {3, INT_MAX},   {3, -7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "depth " << c.depth << " level " << c.level);
     const std::string text = nested(static_cast<std::size_t>(c.depth) + 1, true);
@@ -155,12 +156,15 @@ TEST(FormFileEntry, IndentationStopsGrowingAtTheDepthLimit) {
     std::string want;
     for (int d = 0; d <= c.depth; ++d) {
       if (d > 0) want += '\n';
-      for (int i = 0; i < std::min(c.level + d, limit); ++i) want += "<>";
+      // A negative level counts as 0.
+      for (long i = 0; i < std::min<long>(std::max(c.level, 0) + long{d}, limit); ++i) {
+        want += "<>";
+      }
       want += "(a";
     }
     want.append(static_cast<std::size_t>(c.depth) + 1, ')');
     EXPECT_EQ(out.str(), want);
-    if (c.level > 0) continue;
+    if (c.level != 0) continue;
     EXPECT_EQ(deep.writeToString("<>").std(), want);
     FormFileEntry again;
     ASSERT_NE(again.readFromString(deep.writeToString("  ").data()), 0);
