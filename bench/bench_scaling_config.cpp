@@ -3,9 +3,18 @@
 // complexity class, so a cost that grows with the square shows as N^2.
 //
 // Inputs, generated: an entry or a tree nested n deep (written with
-// indentation), a value of n text children each holding a reference (expanded),
-// a parameter name of n ':' before a '.' (listed), and a subentry name of n
-// letters matched against "(a|b)*x" (translated).
+// indentation), a value of n text children each holding a reference and a
+// value of one text holding n references (expanded), a parameter name of n ':'
+// before a '.' (listed), and a subentry name of n letters matched against
+// "(a|b)*x" (translated).
+//
+// At 8n, Release build, before the costs were made linear and after:
+//   entry nested 32,000 deep, written     2.8 s (1 GB)   37 ms (12.9 MB)
+//   tree nested 32,000 deep, indented     1.3 s (2 GB)    8 ms (25.8 MB)
+//   200,000 text children expanded        3.6 s          84 ms
+//   one text of 200,000 references        41 ms          50 ms (linear before)
+//   name of 40,000 ':' listed             5.8 s           2 us
+//   name of 40,000 letters matched        2.4 s         0.5 ms
 #include <benchmark/benchmark.h>
 
 #include <memory>
