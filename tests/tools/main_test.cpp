@@ -160,3 +160,29 @@ TEST(ToolMain, OutOfMemoryIsOneLineAndStatusOne) {
     }
   }
 }
+
+TEST(ToolMain, OutputThatCannotBeWrittenIsAFailure) {
+  const std::string answer = writeTempFile(
+      "full.xml", "<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[a|b]]></OBJECT></DATA></DATASET>");
+  const std::string entry = writeTempFile("full.ffe", "(DB x)");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"table", answer, "--class", "E"},
+       "",
+       "ztxml table: cannot write: No space left on device\n"},
+      {{"dataset", "--class", "T"},
+       "a\n1\n",
+       "ztxml dataset: cannot write: No space left on device\n"},
+      {{"ffe", entry}, "", "ztxml ffe: cannot write: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const ToolResult r = runTool(c.args, c.input, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+}

@@ -202,7 +202,7 @@ int runDataset(const DatasetOptions& options) {
   }
   const RWEString document = creator.generateData(0);
   std::cout.write(document.data(), static_cast<std::streamsize>(document.length()));
-  return std::cout.flush() ? 0 : 1;
+  return finishOutput("dataset");
 }
 
 }  // namespace

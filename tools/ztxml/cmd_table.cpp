@@ -202,7 +202,7 @@ int runTable(const TableOptions& options) {
   // A class without members and without fields has nothing to show.
   if (columns > 0 && options.csv) printCsv(lines, columns);
   if (columns > 0 && !options.csv) printAligned(lines, columns);
-  return std::cout.flush() ? 0 : 1;
+  return finishOutput("table");
 }
 
 }  // namespace

@@ -38,7 +38,12 @@ bool readInput(const char* command, const char* path, std::string& text) {
 }
 
 int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy) {
-  if (ZtXMLio::writeToStream(&root, std::cout, policy) && std::cout.flush()) return 0;
+  ZtXMLio::writeToStream(&root, std::cout, policy);
+  return finishOutput(command);
+}
+
+int finishOutput(const char* command) {
+  if (std::cout.flush()) return 0;
   std::fprintf(stderr, "ztxml %s: cannot write: %s\n", command, std::strerror(errno));
   return 1;
 }

@@ -18,8 +18,12 @@ std::istream* openInput(const char* command, const char* path, std::ifstream& fi
 // report.
 bool readInput(const char* command, const char* path, std::string& text);
 
-// Writes root on standard output in pieces, holding no copy of its text; 0, or
-// 1 after "ztxml COMMAND: cannot write: reason" on standard error.
+// Writes root on standard output in pieces, holding no copy of its text;
+// then finishOutput.
 int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy);
+
+// Flushes standard output: 0, or 1 after "ztxml COMMAND: cannot write:
+// reason" on standard error when it, or any write before, failed.
+int finishOutput(const char* command);
 
 #endif  // ZTXML_TOOLS_FILES_H
