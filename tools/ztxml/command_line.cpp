@@ -60,7 +60,7 @@ int CommandLine::parse(int argc, char** argv) {
     } else {
       return usageError(name + " needs a value");
     }
-    if (option->name == kHelp.name) {
+    if (option == &options_.back()) {  // --help, always the last
       printHelp();
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
