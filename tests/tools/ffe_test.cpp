@@ -159,6 +159,14 @@ TEST(ToolFfe, RefusesNamesThatAreNotXmlNames) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, (c.where == "entry" ? entry : directive) + ":" + c.err);
   }
+  // Names beyond ASCII are names too.
+  const std::string wide =
+      writeTempFile("wide.ffe", "(caf\xc3\xa9 (\xe4\xb8\xad.\xe6\x96\x87-1 x))");
+  const ToolResult read = runTool({"ffe", wide});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out,
+            "<caf\xc3\xa9>\n  <\xe4\xb8\xad.\xe6\x96\x87-1>\n    <![CDATA[x]]>\n"
+            "  </\xe4\xb8\xad.\xe6\x96\x87-1>\n</caf\xc3\xa9>\n");
   // Names that a directive turns into text need not be names.
   const std::string entry = writeTempFile("text.ffe", "(DB (\"two words\" x))");
   const std::string directive =
