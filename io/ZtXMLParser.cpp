@@ -102,7 +102,9 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
       done_(false),
       elementNames_(kNameSetBuckets),
       attributeNames_(kNameSetBuckets),
-      units_(MarkupUnits::UNDECIDED) {
+      units_(MarkupUnits::UNDECIDED),
+      errorLine_(0),
+      errorColumn_(0) {
   XML_Parser handle = handle_.get();
   if (handle != nullptr) {
     // The family's handler, except that ZT-WINDOWS-0 is read through the
@@ -148,7 +150,7 @@ int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
   if (done_) {
     // expat refuses the input and keeps its error for errorMessage().
     XML_Parse(handle_.get(), data, static_cast<int>(length < INT_MAX ? length : INT_MAX), isFinal);
-    return 0;
+    return failed();
   }
   if (isFinal) {
     done_ = true;
@@ -223,6 +225,7 @@ int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
         return XML_Parse(handle_.get(), piece, n, final) == XML_STATUS_OK;
       });
   if (!fed || thrown_) {
+    failed();
     done_ = true;
     inCData_ = false;
     cdata_.assign("", 0);
@@ -230,6 +233,12 @@ int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
   }
   if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
   return fed;
+}
+
+int ZtXMLParser::failed() {
+  errorLine_ = XML_GetCurrentLineNumber(handle_.get());
+  errorColumn_ = XML_GetCurrentColumnNumber(handle_.get()) + 1;
+  return 0;
 }
 
 RWEString ZtXMLParser::errorMessage() const {

@@ -16,6 +16,7 @@
 #define ZTXML_IO_ZTXMLPARSER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -62,6 +63,11 @@ class ZTXML_EXPORT ZtXMLParser {
   // Message of the last error: expat's description, " at line " and the line
   // number; "Internal - Failed to create parser" when there is no expat parser.
   RWEString errorMessage() const;
+  // Where the last error was found, as expat counts when it stops: the line
+  // (from 1) and the column in characters, from 1 (expat's column + 1). Both 0
+  // while parse() has not failed, and when there is no expat parser.
+  std::uint64_t errorLine() const { return errorLine_; }
+  std::uint64_t errorColumn() const { return errorColumn_; }
 
  private:
   using NameSet = RWTPtrHashMultiSet<RWEString, RWEStringHash, std::equal_to<RWEString>>;
@@ -105,6 +111,8 @@ class ZTXML_EXPORT ZtXMLParser {
   // The non-final pieces of a UTF-16 document: fed up to the last '<' unit.
   int feedUtf16(const char* data, std::size_t length);
   int feedExpat(const char* data, std::size_t length, int isFinal);
+  // Keeps expat's current position as the error's; returns 0.
+  int failed();
 
   // The string as the client sees it: folded, then translated, as configured.
   RWEString convert(const char* data, std::size_t length) const;
@@ -131,6 +139,8 @@ class ZTXML_EXPORT ZtXMLParser {
   std::string pending_;  // tail of the last non-final piece, fed with the next
   MarkupUnits units_;
   std::exception_ptr thrown_;
+  std::uint64_t errorLine_;
+  std::uint64_t errorColumn_;
   NameCacheSlot elementCache_[kNameCacheSlots];
   NameCacheSlot attributeCache_[kNameCacheSlots];
 };

@@ -198,7 +198,9 @@ ZtXMLio::ZtXMLio(ZtXMLDocument* document)
       buffer_(0),
       sink_(nullptr),
       walker_(nullptr),
-      descend_(false) {}
+      descend_(false),
+      errorLine_(0),
+      errorColumn_(0) {}
 
 ZtXMLio::~ZtXMLio() = default;
 
@@ -430,7 +432,11 @@ int ZtXMLio::parseFeeding(Feed&& feed) {
   {
     ZtXMLParser parser(*this, kReaderFlags);
     parsed = feed(parser);
-    if (!parsed) setErrorMessage(parser.errorMessage());
+    if (!parsed) {
+      setErrorMessage(parser.errorMessage());
+      errorLine_ = parser.errorLine();
+      errorColumn_ = parser.errorColumn();
+    }
   }
   if (parsed) {
     made.release();
@@ -443,7 +449,8 @@ int ZtXMLio::parse(const RWEString& text) {
   return parseFeeding([&text](ZtXMLParser& parser) { return parser.parse(text, 1); });
 }
 
-ZtXMLElement* ZtXMLio::takeRoot(ZtXMLio& io, int parsed, RWEString* error) {
+ZtXMLElement* ZtXMLio::takeRoot(ZtXMLio& io, int parsed, RWEString* error, std::uint64_t* errorLine,
+                                std::uint64_t* errorColumn) {
   std::unique_ptr<ZtXMLElement> root;
   if (parsed && io.document() != nullptr) {
     const std::unique_ptr<ZtXMLDocument> document(io.document());
@@ -452,16 +459,28 @@ ZtXMLElement* ZtXMLio::takeRoot(ZtXMLio& io, int parsed, RWEString* error) {
     document->setDocumentElement(nullptr);
   }
   if (error != nullptr) *error = io.errorMessage();
+  if (errorLine != nullptr) *errorLine = io.errorLine();
+  if (errorColumn != nullptr) *errorColumn = io.errorColumn();
   return root.release();
 }
 
 ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error) {
+  return elementFromString(text, error, nullptr, nullptr);
+}
+
+ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error,
+                                         std::uint64_t* errorLine, std::uint64_t* errorColumn) {
   ZtXMLio reader(nullptr);
   const int parsed = reader.parse(text);
-  return takeRoot(reader, parsed, error);
+  return takeRoot(reader, parsed, error, errorLine, errorColumn);
 }
 
 ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error) {
+  return elementFromStream(in, error, nullptr, nullptr);
+}
+
+ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error,
+                                         std::uint64_t* errorLine, std::uint64_t* errorColumn) {
   if (!in.good()) {
     ZtTraceStatic::output("ZtXMLio::elementFromStream()", "Error: bad xml stream", std::cerr);
     return nullptr;
@@ -477,7 +496,7 @@ ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error) {
     in.setstate(std::ios::eofbit);
     return parser.parse(RWEString(), 1);
   });
-  return takeRoot(reader, parsed, error);
+  return takeRoot(reader, parsed, error, errorLine, errorColumn);
 }
 
 void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attributes) {

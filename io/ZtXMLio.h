@@ -10,6 +10,7 @@
 #ifndef ZTXML_IO_ZTXMLIO_H
 #define ZTXML_IO_ZTXMLIO_H
 
+#include <cstdint>
 #include <iosfwd>
 
 #include "../foundation/DataBuffer.h"
@@ -77,6 +78,18 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   // in a good state gives null and "Error: bad xml stream" on std::cerr, with
   // *error untouched. The stream is read up to its end or to the first error.
   static ZtXMLElement* elementFromStream(std::istream& in, RWEString* error);
+  // Where the error of the last failed parse lies, as the parser's errorLine()
+  // and errorColumn() give it (line and column from 1); 0 and 0 until a parse
+  // fails. Kept, like errorMessage(), until the next failure.
+  std::uint64_t errorLine() const { return errorLine_; }
+  std::uint64_t errorColumn() const { return errorColumn_; }
+  // elementFromString and elementFromStream that also set *errorLine and
+  // *errorColumn (each when non-null) to the error's position, 0 on success;
+  // a stream not in a good state leaves them untouched, like *error.
+  static ZtXMLElement* elementFromString(const RWEString& text, RWEString* error,
+                                         std::uint64_t* errorLine, std::uint64_t* errorColumn);
+  static ZtXMLElement* elementFromStream(std::istream& in, RWEString* error,
+                                         std::uint64_t* errorLine, std::uint64_t* errorColumn);
 
   // Parser callbacks, called during parse: they build the tree. Whitespace-only
   // text arrives trimmed away; a CDATA piece starting with "]>" is joined to a
@@ -115,7 +128,8 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
  private:
   template <class Feed>
   int parseFeeding(Feed&& feed);
-  static ZtXMLElement* takeRoot(ZtXMLio& io, int parsed, RWEString* error);
+  static ZtXMLElement* takeRoot(ZtXMLio& io, int parsed, RWEString* error, std::uint64_t* errorLine,
+                                std::uint64_t* errorColumn);
   bool indented() const { return policy_ == INDENTED; }
   void indent(int depth);
   // Hands what the buffer holds to sink_ and empties it.
@@ -127,6 +141,8 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   std::ostream* sink_;       // where full pieces go while writing to a stream, or null
   ZtXMLTreeWalker* walker_;  // traversal in progress, or null
   bool descend_;             // the element just entered wants its children written
+  std::uint64_t errorLine_;
+  std::uint64_t errorColumn_;
 };
 
 #endif  // ZTXML_IO_ZTXMLIO_H

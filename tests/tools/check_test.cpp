@@ -9,11 +9,16 @@ namespace {
 TEST(ToolCheck, ReportsEachBadFileOnItsOwnLine) {
   const std::string good = writeTempFile("good.xml", "<a><b x='1'/>text<![CDATA[c]]></a>\n");
   const std::string other = writeTempFile("other.xml", "<?xml version='1.0'?>\n<r/>\n");
-  const std::string mismatched = writeTempFile("mismatched.xml", "<a>\n<b>\n</a>\n");
-  const std::string truncated = writeTempFile("truncated.xml", "<a>\n<b>text");
+  const char kMismatched[] = "<a>\n<b>\n</a>\n";
+  const char kTruncated[] = "<a>\n<b>text";
+  const char kEncoding[] = "<?xml version='1.0' encoding='ZT-WINDOWS'?>\n<a>\x81</a>";
+  // A fault far into a long line, where a column tells more than the line.
+  const std::string kLong = "<a>" + std::string(100000, 'x') + "</b>";
+  const std::string mismatched = writeTempFile("mismatched.xml", kMismatched);
+  const std::string truncated = writeTempFile("truncated.xml", kTruncated);
   const std::string empty = writeTempFile("empty.xml", "");
-  const std::string encoding =
-      writeTempFile("encoding.xml", "<?xml version='1.0' encoding='ZT-WINDOWS'?>\n<a>\x81</a>");
+  const std::string encoding = writeTempFile("encoding.xml", kEncoding);
+  const std::string longLine = writeTempFile("long.xml", kLong);
   const std::string missing = good + ".not";
   struct Case {
     std::vector<std::string> files;
@@ -24,18 +29,18 @@ TEST(ToolCheck, ReportsEachBadFileOnItsOwnLine) {
   const Case cases[] = {
       {{good}, "", 0, ""},
       {{good, other, "-"}, "<s/>", 0, ""},
-      {{mismatched}, "", 1, mismatched + ":3: mismatched tag\n"},
+      {{mismatched}, "", 1, xmlError(mismatched, kMismatched)},
+      {{longLine}, "", 1, xmlError(longLine, kLong)},
       {{good, truncated, other, empty, encoding},
        "",
        1,
-       truncated + ":2: no element found\n" + empty + ":1: no element found\n" + encoding +
-           ":2: not well-formed (invalid token)\n"},
+       xmlError(truncated, kTruncated) + xmlError(empty, "") + xmlError(encoding, kEncoding)},
       {{missing, good, "/"},
        "",
        1,
        "ztxml check: cannot read '" + missing +
            "': No such file or directory\nztxml check: cannot read '/': Is a directory\n"},
-      {{"-"}, "<a></b>", 1, "-:1: mismatched tag\n"},
+      {{"-"}, "<a></b>", 1, xmlError("-", "<a></b>")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
@@ -54,9 +59,9 @@ TEST(ToolCheck, UsageErrorsExitTwo) {
     const char* err;
   };
   const Case cases[] = {
-      {{"check"}, "ztxml check: missing FILE; try 'ztxml --help'\n"},
+      {{"check"}, "ztxml check: missing FILE\nusage: ztxml check FILE...\n"},
       {{"check", "--quiet", "x.xml"},
-       "ztxml check: unknown option '--quiet'; try 'ztxml --help'\n"},
+       "ztxml check: unknown option '--quiet'\nusage: ztxml check FILE...\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);

@@ -126,34 +126,44 @@ TEST(ToolDataset, Errors) {
       {"more types than columns",
        {"--class", "T", "--types", "INT,INT"},
        "a\n",
-       2,
-       "ztxml dataset: 2 types for 1 columns\n" + usage},
+       1,
+       "-:1:1: 2 types for 1 columns\n"},
       {"long separator",
        {"--class", "T", "--separator", "||"},
        "a\n",
        2,
-       "ztxml dataset: --separator takes one character\n" + usage},
+       "ztxml dataset: --separator takes one ASCII character\n" + usage},
+      {"empty separator",
+       {"--class", "T", "--separator="},
+       "a\n",
+       2,
+       "ztxml dataset: --separator takes one ASCII character\n" + usage},
+      {"a class name that is not UTF-8",
+       {"--class", "caf\xe9"},
+       "a\n",
+       2,
+       "ztxml dataset: --class NAME: byte 0xE9 is not UTF-8\n" + usage},
       {"unknown option",
        {"--class", "T", "--csv"},
        "a\n",
        2,
        "ztxml dataset: unknown option '--csv'\n" + usage},
-      {"empty input", {"--class", "T"}, "", 1, "ztxml dataset: -: no header row\n"},
+      {"empty input", {"--class", "T"}, "", 1, "-:1:1: no header row\n"},
       {"a short row",
        {"--class", "T"},
        "a,b\n1,2\n\"x\ny\"\n",
        1,
-       "ztxml dataset: -: line 3: 1 fields, the header has 2\n"},
+       "-:3:1: 1 fields, the header has 2\n"},
       {"unterminated quote",
        {"--class", "T"},
        "a\n\"open\n",
        1,
-       "ztxml dataset: -: line 2: unterminated quoted field\n"},
+       "-:2:1: unterminated quoted field\n"},
       {"text after a closing quote",
        {"--class", "T"},
        "a\n\"x\"y\n",
        1,
-       "ztxml dataset: -: line 2: text after a closing quote\n"},
+       "-:2:4: text after a closing quote\n"},
       {"missing file",
        {"--class", "T", missing},
        "",
@@ -172,7 +182,7 @@ TEST(ToolDataset, Errors) {
 TEST(ToolDataset, TableReadsBackWhatDatasetWrote) {
   const std::string csv =
       "id,name,note\r\n1,Ann,\"a, b\"\r\n2,,\"quote \"\" and\nline\"\r\n3,Zoë,semi;colon|bar\r\n";
-  for (const char* separator : {"|", ";", ","}) {
+  for (const char* separator : {"|", ";", ",", "\t", "\n", " "}) {
     SCOPED_TRACE(separator);
     ToolResult written = runTool({"dataset", "--class", "Emp", "--separator", separator}, csv);
     ASSERT_EQ(written.status, 0) << written.err;
@@ -181,5 +191,83 @@ TEST(ToolDataset, TableReadsBackWhatDatasetWrote) {
     EXPECT_EQ(read.err, "");
     EXPECT_EQ(read.status, 0);
     EXPECT_EQ(read.out, csv);
+  }
+}
+
+TEST(ToolDataset, ByteOrderMarkIsDropped) {
+  const std::string plain = dataset({"--class", "T"}, "a,b\n1,2\n").out;
+  ASSERT_NE(plain, "");
+  const ToolResult marked = dataset({"--class", "T"},
+                                    "\xEF\xBB\xBF"
+                                    "a,b\n1,2\n");
+  EXPECT_EQ(marked.status, 0);
+  EXPECT_EQ(marked.out, plain);
+}
+
+// What a DATASET document cannot carry, or would read back otherwise, is
+// refused where it stands in the CSV, and nothing is written.
+TEST(ToolDataset, RefusesWhatCannotBeReadBack) {
+  struct Case {
+    const char* name;
+    std::string csv;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"a control byte in a field", "a,b\n1,\x01\n",
+       "-:2:3: character U+0001 cannot be written in XML\n"},
+      {"an escape sequence in a name", "a,\x1b[31mb\n",
+       "-:1:3: character U+001B cannot be written in XML\n"},
+      {"NUL", std::string("a\nx\0", 5), "-:2:2: character U+0000 cannot be written in XML\n"},
+      {"U+FFFE", "a\n\xef\xbf\xbe\n", "-:2:1: character U+FFFE cannot be written in XML\n"},
+      {"a Latin-1 byte", "a,b\n\xe9t\xe9,2\n", "-:2:1: byte 0xE9 is not UTF-8\n"},
+      {"an overlong form", "a\n\xc0\xaf\n", "-:2:1: byte 0xC0 is not UTF-8\n"},
+      {"a surrogate", "a\nx\xed\xa0\x80\n", "-:2:2: byte 0xED is not UTF-8\n"},
+      {"past U+10FFFF", "a\n\xf4\x90\x80\x80\n", "-:2:1: byte 0xF4 is not UTF-8\n"},
+      {"a stray continuation byte", "a\n\x80\n", "-:2:1: byte 0x80 is not UTF-8\n"},
+      {"a character cut off at the end", "a\n\xe4\xb8", "-:2:1: byte 0xE4 is not UTF-8\n"},
+      {"columns count characters", "a,b\n\xc3\xa9\xe4\xb8\xad,\x02\n",
+       "-:2:4: character U+0002 cannot be written in XML\n"},
+      {"after a byte order mark", "\xEF\xBB\xBF\x01\n",
+       "-:1:1: character U+0001 cannot be written in XML\n"},
+      {"a carriage return in a quoted field", "a\n\"x\r\ny\"\n",
+       "-:2:3: carriage return in a field; XML would read it as a line feed\n"},
+      {"a lone carriage return", "a,b\n1\r2,3\n",
+       "-:2:2: carriage return in a field; XML would read it as a line feed\n"},
+      {"0x7F in a row", "a\nx\x7fy\n",
+       "-:2:2: byte 0x7F in a field; a row reads it as the separator\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolResult r = dataset({"--class", "T"}, c.csv);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  // In a name 0x7F is an attribute's byte like any other.
+  const ToolResult name = dataset({"--class", "T"}, "a\x7f\n1\n");
+  EXPECT_EQ(name.status, 0) << name.err;
+}
+
+TEST(ToolDataset, RefusesSeparatorsThatARowCannotCarry) {
+  const std::string usage =
+      "usage: ztxml dataset --class NAME [--separator C] [--types T1,T2,...] [CSV|-]\n";
+  struct Case {
+    const char* separator;
+    std::string complaint;
+  };
+  const Case cases[] = {
+      {"\r", "--separator cannot be a carriage return; XML reads it as a line feed"},
+      {"\x01", "--separator cannot be a control character; XML cannot carry it"},
+      {"\x1f", "--separator cannot be a control character; XML cannot carry it"},
+      {"\x7f", "--separator cannot be 0x7F; it stands for the separator in values"},
+      {"\xe9", "--separator takes one ASCII character"},
+      {"\xc2\xa7", "--separator takes one ASCII character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.complaint);
+    const ToolResult r = dataset({"--class", "T", "--separator", c.separator}, "a,b\n1,2\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "ztxml dataset: " + c.complaint + "\n" + usage);
+    EXPECT_EQ(r.out, "");
   }
 }

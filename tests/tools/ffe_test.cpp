@@ -84,7 +84,7 @@ TEST(ToolFfe, FailuresExitOneWithTheReports) {
        "expected 1 to 3\n(ATTRIBUTE)\nztxml ffe: translation failed\n"},
       {{"ffe", broken}, broken + ":2:5: unterminated quoted string\n"},
       {{"ffe", entry, "--directive", broken}, broken + ":2:5: unterminated quoted string\n"},
-      {{"ffe", nul}, nul + ":1:4: NUL byte in the text\n"},
+      {{"ffe", nul}, nul + ":1:4: character U+0000 cannot be written in XML\n"},
       {{"ffe", deep}, deep + ":1:1999999: unterminated entry\n"},
       {{"ffe", missing}, "ztxml ffe: cannot read '" + missing + "': No such file or directory\n"},
   };
@@ -103,15 +103,98 @@ TEST(ToolFfe, UsageErrorsExitTwo) {
     const char* err;
   };
   const Case cases[] = {
-      {{"ffe"}, "ztxml ffe: missing FILE; try 'ztxml --help'\n"},
-      {{"ffe", "a", "b"}, "ztxml ffe: more than one FILE; try 'ztxml --help'\n"},
-      {{"ffe", "a", "--directive"}, "ztxml ffe: --directive needs a FILE; try 'ztxml --help'\n"},
-      {{"ffe", "--bogus", "a"}, "ztxml ffe: unknown option '--bogus'; try 'ztxml --help'\n"},
+      {{"ffe"}, "ztxml ffe: missing FILE\n"},
+      {{"ffe", "a", "b"}, "ztxml ffe: more than one FILE\n"},
+      {{"ffe", "a", "--directive"}, "ztxml ffe: --directive needs a value\n"},
+      {{"ffe", "--bogus", "a"}, "ztxml ffe: unknown option '--bogus'\n"},
+      {{"ffe", "a", "--check=1"}, "ztxml ffe: --check takes no value\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
     ToolResult r = runTool(c.args);
     EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string(c.err) + "usage: ztxml ffe FILE [--directive FILE] [--check]\n");
+  }
+}
+
+// Names become element and attribute names: one that is not an XML name is
+// refused at the entry (or the directive) that holds it, and nothing is written.
+TEST(ToolFfe, RefusesNamesThatAreNotXmlNames) {
+  struct Case {
+    const char* name;
+    std::string entry;
+    std::string directive;  // none when empty
+    std::string where;      // "entry" or "directive"
+    std::string err;        // after "PATH:"
+  };
+  const Case cases[] = {
+      {"a name with a blank", "(DB (\"my entry\" x))", "", "entry",
+       "1:6: 'my entry' is not an XML name\n"},
+      {"an empty name", "(a\n  (b)\n  (\"\"))", "", "entry", "3:4: '' is not an XML name\n"},
+      {"a name starting with a digit", "(a (b (c (1st))))", "", "entry",
+       "1:11: '1st' is not an XML name\n"},
+      {"markup in a name", "(a (\"b></b><c\"))", "", "entry",
+       "1:5: 'b></b><c' is not an XML name\n"},
+      {"after quoted strings with parentheses", "(a \"(\\\" (\" (\"x y\"))", "", "entry",
+       "1:13: 'x y' is not an XML name\n"},
+      {"after multi-byte characters", "(a \xc3\xa9\xe4\xb8\xad (b=c))", "", "entry",
+       "1:8: 'b=c' is not an XML name\n"},
+      {"a new name from the directive", "(DB 1)", "(ENTRY .*\n \"data base\")", "directive",
+       "2:2: 'data base' is not an XML name\n"},
+      {"an attribute name from the directive", "(DB 1)",
+       "(ENTRY .* DB (STRINGS\n  (ATTRIBUTE \"a b\")))", "directive",
+       "2:14: 'a b' is not an XML name\n"},
+      {"a string after quoted ones", "(DB 1)", "(ENTRY \".*\" \"a \\\"q\\\"\")", "directive",
+       "1:13: 'a \"q\"' is not an XML name\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string entry = writeTempFile("name.ffe", c.entry);
+    std::vector<std::string> args{"ffe", entry};
+    const std::string directive = writeTempFile("name-directive.ffe", c.directive);
+    if (!c.directive.empty()) args.insert(args.end(), {"--directive", directive});
+    const ToolResult r = runTool(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, (c.where == "entry" ? entry : directive) + ":" + c.err);
+  }
+  // Names beyond ASCII are names too.
+  const std::string wide =
+      writeTempFile("wide.ffe", "(caf\xc3\xa9 (\xe4\xb8\xad.\xe6\x96\x87-1 x))");
+  const ToolResult read = runTool({"ffe", wide});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out,
+            "<caf\xc3\xa9>\n  <\xe4\xb8\xad.\xe6\x96\x87-1>\n    <![CDATA[x]]>\n"
+            "  </\xe4\xb8\xad.\xe6\x96\x87-1>\n</caf\xc3\xa9>\n");
+  // Names that a directive turns into text need not be names.
+  const std::string entry = writeTempFile("text.ffe", "(DB (\"two words\" x))");
+  const std::string directive =
+      writeTempFile("text-directive.ffe", "(ENTRY .* DB (SUBENTRIES (CDATA_LITERAL)))");
+  const ToolResult r = runTool({"ffe", entry, "--directive", directive});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "<DB>\n  <![CDATA[(\"two words\" x)]]>\n</DB>\n");
+}
+
+TEST(ToolFfe, RefusesBytesThatXmlCannotCarry) {
+  const std::string entry = writeTempFile("bytes.ffe", "(DB\n  \"caf\xe9\")");
+  const std::string control = writeTempFile("control.ffe", "(DB \"\x1b[0m\")");
+  const std::string good = writeTempFile("good.ffe", "(DB x)");
+  const std::string directive = writeTempFile("bytes-directive.ffe", "(ENTRY .* \x01)");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"ffe", entry}, entry + ":2:7: byte 0xE9 is not UTF-8\n"},
+      {{"ffe", control}, control + ":1:6: character U+001B cannot be written in XML\n"},
+      {{"ffe", good, "--directive", directive},
+       directive + ":1:11: character U+0001 cannot be written in XML\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const ToolResult r = runTool(c.args);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
   }

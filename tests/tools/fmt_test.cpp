@@ -87,7 +87,9 @@ TEST(ToolFmt, ReportsOutputThatCannotBeWritten) {
 }
 
 TEST(ToolFmt, ReportsBadInputAndUsage) {
-  const std::string bad = writeTempFile("bad.xml", "<a>\n<b>\n</a>\n");
+  const char kBad[] = "<a>\n<b>\n</a>\n";
+  const std::string bad = writeTempFile("bad.xml", kBad);
+  const std::string usage = "usage: ztxml fmt [--compact] [FILE|-]\n";
   const std::string missing = writeTempFile("exists.xml", "") + ".not";
   struct Case {
     std::vector<std::string> args;
@@ -96,19 +98,16 @@ TEST(ToolFmt, ReportsBadInputAndUsage) {
     std::string err;
   };
   const Case cases[] = {
-      {{"fmt", bad}, "", 1, bad + ":3: mismatched tag\n"},
-      {{"fmt"}, "<a>", 1, "-:1: no element found\n"},
-      {{"fmt", "-"}, "", 1, "-:1: no element found\n"},
+      {{"fmt", bad}, "", 1, xmlError(bad, kBad)},
+      {{"fmt"}, "<a>", 1, xmlError("-", "<a>")},
+      {{"fmt", "-"}, "", 1, xmlError("-", "")},
       {{"fmt", missing},
        "",
        1,
        "ztxml fmt: cannot read '" + missing + "': No such file or directory\n"},
       {{"fmt", "/"}, "", 1, "ztxml fmt: cannot read '/': Is a directory\n"},
-      {{"fmt", "--indent", bad},
-       "",
-       2,
-       "ztxml fmt: unknown option '--indent'; try 'ztxml --help'\n"},
-      {{"fmt", bad, bad}, "", 2, "ztxml fmt: more than one FILE; try 'ztxml --help'\n"},
+      {{"fmt", "--indent", bad}, "", 2, "ztxml fmt: unknown option '--indent'\n" + usage},
+      {{"fmt", bad, bad}, "", 2, "ztxml fmt: more than one FILE\n" + usage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/tools/tool_runner.h"
 
 TEST(ToolMain, HelpAndVersionSucceed) {
@@ -26,5 +29,160 @@ TEST(ToolMain, UsageErrorsExitTwoWithOneLineHint) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(ToolMain, EveryCommandHasItsHelp) {
+  const ToolResult all = runTool({"--help"});
+  struct Case {
+    const char* command;
+    std::vector<std::string> options;  // besides --help
+  };
+  const Case cases[] = {
+      {"fmt", {"--compact"}},
+      {"check", {}},
+      {"table", {"--class NAME", "--separator C", "--csv"}},
+      {"dataset", {"--class NAME", "--separator C", "--types T1,T2,..."}},
+      {"ffe", {"--directive FILE", "--check"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    // --help wins wherever it stands among the options, and runs nothing.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{c.command, "--help"},
+          std::vector<std::string>{c.command, "no-such-file", "--help"}}) {
+      const ToolResult r = runTool(args);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, "");
+      const std::string usage = "usage: ztxml " + std::string(c.command) + " ";
+      ASSERT_EQ(r.out.compare(0, usage.size(), usage), 0) << r.out;
+      // The usage line is the one the tool's own help lists.
+      const std::string synopsis = r.out.substr(7, r.out.find('\n') - 7);
+      EXPECT_NE(all.out.find("  " + synopsis + "\n"), std::string::npos) << synopsis;
+      for (const std::string& option : c.options) {
+        EXPECT_NE(r.out.find("\n  " + option + " "), std::string::npos) << option;
+      }
+      EXPECT_NE(r.out.find("\n  --help "), std::string::npos);
+    }
+  }
+}
+
+TEST(ToolMain, OptionsTakeTheirValueEitherWayAndDoubleDashEndsThem) {
+  const std::string answer = writeTempFile(
+      "opts.xml", "<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[a|b]]></OBJECT></DATA></DATASET>");
+  const std::string dashed = writeTempFile("-dashed.xml", "<a/>");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"--opt value", {"table", answer, "--class", "E", "--csv"}, 0, ",\r\na,b\r\n"},
+      {"--opt=value", {"table", "--class=E", answer, "--csv"}, 0, ",\r\na,b\r\n"},
+      {"an empty value", {"table", answer, "--class=", "--csv"}, 1, ""},
+      {"the last value wins",
+       {"table", answer, "--class=X", "--class", "E", "--csv"},
+       0,
+       ",\r\na,b\r\n"},
+      {"a value that looks like an option", {"table", answer, "--class", "--csv"}, 1, ""},
+      {"-- ends the options", {"check", "--", dashed}, 0, ""},
+      {"after -- nothing is an option", {"fmt", "--compact", "--", dashed}, 0, "<a/>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolResult r = runTool(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+TEST(ToolMain, CommandLineMistakesAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::string fmt = "usage: ztxml fmt [--compact] [FILE|-]\n";
+  const std::string check = "usage: ztxml check FILE...\n";
+  const Case cases[] = {
+      {{"fmt", "--compact=yes"}, 2, "ztxml fmt: --compact takes no value\n" + fmt},
+      {{"fmt", "--help=me"}, 2, "ztxml fmt: --help takes no value\n" + fmt},
+      {{"fmt", "-c"}, 2, "ztxml fmt: unknown option '-c'\n" + fmt},
+      {{"fmt", "--comp"}, 2, "ztxml fmt: unknown option '--comp'\n" + fmt},
+      {{"check", "--quiet=1", "x"}, 2, "ztxml check: unknown option '--quiet'\n" + check},
+      {{"check", "--"}, 2, "ztxml check: missing FILE\n" + check},
+      // After "--" even --help names a file.
+      {{"check", "x", "--", "--help"},
+       1,
+       "ztxml check: cannot read 'x': No such file or directory\n"
+       "ztxml check: cannot read '--help': No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const ToolResult r = runTool(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// Commands that hold their input as a tree run out of memory on a large one:
+// one line, status 1, never an abort.
+TEST(ToolMain, OutOfMemoryIsOneLineAndStatusOne) {
+  if (underSanitizer()) GTEST_SKIP() << "the sanitizers' reservations need the address space";
+  std::string deepEntry, deepXml, wideCsv = "a\n";
+  for (int i = 0; i < 300000; ++i) deepEntry += "(a";
+  deepEntry.append(300000, ')');
+  for (int i = 0; i < 400000; ++i) deepXml += "<a>";
+  for (int i = 0; i < 400000; ++i) deepXml += "</a>";
+  for (int i = 0; i < 400000; ++i) wideCsv += "some value\n";
+  const std::string entry = writeTempFile("oom.ffe", deepEntry);
+  const std::string xml = writeTempFile("oom.xml", deepXml);
+  const std::string csv = writeTempFile("oom.csv", wideCsv);
+  const std::vector<std::string> cases[] = {
+      {"ffe", entry},
+      {"table", xml, "--class", "a"},
+      {"dataset", "--class", "T", csv},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args[0]);
+    for (std::size_t megabytes : {48, 64, 96}) {
+      SCOPED_TRACE(std::to_string(megabytes) + " MB");
+      const ToolResult r = runTool(args, "", "/dev/null", megabytes << 20);
+      EXPECT_EQ(r.status, 1);
+      // "ztxml COMMAND: out of memory", or the reader's report at the place
+      // where expat ran out.
+      const std::string tail = ": out of memory\n";
+      ASSERT_GE(r.err.size(), tail.size());
+      EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail) << r.err;
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+  }
+}
+
+TEST(ToolMain, OutputThatCannotBeWrittenIsAFailure) {
+  const std::string answer = writeTempFile(
+      "full.xml", "<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[a|b]]></OBJECT></DATA></DATASET>");
+  const std::string entry = writeTempFile("full.ffe", "(DB x)");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"table", answer, "--class", "E"},
+       "",
+       "ztxml table: cannot write: No space left on device\n"},
+      {{"dataset", "--class", "T"},
+       "a\n1\n",
+       "ztxml dataset: cannot write: No space left on device\n"},
+      {{"ffe", entry}, "", "ztxml ffe: cannot write: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const ToolResult r = runTool(c.args, c.input, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
   }
 }

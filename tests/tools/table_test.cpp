@@ -92,7 +92,8 @@ TEST(ToolTable, ReadsStandardInput) {
 TEST(ToolTable, Errors) {
   const std::string answer = writeTempFile("answer.xml", answerXml());
   const std::string empty = writeTempFile("empty.xml", "<REPLY/>");
-  const std::string broken = writeTempFile("broken.xml", "<DATASET>\n<DATA>\n</DATASET>\n");
+  const char kBroken[] = "<DATASET>\n<DATA>\n</DATASET>\n";
+  const std::string broken = writeTempFile("broken.xml", kBroken);
   const std::string missing = writeTempFile("dummy", "") + ".does-not-exist";
   const std::string usage = "usage: ztxml table FILE --class NAME [--separator C] [--csv]\n";
   struct Case {
@@ -110,10 +111,7 @@ TEST(ToolTable, Errors) {
        {empty, "--class", "Emp"},
        1,
        "ztxml table: no class 'Emp' in " + empty + "; it holds no DATASET classes\n"},
-      {"malformed",
-       {broken, "--class", "Emp"},
-       1,
-       "ztxml table: " + broken + ": mismatched tag at line 3\n"},
+      {"malformed", {broken, "--class", "Emp"}, 1, xmlError(broken, kBroken)},
       {"missing file",
        {missing, "--class", "Emp"},
        1,
@@ -136,6 +134,10 @@ TEST(ToolTable, Errors) {
        {answer, answer, "--class", "Emp"},
        2,
        "ztxml table: more than one FILE\n" + usage},
+      {"a flag with a value",
+       {answer, "--class", "Emp", "--csv=yes"},
+       2,
+       "ztxml table: --csv takes no value\n" + usage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,4 +146,48 @@ TEST(ToolTable, Errors) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
+}
+
+// Columns line up on a terminal: wide East Asian characters take two columns,
+// combining marks none.
+TEST(ToolTable, AlignsByDisplayWidth) {
+  const std::string doc =
+      "<DATASET Separator=\";\"><SCHEMA><CLASS Name=\"P\">"
+      "<DATAMEMBER Type=\"STRING\" Name=\"name\"/><DATAMEMBER Type=\"STRING\" Name=\"n\"/>"
+      "</CLASS></SCHEMA><DATA>"
+      "<OBJECT Class=\"P\"><![CDATA[\xe4\xb8\xad\xe6\x96\x87;1]]></OBJECT>"  // 中文: 4 columns
+      "<OBJECT Class=\"P\"><![CDATA[e\xcc\x81te\xcc\x81;2]]></OBJECT>"       // été, decomposed: 3
+      "<OBJECT Class=\"P\"><![CDATA[\xef\xbc\xa1;3]]></OBJECT>"              // fullwidth A: 2
+      "<OBJECT Class=\"P\"><![CDATA[\xf0\x9f\x98\x80\xc3\xa9;4]]></OBJECT>"  // emoji é: 3
+      "<OBJECT Class=\"P\"><![CDATA[\xed\x95\x9c;5]]></OBJECT>"              // 한: 2
+      "</DATA></DATASET>";
+  const ToolResult r = table({writeTempFile("wide.xml", doc), "--class", "P"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "name  n\n"
+            "----  -\n"
+            "\xe4\xb8\xad\xe6\x96\x87  1\n"
+            "e\xcc\x81te\xcc\x81   2\n"
+            "\xef\xbc\xa1    3\n"
+            "\xf0\x9f\x98\x80\xc3\xa9   4\n"
+            "\xed\x95\x9c    5\n");
+}
+
+// Rows keep the fields they have: a row far wider than the others makes one
+// wide header, rule and CSV padding, and no line grows for it.
+TEST(ToolTable, OneWideRowPadsOnlyWhatIsPrinted) {
+  std::string doc =
+      "<DATASET><DATA><OBJECT Class=\"W\"><![CDATA[" + std::string(5, '|') + "x]]></OBJECT>";
+  for (int i = 0; i < 3; ++i) doc += "<OBJECT Class=\"W\"><![CDATA[]]></OBJECT>";
+  doc += "<OBJECT Class=\"W\"><![CDATA[y]]></OBJECT></DATA></DATASET>";
+  const std::string wide = writeTempFile("wide-row.xml", doc);
+  const ToolResult aligned = table({wide, "--class", "W"});
+  EXPECT_EQ(aligned.status, 0);
+  EXPECT_EQ(aligned.out,
+            "\n-" + std::string(10, ' ') + "-\n" + std::string(11, ' ') + "x\n" + "\n\n\ny\n");
+  const ToolResult csv = table({wide, "--class", "W", "--csv"});
+  EXPECT_EQ(csv.status, 0);
+  const std::string empty = ",,,,,\r\n";
+  EXPECT_EQ(csv.out, empty + ",,,,,x\r\n" + empty + empty + empty + "y,,,,,\r\n");
 }

@@ -1,7 +1,8 @@
 #include "tests/tools/tool_runner.h"
 
+#include <expat.h>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "io/XMLEncoding.h"
 
 extern char** environ;
 
@@ -44,20 +47,12 @@ std::string sourcePath(const std::string& relative) {
 }
 
 ToolResult runTool(const std::vector<std::string>& args, const std::string& input,
-                   const char* stdoutPath) {
+                   const char* stdoutPath, std::size_t addressSpace) {
   static int serial = 0;
   std::string stem = tempDir() + "/run" + std::to_string(++serial);
   std::string inPath = writeTempFile("run" + std::to_string(serial) + ".in", input);
-  std::string outPath = stem + ".out", errPath = stem + ".err";
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1,
-                                   stdoutPath != nullptr ? stdoutPath : outPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  std::string outPath = stdoutPath != nullptr ? stdoutPath : stem + ".out";
+  std::string errPath = stem + ".err";
 
   std::vector<std::string> words{ZTXML_TOOL_PATH};
   words.insert(words.end(), args.begin(), args.end());
@@ -65,12 +60,52 @@ ToolResult runTool(const std::vector<std::string>& args, const std::string& inpu
   for (std::string& w : words) argv.push_back(&w[0]);
   argv.push_back(nullptr);
 
-  pid_t pid;
-  int rc = posix_spawn(&pid, ZTXML_TOOL_PATH, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " ZTXML_TOOL_PATH);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot fork");
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    const int in = open(inPath.c_str(), O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+      _exit(127);
+    }
+    if (addressSpace != 0) {
+      const struct rlimit limit = {addressSpace, addressSpace};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
+    execve(ZTXML_TOOL_PATH, argv.data(), environ);
+    _exit(127);
+  }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1,
           stdoutPath != nullptr ? std::string() : readAll(outPath), readAll(errPath)};
+}
+
+bool underSanitizer() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+std::string xmlError(const std::string& path, const std::string& doc) {
+  XML_Parser parser = XML_ParserCreate(nullptr);
+  XML_SetUnknownEncodingHandler(parser, XMLEncoding_ZantrelixDefined, nullptr);
+  std::string line = "not malformed";
+  if (XML_Parse(parser, doc.data(), static_cast<int>(doc.size()), 1) == XML_STATUS_ERROR) {
+    line = path + ":" + std::to_string(XML_GetCurrentLineNumber(parser)) + ":" +
+           std::to_string(XML_GetCurrentColumnNumber(parser) + 1) + ": " +
+           XML_ErrorString(XML_GetErrorCode(parser)) + "\n";
+  }
+  XML_ParserFree(parser);
+  return line;
 }

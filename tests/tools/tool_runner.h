@@ -3,6 +3,7 @@
 #ifndef ZTXML_TESTS_TOOLS_TOOL_RUNNER_H
 #define ZTXML_TESTS_TOOLS_TOOL_RUNNER_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,18 @@ struct ToolResult {
 
 // Runs the tool with args (argv[0] excluded); input is fed on stdin. Standard
 // output goes to the file stdoutPath when one is given (out is then empty).
+// A non-zero addressSpace limits the tool's address space to that many bytes.
 ToolResult runTool(const std::vector<std::string>& args, const std::string& input = "",
-                   const char* stdoutPath = nullptr);
+                   const char* stdoutPath = nullptr, std::size_t addressSpace = 0);
+
+// The line the tool writes for the malformed document doc read from path:
+// "path:LINE:COLUMN: message" with expat's own message, line and column (+ 1),
+// expat knowing the family's encodings.
+std::string xmlError(const std::string& path, const std::string& doc);
+
+// Whether the tests run under a sanitizer, whose reservations leave no room
+// for a limit of the address space.
+bool underSanitizer();
 
 // Writes text into a fresh file in the test's temporary folder and returns its path.
 std::string writeTempFile(const std::string& name, const std::string& text);

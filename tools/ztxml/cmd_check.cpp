@@ -1,13 +1,14 @@
 // ztxml check: report every file that does not read. Only the parser runs, so
 // files of any size are checked in constant memory.
-#include <cstdio>
 #include <fstream>
 #include <memory>
 
 #include "../../io/ZtXMLParser.h"
 #include "../../io/ZtXMLParserClient.h"
+#include "command_line.h"
 #include "commands.h"
-#include "input.h"
+#include "files.h"
+#include "reports.h"
 
 namespace {
 
@@ -28,24 +29,21 @@ int checkOne(const char* path, std::istream& in) {
     ok = parser.parse(RWEString(piece.get(), static_cast<std::size_t>(in.gcount())), 0);
   }
   if (ok) ok = parser.parse(RWEString(), 1);
-  if (!ok) reportReadError(path, parser.errorMessage());
+  if (!ok) reportXmlError(path, parser);
   return ok;
 }
 
 }  // namespace
 
 int cmdCheck(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i) {
-    if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      return usageError("check", std::string("unknown option '") + argv[i] + "'");
-    }
-  }
-  if (argc == 0) return usageError("check", "missing FILE");
+  CommandLine line("check", {});
+  if (const int status = line.parse(argc, argv); status != CommandLine::kRun) return status;
+  if (line.operands().empty()) return line.usageError("missing FILE");
   int status = 0;
-  for (int i = 0; i < argc; ++i) {
+  for (const char* path : line.operands()) {
     std::ifstream file;
-    std::istream* in = openInput("check", argv[i], file);
-    if (in == nullptr || !checkOne(argv[i], *in)) status = 1;
+    std::istream* in = openInput("check", path, file);
+    if (in == nullptr || !checkOne(path, *in)) status = 1;
   }
   return status;
 }

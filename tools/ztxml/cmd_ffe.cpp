@@ -1,54 +1,159 @@
 // ztxml ffe: read a form-file entry, translate it into XML (under a directive
-// when one is given) and write the XML.
+// when one is given) and write the XML. Nothing is written that a reader would
+// refuse: bytes that XML cannot carry and names that are not XML names are
+// reported where they stand in the entry or the directive.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "../../config/ZtXMLFFETranslator.h"
+#include "../../dom/ZtXMLAttr.h"
 #include "../../dom/ZtXMLElement.h"
+#include "../../dom/ZtXMLTreeWalker.h"
 #include "../../foundation/FormFileEntry.h"
 #include "../../io/ZtXMLio.h"
+#include "command_line.h"
 #include "commands.h"
-#include "input.h"
+#include "files.h"
+#include "reports.h"
+#include "text.h"
 
 namespace {
 
-// Reads the entry in the file at path ("-": standard input) into entry; false
-// after "path:LINE:COLUMN: reason" (or the open error) on standard error.
-bool readEntry(const char* path, FormFileEntry& entry) {
-  std::ifstream file;
-  std::istream* in = openInput("ffe", path, file);
-  if (in == nullptr) return false;
-  const std::string text((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
-  const std::size_t nul = text.find('\0');
-  std::size_t at = 0;
-  const char* reason = "NUL byte in the text";
-  if (nul != std::string::npos) {
-    at = nul;
-  } else if (entry.readFromString(text.c_str()) != 0) {
-    return true;
-  } else {
-    at = entry.errorPosition();
-    reason = entry.errorReason().data();
+// An entry as read, with the text it was read from.
+struct Source {
+  const char* path = nullptr;
+  std::string text;
+  FormFileEntry entry;
+};
+
+// Reads the entry in the file at path ("-": standard input) into source; false
+// after the open error or "path:LINE:COLUMN: reason" on standard error.
+bool readEntry(const char* path, Source& source) {
+  source.path = path;
+  if (!readInput("ffe", path, source.text)) return false;
+  const std::string& text = source.text;
+  const Unwritable bad = findUnwritable(text);
+  if (bad.offset != std::string::npos) {
+    reportAt(path, text, bad.offset, bad.reason);
+    return false;
   }
-  std::size_t line = 1;
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < at; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
+  if (source.entry.readFromString(text.c_str()) != 0) return true;
+  reportAt(path, text, source.entry.errorPosition(), source.entry.errorReason().std());
+  return false;
+}
+
+// Visits the entries of root in reading order (each before its subentries,
+// as their "(" follow in the text) until visit returns true; the index of
+// that entry, or -1. Any depth, no recursion.
+template <class Visit>
+long findEntry(const FormFileEntry& root, Visit&& visit) {
+  std::vector<std::pair<const FormFileEntry*, std::size_t>> open{{&root, 0}};
+  long index = 0;
+  if (visit(root)) return 0;
+  while (!open.empty()) {
+    auto& top = open.back();
+    if (top.second == top.first->subentries.size()) {
+      open.pop_back();
+      continue;
+    }
+    const FormFileEntry* next = top.first->subentries[top.second++].get();
+    ++index;
+    if (visit(*next)) return index;
+    open.push_back({next, 0});
+  }
+  return -1;
+}
+
+// Where the word-th word (0: the name, then the strings) of the index-th
+// entry of text starts, text being one that reads as an entry: past the
+// index-th "(" outside quoted strings, words and blanks are skipped.
+std::size_t wordOffset(const std::string& text, long index, std::size_t word) {
+  auto blank = [&](std::size_t at) {
+    return text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r');
+  };
+  auto skipQuoted = [&](std::size_t at) {
+    for (++at; text[at] != '"'; ++at) {
+      if (text[at] == '\\' && (text[at + 1] == '"' || text[at + 1] == '\\')) ++at;
+    }
+    return at + 1;
+  };
+  std::size_t i = 0;
+  for (long seen = -1; !(text[i] == '(' && ++seen == index);) {
+    i = text[i] == '"' ? skipQuoted(i) : i + 1;
+  }
+  for (++i;; --word) {
+    while (blank(i)) ++i;
+    if (word == 0) return i;
+    if (text[i] == '"') {
+      i = skipQuoted(i);
+    } else {
+      while (!blank(i) && text[i] != '(' && text[i] != ')' && text[i] != '\0') ++i;
     }
   }
-  std::fprintf(stderr, "%s:%zu:%zu: %s\n", path, line, at - lineStart + 1, reason);
-  return false;
+}
+
+// True when the library's reader reads "<name/>" as an element of that very
+// name, as it would have to read the output. Names found good are kept in
+// known, so a tree of many elements of few names costs few parses.
+bool isXmlName(const RWEString& name, std::unordered_set<std::string>& known) {
+  if (known.count(name.std()) != 0) return true;
+  const std::unique_ptr<ZtXMLElement> read(ZtXMLio::elementFromString("<" + name + "/>", nullptr));
+  if (!read || read->getName() != name || read->getAttributeCount() != 0 ||
+      read->getChildNodeCount() != 0) {
+    return false;
+  }
+  known.insert(name.std());
+  return true;
+}
+
+// The first element or attribute name of root that is not an XML name, or null.
+const RWEString* firstBadName(const ZtXMLElement& root) {
+  std::unordered_set<std::string> known;
+  ZtXMLTreeWalker walk(root);
+  while (walk.next()) {
+    const ZtXMLElement* element = walk.element();
+    if (element == nullptr || walk.leaving()) continue;
+    if (!isXmlName(element->getName(), known)) return &element->getName();
+    for (int a = 0; a < element->getAttributeCount(); ++a) {
+      const RWEString& name = element->getAttributeNode(a)->name;
+      if (!isXmlName(name, known)) return &name;
+    }
+  }
+  return nullptr;
+}
+
+// Reports the bad name where it comes from: the first entry of that name, or
+// else the first string of a directive that holds it.
+void reportBadName(const RWEString& name, const Source& entry, const Source* directive) {
+  const std::string message = "'" + name.std() + "' is not an XML name";
+  long index = findEntry(entry.entry, [&](const FormFileEntry& e) { return e.name == name; });
+  if (index >= 0) {
+    reportAt(entry.path, entry.text, wordOffset(entry.text, index, 0), message);
+    return;
+  }
+  if (directive != nullptr) {
+    std::size_t word = 0;
+    index = findEntry(directive->entry, [&](const FormFileEntry& e) {
+      for (word = 1; word <= e.strings.size(); ++word) {
+        if (*e.strings[word - 1] == name) return true;
+      }
+      return false;
+    });
+    if (index >= 0) {
+      reportAt(directive->path, directive->text, wordOffset(directive->text, index, word), message);
+      return;
+    }
+  }
+  complain("ffe", "the translation holds " + message);
 }
 
 // The directive check is switched by XMLFFETRANSLATE, which the library reads
@@ -58,47 +163,57 @@ int restartChecked(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
   if (setenv("XMLFFETRANSLATE", "1", 1) == 0) execv("/proc/self/exe", args.data());
-  std::fprintf(stderr, "ztxml ffe: cannot turn the directive check on: %s\n", std::strerror(errno));
+  complain("ffe", std::string("cannot turn the directive check on: ") + std::strerror(errno));
   return 1;
+}
+
+struct FfeOptions {
+  const char* path = nullptr;
+  const char* directive = nullptr;
+  bool check = false;
+};
+
+// The options of args in options; CommandLine::kRun, or the status to exit with.
+int parseFfeOptions(int argc, char** argv, FfeOptions& options) {
+  CommandLine line("ffe", {{"directive", "FILE", "the translation directive to follow"},
+                           {"check", nullptr, "check the directive against its syntax first"}});
+  if (const int status = line.parse(argc, argv); status != CommandLine::kRun) return status;
+  if (line.operands().size() > 1) return line.usageError("more than one FILE");
+  if (line.operands().empty()) return line.usageError("missing FILE");
+  options = {line.operands()[0], line.value("directive"), line.given("check")};
+  return CommandLine::kRun;
+}
+
+int runFfe(const FfeOptions& options) {
+  Source entry;
+  if (!readEntry(options.path, entry)) return 1;
+  std::unique_ptr<Source> directive;
+  if (options.directive != nullptr) {
+    directive.reset(new Source);
+    if (!readEntry(options.directive, *directive)) return 1;
+  }
+  std::unique_ptr<ZtXMLElement> root(
+      ZtXMLFFETranslator::translate(entry.entry, directive ? &directive->entry : nullptr));
+  if (!root) {
+    complain("ffe", "translation failed");
+    return 1;
+  }
+  if (const RWEString* bad = firstBadName(*root)) {
+    reportBadName(*bad, entry, directive.get());
+    return 1;
+  }
+  return writeTree("ffe", *root, ZtXMLio::INDENTED);
 }
 
 }  // namespace
 
 int cmdFfe(int argc, char** argv) {
-  const char* path = nullptr;
-  const char* directivePath = nullptr;
-  bool check = false;
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "--check") == 0) {
-      check = true;
-    } else if (std::strcmp(arg, "--directive") == 0) {
-      if (i + 1 == argc) return usageError("ffe", "--directive needs a FILE");
-      directivePath = argv[++i];
-    } else if (arg[0] == '-' && arg[1] != '\0') {
-      return usageError("ffe", std::string("unknown option '") + arg + "'");
-    } else if (path != nullptr) {
-      return usageError("ffe", "more than one FILE");
-    } else {
-      path = arg;
-    }
-  }
-  if (path == nullptr) return usageError("ffe", "missing FILE");
-  if (check && directivePath != nullptr && ZtXMLFFETranslator::__envXMLFFETranslate.level() == 0) {
+  FfeOptions options;
+  const int status = parseFfeOptions(argc, argv, options);
+  if (status != CommandLine::kRun) return status;
+  if (options.check && options.directive != nullptr &&
+      ZtXMLFFETranslator::__envXMLFFETranslate.level() == 0) {
     return restartChecked(argc, argv);
   }
-
-  FormFileEntry entry;
-  if (!readEntry(path, entry)) return 1;
-  std::unique_ptr<FormFileEntry> directive;
-  if (directivePath != nullptr) {
-    directive.reset(new FormFileEntry);
-    if (!readEntry(directivePath, *directive)) return 1;
-  }
-  std::unique_ptr<ZtXMLElement> root(ZtXMLFFETranslator::translate(entry, directive.get()));
-  if (!root) {
-    std::fputs("ztxml ffe: translation failed\n", stderr);
-    return 1;
-  }
-  return writeTree("ffe", *root, ZtXMLio::INDENTED);
+  return runFfe(options);
 }

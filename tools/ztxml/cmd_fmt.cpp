@@ -1,39 +1,32 @@
 // ztxml fmt: read a document and write it again with the library's writer.
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <fstream>
-#include <iostream>
 #include <memory>
 
 #include "../../dom/ZtXMLElement.h"
 #include "../../io/ZtXMLio.h"
+#include "command_line.h"
 #include "commands.h"
-#include "input.h"
+#include "files.h"
+#include "reports.h"
 
 int cmdFmt(int argc, char** argv) {
-  ZtXMLio::_XMLOutputPolicy policy = ZtXMLio::INDENTED;
-  const char* path = nullptr;
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "--compact") == 0) {
-      policy = ZtXMLio::COMPACT;
-    } else if (arg[0] == '-' && arg[1] != '\0') {
-      return usageError("fmt", std::string("unknown option '") + arg + "'");
-    } else if (path != nullptr) {
-      return usageError("fmt", "more than one FILE");
-    } else {
-      path = arg;
-    }
-  }
-  if (path == nullptr) path = "-";
+  CommandLine line("fmt", {{"compact", nullptr, "no indentation and no line ends"}});
+  if (const int status = line.parse(argc, argv); status != CommandLine::kRun) return status;
+  if (line.operands().size() > 1) return line.usageError("more than one FILE");
+  const char* path = line.operands().empty() ? "-" : line.operands()[0];
+  const ZtXMLio::_XMLOutputPolicy policy =
+      line.given("compact") ? ZtXMLio::COMPACT : ZtXMLio::INDENTED;
 
   std::ifstream file;
   std::istream* in = openInput("fmt", path, file);
   if (in == nullptr) return 1;
   RWEString error;
-  std::unique_ptr<ZtXMLElement> root(ZtXMLio::elementFromStream(*in, &error));
+  std::uint64_t errorLine = 0, errorColumn = 0;
+  std::unique_ptr<ZtXMLElement> root(
+      ZtXMLio::elementFromStream(*in, &error, &errorLine, &errorColumn));
   if (!root) {
-    reportReadError(path, error);
+    reportXmlError(path, error, errorLine, errorColumn);
     return 1;
   }
   return writeTree("fmt", *root, policy);

@@ -1,6 +1,6 @@
 // ztxml table: one class of a DATASET answer as an aligned table or as CSV.
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -14,14 +14,13 @@
 #include "../../io/SmartPtr.h"
 #include "../../io/ZtXMLio.h"
 #include "../../result/XMLQueryResult.h"
+#include "command_line.h"
 #include "commands.h"
-#include "input.h"
+#include "files.h"
+#include "reports.h"
+#include "text.h"
 
 namespace {
-
-const char kUsage[] = "usage: ztxml table FILE --class NAME [--separator C] [--csv]";
-
-int usage(const std::string& complaint) { return usageError("table", complaint, kUsage); }
 
 // The names of every class that the schema defines or the data uses, in
 // document order, once each.
@@ -75,30 +74,33 @@ std::string visible(const std::string& value) {
   return shown;
 }
 
-// Width on a terminal, counting UTF-8 sequences as one character each.
-std::size_t width(const std::string& value) {
-  return static_cast<std::size_t>(std::count_if(value.begin(), value.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
+using Line = std::vector<std::string>;
 
-// lines: the header first; every line has the same number of cells.
-void printAligned(const std::vector<std::vector<std::string>>& lines) {
-  std::vector<std::size_t> widths(lines.front().size(), 0);
-  for (const auto& line : lines) {
-    for (std::size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], width(line[c]));
-  }
-  auto print = [&](const std::vector<std::string>& cells) {
-    std::string out;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      if (c > 0) out += "  ";
-      out += cells[c];
-      out.append(widths[c] - width(cells[c]), ' ');
+// lines: the header first. A line keeps its own cells; it is padded to columns
+// only as it is printed, so a short line costs nothing for a wide table.
+void printAligned(const std::vector<Line>& lines, std::size_t columns) {
+  std::vector<std::size_t> widths(columns, 0);
+  for (const Line& line : lines) {
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      widths[c] = std::max(widths[c], displayWidth(line[c]));
     }
-    out.erase(out.find_last_not_of(' ') + 1);
+  }
+  // Padding is owed until a cell with text follows, so no line ends in blanks.
+  auto print = [&](const Line& cells) {
+    std::string out;
+    std::size_t owed = 0;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (c > 0) owed += 2;
+      if (!cells[c].empty()) {
+        out.append(owed, ' ');
+        out += cells[c];
+        owed = 0;
+      }
+      owed += widths[c] - displayWidth(cells[c]);
+    }
     std::cout << out << '\n';
   };
-  std::vector<std::string> rule;
+  Line rule;
   for (std::size_t w : widths) rule.push_back(std::string(w, '-'));
   print(lines.front());
   print(rule);
@@ -112,49 +114,51 @@ std::string csvField(const std::string& value) {
   return quoted + "\"";
 }
 
-void printCsv(const std::vector<std::vector<std::string>>& lines) {
-  for (const auto& line : lines) {
+// Every record gets columns fields, as CSV readers expect.
+void printCsv(const std::vector<Line>& lines, std::size_t columns) {
+  for (const Line& line : lines) {
     std::string out;
     for (std::size_t c = 0; c < line.size(); ++c) out += (c > 0 ? "," : "") + csvField(line[c]);
+    out.append(columns - std::max<std::size_t>(line.size(), 1), ',');
     std::cout << out << "\r\n";
   }
 }
 
-}  // namespace
-
-int cmdTable(int argc, char** argv) {
+struct TableOptions {
   const char* file = nullptr;
   const char* className = nullptr;
-  const char* separatorOption = nullptr;
+  const char* separator = nullptr;  // null: the document's, else '|'
   bool csv = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--class" || arg == "--separator") {
-      if (i + 1 == argc) return usage(arg + " needs a value");
-      (arg == "--class" ? className : separatorOption) = argv[++i];
-    } else if (arg == "--csv") {
-      csv = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return usage("unknown option '" + arg + "'");
-    } else if (file != nullptr) {
-      return usage("more than one FILE");
-    } else {
-      file = argv[i];
-    }
-  }
-  if (file == nullptr) return usage("missing FILE");
-  if (className == nullptr) return usage("missing --class NAME");
-  if (separatorOption != nullptr && std::strlen(separatorOption) != 1) {
-    return usage("--separator takes one character");
-  }
+};
 
+// The options of args in options; CommandLine::kRun, or the status to exit with.
+int parseTableOptions(int argc, char** argv, TableOptions& options) {
+  CommandLine line("table", {{"class", "NAME", "the class whose objects become the rows"},
+                             {"separator", "C", "the field separator (default: the document's)"},
+                             {"csv", nullptr, "write CSV (RFC 4180) instead of aligned columns"}});
+  if (const int status = line.parse(argc, argv); status != CommandLine::kRun) return status;
+  if (line.operands().size() > 1) return line.usageError("more than one FILE");
+  if (line.operands().empty()) return line.usageError("missing FILE");
+  options = {line.operands()[0], line.value("class"), line.value("separator"), line.given("csv")};
+  if (options.className == nullptr) return line.usageError("missing --class NAME");
+  if (options.separator != nullptr && std::strlen(options.separator) != 1) {
+    return line.usageError("--separator takes one character");
+  }
+  return CommandLine::kRun;
+}
+
+int runTable(const TableOptions& options) {
+  const char* file = options.file;
+  const char* className = options.className;
   std::ifstream stream;
   std::istream* in = openInput("table", file, stream);
   if (in == nullptr) return 1;
   RWEString error;
-  std::unique_ptr<ZtXMLElement> root(ZtXMLio::elementFromStream(*in, &error));
+  std::uint64_t errorLine = 0, errorColumn = 0;
+  std::unique_ptr<ZtXMLElement> root(
+      ZtXMLio::elementFromStream(*in, &error, &errorLine, &errorColumn));
   if (!root) {
-    std::fprintf(stderr, "ztxml table: %s: %s\n", file, error.data());
+    reportXmlError(file, error, errorLine, errorColumn);
     return 1;
   }
   // The readers look for DATASET among the children of the element they get.
@@ -166,18 +170,14 @@ int cmdTable(int argc, char** argv) {
   }
   const std::vector<std::string> names = classNames(*root);
   if (std::find(names.begin(), names.end(), className) == names.end()) {
-    if (names.empty()) {
-      std::fprintf(stderr, "ztxml table: no class '%s' in %s; it holds no DATASET classes\n",
-                   className, file);
-    } else {
-      std::fprintf(stderr, "ztxml table: no class '%s' in %s; classes: %s\n", className, file,
-                   joined(names).c_str());
-    }
+    complain("table",
+             std::string("no class '") + className + "' in " + file +
+                 (names.empty() ? "; it holds no DATASET classes" : "; classes: " + joined(names)));
     return 1;
   }
   char separator = '|';
-  if (separatorOption != nullptr) {
-    separator = separatorOption[0];
+  if (options.separator != nullptr) {
+    separator = options.separator[0];
   } else if (const ZtXMLElement* dataset = root->getNamedElement("DATASET")) {
     const RWEString& announced = dataset->getAttribute("Separator", 0);
     if (announced.length() == 1) separator = announced.data()[0];
@@ -185,23 +185,30 @@ int cmdTable(int argc, char** argv) {
 
   const SmartPtr<ZtXMLElement> document(root.release());
   XMLQueryResult table(nullptr, document, className, separator, RWEStringCollection::NONE);
-  std::vector<std::vector<std::string>> lines(1);
+  std::vector<Line> lines(1);
   for (int c = 0; c < table.columnCount(); ++c) lines[0].push_back(table.columnName(c).std());
   std::size_t columns = lines[0].size();
   for (int r = 0; r < table.rowCount(); ++r) {
     const RWEStringCollection& fields = table.row(r);
-    std::vector<std::string> line;
+    Line line;
     for (std::size_t c = 0; c < fields.entries(); ++c) {
       const std::string value = restored(fields.getString(static_cast<int>(c)), separator);
-      line.push_back(csv ? value : visible(value));
+      line.push_back(options.csv ? value : visible(value));
     }
+    // Fields past the schema's columns get columns with an empty name.
     columns = std::max(columns, line.size());
-    lines.push_back(line);
+    lines.push_back(std::move(line));
   }
-  // Fields past the schema's columns get columns with an empty name.
-  for (auto& line : lines) line.resize(columns);
   // A class without members and without fields has nothing to show.
-  if (columns > 0 && csv) printCsv(lines);
-  if (columns > 0 && !csv) printAligned(lines);
-  return std::cout.flush() ? 0 : 1;
+  if (columns > 0 && options.csv) printCsv(lines, columns);
+  if (columns > 0 && !options.csv) printAligned(lines, columns);
+  return finishOutput("table");
+}
+
+}  // namespace
+
+int cmdTable(int argc, char** argv) {
+  TableOptions options;
+  const int status = parseTableOptions(argc, argv, options);
+  return status == CommandLine::kRun ? runTable(options) : status;
 }

@@ -3,6 +3,16 @@
 #ifndef ZTXML_TOOLS_COMMANDS_H
 #define ZTXML_TOOLS_COMMANDS_H
 
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  const char* synopsis;  // its arguments, as they follow "ztxml NAME "
+  const char* summary;   // what it does, in one line
+};
+
+// The command called name, or null.
+const Command* findCommand(const char* name);
+
 int cmdFmt(int argc, char** argv);
 int cmdCheck(int argc, char** argv);
 int cmdTable(int argc, char** argv);

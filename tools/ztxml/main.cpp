@@ -1,38 +1,53 @@
 // ztxml: format, check and convert the product family's XML documents.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "commands.h"
 
 namespace {
 
-struct Command {
-  const char* name;
-  int (*run)(int argc, char** argv);
-  const char* synopsis;
-};
-
 const Command kCommands[] = {
-    {"fmt", cmdFmt, "fmt [--compact] [FILE|-]       write a document again, indented or compact"},
-    {"check", cmdCheck, "check FILE...                  report every file that does not read"},
-    {"table", cmdTable,
-     "table FILE --class NAME [--separator C] [--csv]\n"
-     "                                       print one class of a DATASET answer as a table"},
-    {"dataset", cmdDataset,
-     "dataset --class NAME [--separator C] [--types T1,T2,...] [CSV|-]\n"
-     "                                       turn CSV with a header row into a DATASET document"},
-    {"ffe", cmdFfe,
-     "ffe FILE [--directive FILE] [--check]\n"
-     "                                       translate a form-file entry into XML"},
+    {"fmt", cmdFmt, "[--compact] [FILE|-]", "write a document again, indented or compact"},
+    {"check", cmdCheck, "FILE...", "report every file that does not read"},
+    {"table", cmdTable, "FILE --class NAME [--separator C] [--csv]",
+     "print one class of a DATASET answer as a table"},
+    {"dataset", cmdDataset, "--class NAME [--separator C] [--types T1,T2,...] [CSV|-]",
+     "turn CSV with a header row into a DATASET document"},
+    {"ffe", cmdFfe, "FILE [--directive FILE] [--check]", "translate a form-file entry into XML"},
 };
 
 void printUsage(std::FILE* out) {
   std::fputs("usage: ztxml COMMAND [ARGS]\n\ncommands:\n", out);
-  for (const Command& c : kCommands) std::fprintf(out, "  ztxml %s\n", c.synopsis);
-  std::fputs("\n  ztxml --help | --version\n", out);
+  for (const Command& c : kCommands) {
+    std::fprintf(out, "  ztxml %s %s\n      %s\n", c.name, c.synopsis, c.summary);
+  }
+  std::fputs("\n  ztxml COMMAND --help    the options of one command\n", out);
+  std::fputs("  ztxml --help | --version\n", out);
+}
+
+// Runs the command; running out of memory or any other exception that
+// escapes it ends in one line and status 1, never in an abort.
+int run(const Command& command, int argc, char** argv) {
+  try {
+    return command.run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "ztxml %s: out of memory\n", command.name);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ztxml %s: %s\n", command.name, e.what());
+  }
+  return 1;
 }
 
 }  // namespace
+
+const Command* findCommand(const char* name) {
+  for (const Command& c : kCommands) {
+    if (std::strcmp(name, c.name) == 0) return &c;
+  }
+  return nullptr;
+}
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -48,9 +63,7 @@ int main(int argc, char** argv) {
     std::puts("ztxml " ZTXML_VERSION);
     return 0;
   }
-  for (const Command& c : kCommands) {
-    if (std::strcmp(name, c.name) == 0) return c.run(argc - 2, argv + 2);
-  }
+  if (const Command* command = findCommand(name)) return run(*command, argc - 2, argv + 2);
   std::fprintf(stderr, "ztxml: unknown command '%s'; try 'ztxml --help'\n", name);
   return 2;
 }
