@@ -6,6 +6,8 @@
 // nothing. Like the list's own index operations it is invalidated by any change
 // of that list (insertion, removal, clearAndDestroy). A const element gives
 // views of const nodes. Used by one thread at a time, like the tree.
+//   RWOrdered found = root.getNamedElements("A.B");
+//   for (ZtXMLElement& b : ztxml::elementsIn(found)) ...   // lookup results
 #ifndef ZTXML_DOM_ZTXMLRANGES_H
 #define ZTXML_DOM_ZTXMLRANGES_H
 
@@ -14,6 +16,7 @@
 #include <type_traits>
 
 #include "../foundation/RWCollectable.h"
+#include "../foundation/RWOrdered.h"
 
 class ZtXMLAttr;
 class ZtXMLElement;
@@ -85,6 +88,15 @@ using AttrRange = ListRange<ListIterator<ZtXMLAttr>>;
 using ConstAttrRange = ListRange<ListIterator<const ZtXMLAttr>>;
 using ElementRange = ListRange<ListIterator<ZtXMLElement, true>>;
 using ConstElementRange = ListRange<ListIterator<const ZtXMLElement, true>>;
+
+// The elements held in a lookup's result collection (getNamedElements,
+// ZtXMLElementsByAttr::elements), as ZtXMLElement&; items that are not
+// elements are skipped. The collection must outlive the view, so a temporary
+// is refused.
+inline ElementRange elementsIn(const RWOrdered& found) {
+  return ElementRange(found.data(), found.entries());
+}
+ElementRange elementsIn(const RWOrdered&& found) = delete;
 
 }  // namespace ztxml
 

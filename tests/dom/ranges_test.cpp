@@ -9,6 +9,7 @@
 #include "dom/ZtXMLCharacterData.h"
 #include "dom/ZtXMLElement.h"
 #include "dom/ZtXMLText.h"
+#include "foundation/RWOrdered.h"
 
 namespace {
 
@@ -114,6 +115,21 @@ TEST(ElementRanges, ViewsChangeWhatTheyYieldAndWorkWithAlgorithms) {
   ASSERT_NE(found, root.childElements().end());
   EXPECT_EQ(&*found, root.getChildNode(2));
   EXPECT_EQ(found->getName(), "2");
+}
+
+TEST(ElementRanges, LookupResultsAsElements) {
+  ZtXMLElement root(nullptr, "root");
+  for (const char* name : {"a", "b", "a"}) root.appendElement(name)->appendElement("x");
+  for (const char* path : {"a", "a.x", "b.x", "c"}) {
+    SCOPED_TRACE(path);
+    const RWOrdered found = root.getNamedElements(path);
+    std::vector<const ZtXMLElement*> byIndex;
+    for (std::size_t i = 0; i < found.entries(); ++i)
+      byIndex.push_back(static_cast<const ZtXMLElement*>(found[i]));
+    std::vector<const ZtXMLElement*> byRange;
+    for (ZtXMLElement& e : ztxml::elementsIn(found)) byRange.push_back(&e);
+    EXPECT_EQ(byRange, byIndex);
+  }
 }
 
 }  // namespace
