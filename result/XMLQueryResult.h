@@ -56,7 +56,8 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
   // Stores row rowIndex into map as column name -> field (empty past the row's
   // last field). rowIndex -1 means the only row; throws ZtException "Query
   // returns more than one row, StringMap is not valid" when there are several.
-  // Any other index outside the rows leaves map unchanged.
+  // Any other index outside the rows is ignored silently: map is left
+  // unchanged and nothing is thrown or reported.
   void createStringMap(RWEStringMap& map, int rowIndex);
 
   // Appends the row split from text; 1.
