@@ -2,6 +2,7 @@
 #ifndef ZTXML_ZTXML_H
 #define ZTXML_ZTXML_H
 
+#include "config/FFETranslation.h"
 #include "config/ParameterNames.h"
 #include "config/XMLCU.h"
 #include "config/ZtXMLFFETranslator.h"
