@@ -47,8 +47,9 @@ std::vector<PathComponent> splitPath(std::string_view p) {
   }
 }
 
+// An empty view may carry no pointer, which memcmp must not see.
 bool nameIs(const RWEString& name, const char* text, std::size_t length) {
-  return name.length() == length && std::memcmp(name.data(), text, length) == 0;
+  return name.length() == length && (length == 0 || std::memcmp(name.data(), text, length) == 0);
 }
 
 bool nameIs(const RWEString& name, std::string_view text) {

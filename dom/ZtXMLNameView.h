@@ -27,7 +27,7 @@ using IfText = std::enable_if_t<
 
 // The bytes of a name; a null C string reads as "", as RWCString reads it.
 inline std::string_view nameView(const char* s) noexcept {
-  return s != nullptr ? std::string_view(s) : std::string_view();
+  return std::string_view(s != nullptr ? s : "");
 }
 inline std::string_view nameView(std::string_view s) noexcept { return s; }
 inline std::string_view nameView(const std::string& s) noexcept { return s; }

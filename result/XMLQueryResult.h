@@ -110,8 +110,9 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
   int findColumnIndex(const S& name) const {
     return findColumnIndex(ztxml::nameView(name));
   }
-  // The rows for range-for, in table order, as ztxml::TableRow views; no
-  // allocation. Invalidated only by the table's destruction or assignment.
+  // The rows for range-for, in table order, as ztxml::TableRow views (a
+  // table pointer and an index each); no allocation. The table must outlive
+  // the views.
   ztxml::TableRowRange rows() const;
 
  private:
