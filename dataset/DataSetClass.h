@@ -58,8 +58,9 @@ class ZTXML_EXPORT DataSetClass {
   void addParent(const RWEString& className);
   // Sets (replacing) attribute name on the first child element at position
   // index or later; a negative index means the last child, so the default acts
-  // on the latest definition. Does nothing when no element child is found;
-  // throws RWBoundsErr for a negative index on a class without definitions.
+  // on the latest definition. Does nothing, silently, when no element child is
+  // found (an index at or past the child count included); throws RWBoundsErr
+  // for a negative index on a class without definitions.
   void setXMLAttribute(const RWEString& name, const RWEString& value, int index = -1);
 
   // The type whose declaration string equals text ignoring case; 9 (UNKNOWN)
@@ -96,7 +97,9 @@ class ZTXML_EXPORT DataSetClass {
   // the element forms append to parent, which takes ownership.
 
   // The comment and an OBJECT per row, for the first count rows (all when count
-  // is negative); Id and Parent attributes only when withIds is non-zero.
+  // is negative); Id and Parent attributes only when withIds is non-zero. A
+  // count past the row count writes every row, silently, and the comment
+  // still states count.
   void generateRowStrings(DataBuffer& out, int withIds, int count) const;
   // The comment and one OBJECTCOLLECTION holding every row.
   void generateRowObjectCollectionStrings(DataBuffer& out) const;

@@ -35,8 +35,7 @@ struct PathComponent {
   std::size_t length;
 };
 
-std::vector<PathComponent> splitPath(const RWEString& path) {
-  const std::string_view p(path.data(), path.length());
+std::vector<PathComponent> splitPath(std::string_view p) {
   std::vector<PathComponent> components;
   std::size_t pos = 0;
   for (;;) {
@@ -48,8 +47,13 @@ std::vector<PathComponent> splitPath(const RWEString& path) {
   }
 }
 
+// An empty view may carry no pointer, which memcmp must not see.
 bool nameIs(const RWEString& name, const char* text, std::size_t length) {
-  return name.length() == length && std::memcmp(name.data(), text, length) == 0;
+  return name.length() == length && (length == 0 || std::memcmp(name.data(), text, length) == 0);
+}
+
+bool nameIs(const RWEString& name, std::string_view text) {
+  return nameIs(name, text.data(), text.size());
 }
 
 // Puts an object made for list into it, or frees it when the list cannot grow.
@@ -433,21 +437,34 @@ void ZtXMLElement::setAttribute(const RWEString& name, const RWEString& value, i
 }
 
 const RWEString& ZtXMLElement::getAttribute(const RWEString& name, int mustExist) const {
+  return getAttribute(ztxml::nameView(name), mustExist);
+}
+
+const RWEString& ZtXMLElement::getAttribute(std::string_view name, int mustExist) const {
   const ZtXMLAttr* attribute = getAttributeNode(name);
   if (attribute != nullptr) return attribute->value;
   if (mustExist != 0)
-    throw ZtException(RWCString("attribute '") + name + "' does not exist in node '" + name_ + "'");
+    throw ZtException(RWCString("attribute '") + RWCString(name.data(), name.size()) +
+                      "' does not exist in node '" + name_ + "'");
   return RWEString::_nullString;
 }
 
 ZtXMLAttr* ZtXMLElement::getAttributeNode(const RWEString& name) const {
-  const int i = getAttributeIndex(name);
+  return getAttributeNode(ztxml::nameView(name));
+}
+
+ZtXMLAttr* ZtXMLElement::getAttributeNode(std::string_view name) const {
+  const int i = attributeIndex(name);
   return i < 0 ? nullptr : asAttr(attributes_[static_cast<std::size_t>(i)]);
 }
 
 int ZtXMLElement::getAttributeIndex(const RWEString& name) const {
+  return attributeIndex(ztxml::nameView(name));
+}
+
+int ZtXMLElement::attributeIndex(std::string_view name) const {
   for (std::size_t i = 0; i < attributes_.entries(); ++i)
-    if (asAttr(attributes_[i])->name == name) return static_cast<int>(i);
+    if (nameIs(asAttr(attributes_[i])->name, name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -485,6 +502,10 @@ ZtXMLElement* ZtXMLElement::getElement(int& index, const char* name) const {
 }
 
 ZtXMLElement* ZtXMLElement::getNamedElement(const RWEString& path) const {
+  return getNamedElement(ztxml::nameView(path));
+}
+
+ZtXMLElement* ZtXMLElement::getNamedElement(std::string_view path) const {
   const ZtXMLElement* element = this;
   for (const PathComponent& component : splitPath(path)) {
     int index = 0;
@@ -495,6 +516,10 @@ ZtXMLElement* ZtXMLElement::getNamedElement(const RWEString& path) const {
 }
 
 int ZtXMLElement::getNamedElements(RWOrdered& result, const RWEString& path) const {
+  return getNamedElements(result, ztxml::nameView(path));
+}
+
+int ZtXMLElement::getNamedElements(RWOrdered& result, std::string_view path) const {
   const std::vector<PathComponent> components = splitPath(path);
   const int last = static_cast<int>(components.size());
   ZtXMLTreeWalker walk(*this);
@@ -513,6 +538,10 @@ int ZtXMLElement::getNamedElements(RWOrdered& result, const RWEString& path) con
 }
 
 RWOrdered ZtXMLElement::getNamedElements(const RWEString& path) const {
+  return getNamedElements(ztxml::nameView(path));
+}
+
+RWOrdered ZtXMLElement::getNamedElements(std::string_view path) const {
   RWOrdered result;
   getNamedElements(result, path);
   return result;

@@ -8,6 +8,7 @@
 #define ZTXML_DOM_ZTXMLELEMENT_H
 
 #include <cstddef>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "../foundation/RWEString.h"
 #include "../foundation/ZtxmlExport.h"
 #include "ZtXMLAttr.h"
+#include "ZtXMLNameView.h"
 #include "ZtXMLNode.h"
+#include "ZtXMLRanges.h"
 
 class RWOrdered;
 class ZtXMLCharacterData;
@@ -164,6 +167,46 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
   // The same into a new collection.
   RWOrdered getNamedElements(const RWEString& path) const;
 
+  // Views for range-for (dom/ZtXMLRanges.h), in list order: every child, only
+  // the child elements, every attribute. They own nothing, allocate nothing
+  // and are invalidated by any change of the list they view.
+  ztxml::NodeRange children() { return {children_.data(), children_.entries()}; }
+  ztxml::ConstNodeRange children() const { return {children_.data(), children_.entries()}; }
+  ztxml::ElementRange childElements() { return {children_.data(), children_.entries()}; }
+  ztxml::ConstElementRange childElements() const { return {children_.data(), children_.entries()}; }
+  ztxml::AttrRange attributes() { return {attributes_.data(), attributes_.entries()}; }
+  ztxml::ConstAttrRange attributes() const { return {attributes_.data(), attributes_.entries()}; }
+
+  // Lookups by std::string_view: the same results as the RWEString forms,
+  // without building a string. C strings (null reads as ""), std::string and
+  // literals reach them through the templates; RWEString arguments keep the
+  // RWEString forms.
+  const RWEString& getAttribute(std::string_view name, int mustExist) const;
+  ZtXMLAttr* getAttributeNode(std::string_view name) const;
+  ZtXMLElement* getNamedElement(std::string_view path) const;
+  int getNamedElements(RWOrdered& result, std::string_view path) const;
+  RWOrdered getNamedElements(std::string_view path) const;
+  template <class S, ztxml::IfNameView<S> = 0>
+  const RWEString& getAttribute(const S& name, int mustExist) const {
+    return getAttribute(ztxml::nameView(name), mustExist);
+  }
+  template <class S, ztxml::IfNameView<S> = 0>
+  ZtXMLAttr* getAttributeNode(const S& name) const {
+    return getAttributeNode(ztxml::nameView(name));
+  }
+  template <class S, ztxml::IfNameView<S> = 0>
+  ZtXMLElement* getNamedElement(const S& path) const {
+    return getNamedElement(ztxml::nameView(path));
+  }
+  template <class S, ztxml::IfNameView<S> = 0>
+  int getNamedElements(RWOrdered& result, const S& path) const {
+    return getNamedElements(result, ztxml::nameView(path));
+  }
+  template <class S, ztxml::IfNameView<S> = 0>
+  RWOrdered getNamedElements(const S& path) const {
+    return getNamedElements(ztxml::nameView(path));
+  }
+
   // Growth policy of the lists of elements built with a parent and a name
   // (appendElement, the tree reader). Never changed after load.
   static const MultiplyingIncrementer& _incrementer;
@@ -176,6 +219,7 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
   // Copies name and attributes only; the children come from the caller's walk.
   ZtXMLElement(const ZtXMLElement& other, ShallowCopy);
   ZtXMLElement* nextElement(int& index, const char* name, std::size_t length) const;
+  int attributeIndex(std::string_view name) const;
   void checkNewChild(const ZtXMLNode* node, const char* operation) const;
   // Checks node and puts it at index (limited to the child count).
   void insertChild(std::size_t index, ZtXMLNode* node, const char* operation);

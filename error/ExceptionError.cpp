@@ -38,6 +38,10 @@ std::optional<ZtException> rebuild(const ZtXMLElement* root) {
 }  // namespace
 
 ZtXMLElement* ExceptionError::generateExceptionXML(ZtException& exception) {
+  return generateExceptionXML(static_cast<const ZtException&>(exception));
+}
+
+ZtXMLElement* ExceptionError::generateExceptionXML(const ZtException& exception) {
   std::unique_ptr<ZtXMLElement> error(new ZtXMLElement(nullptr, kError));
   error->setAttribute(kMessage, RWEString(exception.why()), 0);
   addField(*error, kContext, exception.context());
@@ -48,8 +52,19 @@ ZtXMLElement* ExceptionError::generateExceptionXML(ZtException& exception) {
 }
 
 RWEString ExceptionError::generateExceptionString(ZtException& exception) {
-  std::unique_ptr<ZtXMLElement> error(generateExceptionXML(exception));
-  return ZtXMLio::writeToString(error.get());
+  return generateExceptionString(static_cast<const ZtException&>(exception));
+}
+
+RWEString ExceptionError::generateExceptionString(const ZtException& exception) {
+  return ZtXMLio::writeToString(ztxml::exceptionElement(exception).get());
+}
+
+void ExceptionError::throwExceptionFromXML(const ZtXMLElement& element) {
+  if (std::optional<ZtException> exception = rebuild(&element)) throw *exception;
+}
+
+std::unique_ptr<ZtXMLElement> ztxml::exceptionElement(const ZtException& exception) {
+  return std::unique_ptr<ZtXMLElement>(ExceptionError::generateExceptionXML(exception));
 }
 
 void ExceptionError::throwExceptionFromXML(ZtXMLElement* element) {

@@ -5,12 +5,14 @@
 #ifndef ZTXML_ERROR_EXCEPTIONERROR_H
 #define ZTXML_ERROR_EXCEPTIONERROR_H
 
+#include <memory>
+
+#include "../dom/ZtXMLElement.h"
 #include "../foundation/RWCString.h"
 #include "../foundation/RWEString.h"
 #include "../foundation/ZtxmlExport.h"
 
 class ZtException;
-class ZtXMLElement;
 
 class ZTXML_EXPORT ExceptionError {
  public:
@@ -32,6 +34,23 @@ class ZTXML_EXPORT ExceptionError {
   // text (not XML, no ERROR element where it is looked for) a ZtException whose
   // message is the whole text.
   [[noreturn]] static void throwExceptionFromXML(const RWCString& text);
+
+  // Forms for a const exception (callable inside catch (const ZtException&));
+  // the same results as the forms above.
+  static ZtXMLElement* generateExceptionXML(const ZtException& exception);
+  static RWEString generateExceptionString(const ZtException& exception);
+  // Throws the exception of the ERROR element found as the pointer form finds
+  // it, but deletes and detaches nothing: element stays the caller's (a tree
+  // held in a std::unique_ptr or SmartPtr). Returns when there is none.
+  static void throwExceptionFromXML(const ZtXMLElement& element);
 };
+
+namespace ztxml {
+
+// The ERROR element of exception (ExceptionError::generateExceptionXML) in a
+// std::unique_ptr.
+ZTXML_EXPORT std::unique_ptr<ZtXMLElement> exceptionElement(const ZtException& exception);
+
+}  // namespace ztxml
 
 #endif  // ZTXML_ERROR_EXCEPTIONERROR_H

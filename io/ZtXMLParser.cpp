@@ -141,9 +141,17 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
 ZtXMLParser::~ZtXMLParser() { handle_.reset(); }
 
 int ZtXMLParser::parse(const RWEString& text, int isFinal) {
-  if (TRACEFLAG.level() >= 2) ZtTraceStatic::output("ZtXMLParser::parse()", text.data());
+  return parse(ztxml::nameView(text), isFinal);
+}
+
+int ZtXMLParser::parse(std::string_view text, int isFinal) {
+  if (TRACEFLAG.level() >= 2) {
+    ZtTraceStatic::output("ZtXMLParser::parse()", RWEString(text.data(), text.size()).data());
+  }
   if (!handle_) return 0;
-  return feed(text.data(), text.length(), isFinal);
+  // An empty view may carry no pointer at all; the pieces are copied with memcpy.
+  if (text.data() == nullptr) text = std::string_view("", 0);
+  return feed(text.data(), text.size(), isFinal);
 }
 
 int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {

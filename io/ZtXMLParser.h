@@ -22,7 +22,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "../dom/ZtXMLNameView.h"
 #include "../foundation/RWEString.h"
 #include "../foundation/RWTPtrHashMultiSet.h"
 #include "../foundation/ZtNamedValuePairs.h"
@@ -59,6 +61,13 @@ class ZTXML_EXPORT ZtXMLParser {
   // (std::bad_alloc included) stops the parse and leaves this call; the
   // parser then takes no more input.
   int parse(const RWEString& text, int isFinal);
+  // The same for the bytes of a view, read in place (no copy is made). C
+  // strings and std::string reach it through the template.
+  int parse(std::string_view text, int isFinal);
+  template <class S, ztxml::IfNameView<S> = 0>
+  int parse(const S& text, int isFinal) {
+    return parse(ztxml::nameView(text), isFinal);
+  }
 
   // Message of the last error: expat's description, " at line " and the line
   // number; "Internal - Failed to create parser" when there is no expat parser.

@@ -465,13 +465,23 @@ ZtXMLElement* ZtXMLio::takeRoot(ZtXMLio& io, int parsed, RWEString* error, std::
 }
 
 ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error) {
-  return elementFromString(text, error, nullptr, nullptr);
+  return elementFromString(ztxml::nameView(text), error);
+}
+
+ZtXMLElement* ZtXMLio::elementFromString(std::string_view text, RWEString* error) {
+  return readView(text, error, nullptr, nullptr);
 }
 
 ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error,
                                          std::uint64_t* errorLine, std::uint64_t* errorColumn) {
+  return readView(ztxml::nameView(text), error, errorLine, errorColumn);
+}
+
+ZtXMLElement* ZtXMLio::readView(std::string_view text, RWEString* error, std::uint64_t* errorLine,
+                                std::uint64_t* errorColumn) {
   ZtXMLio reader(nullptr);
-  const int parsed = reader.parse(text);
+  const int parsed =
+      reader.parseFeeding([text](ZtXMLParser& parser) { return parser.parse(text, 1); });
   return takeRoot(reader, parsed, error, errorLine, errorColumn);
 }
 
@@ -491,10 +501,10 @@ ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error,
     for (;;) {
       const std::streamsize n = readPiece(*in.rdbuf(), piece.get());
       if (n <= 0) break;
-      if (!parser.parse(RWEString(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
+      if (!parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
     }
     in.setstate(std::ios::eofbit);
-    return parser.parse(RWEString(), 1);
+    return parser.parse(std::string_view(), 1);
   });
   return takeRoot(reader, parsed, error, errorLine, errorColumn);
 }

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string_view>
 
+#include "../dom/ZtXMLNameView.h"
 #include "../foundation/DataBuffer.h"
 #include "../foundation/RWEString.h"
 #include "../foundation/ZtxmlExport.h"
@@ -74,6 +76,14 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   // parent is null. *error (when error is non-null) becomes the parser's
   // message, or "" on success.
   static ZtXMLElement* elementFromString(const RWEString& text, RWEString* error);
+  // The same for the bytes of a view, read in place; C strings and std::string
+  // reach it through the template. ztxml::elementFromString (ZtXMLReader.h)
+  // gives the tree in a std::unique_ptr.
+  static ZtXMLElement* elementFromString(std::string_view text, RWEString* error);
+  template <class S, ztxml::IfNameView<S> = 0>
+  static ZtXMLElement* elementFromString(const S& text, RWEString* error) {
+    return elementFromString(ztxml::nameView(text), error);
+  }
   // The same for the rest of in, fed to the parser piece by piece. A stream not
   // in a good state gives null and "Error: bad xml stream" on std::cerr, with
   // *error untouched. The stream is read up to its end or to the first error.
@@ -129,6 +139,9 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   template <class Feed>
   int parseFeeding(Feed&& feed);
   static ZtXMLElement* takeRoot(ZtXMLio& io, int parsed, RWEString* error, std::uint64_t* errorLine,
+                                std::uint64_t* errorColumn);
+  // The tree of text with its error and position, as elementFromString gives them.
+  static ZtXMLElement* readView(std::string_view text, RWEString* error, std::uint64_t* errorLine,
                                 std::uint64_t* errorColumn);
   bool indented() const { return policy_ == INDENTED; }
   void indent(int depth);

@@ -90,6 +90,10 @@ void ZtXMLBulkQuery::addBulkField(const RWEString& type, const RWEString& name) 
   adopt(*classElement_, std::move(field));
 }
 
+void ZtXMLBulkQuery::addBulkField(const ztxml::Variable& field) {
+  addBulkField(field.type(), field.name());
+}
+
 void ZtXMLBulkQuery::addRow(const RWEString& row) {
   if (statementKind() != BULK_INSERT_STATEMENT || dataElement_ == nullptr) {
     throw ZtException("ZtXMLQuery::addRow - bulk insert not defined.");

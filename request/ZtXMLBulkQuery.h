@@ -30,6 +30,8 @@ class ZTXML_EXPORT ZtXMLBulkQuery : public ZtXMLQuery {
   // "ZtXMLBulkQuery::addBulkField - bulk insert not defined." when no bulk insert
   // is open.
   void addBulkField(const RWEString& type, const RWEString& name);
+  // addBulkField(field.type(), field.name()); the field's value is not used.
+  void addBulkField(const ztxml::Variable& field);
   // Appends OBJECT Class=<class name> holding row as character data to DATA.
   // Throws "ZtXMLQuery::addRow - bulk insert not defined." when no bulk insert is
   // open.

@@ -5,6 +5,13 @@
 const RWEString ZtXMLQuery::_FLOAT("FLOAT");
 const RWEString ZtXMLQuery::_INT("INT");
 const RWEString ZtXMLQuery::_STRING("STRING");
+const RWEString ZtXMLQuery::_LONG("LONG");
+const RWEString ZtXMLQuery::_DATE("DATE");
+const RWEString ZtXMLQuery::_TIME("TIME");
+const RWEString ZtXMLQuery::_RELATION("RELATION");
+const RWEString ZtXMLQuery::_LIST("LIST");
+const RWEString ZtXMLQuery::_INCOMPARABLE("INCOMPARABLE");
+const RWEString ZtXMLQuery::_UNKNOWN("UNKNOWN");
 const RWEString ZtXMLQuery::_DB("DB");
 const RWEString ZtXMLQuery::_EMPTY;
 const RWEString ZtXMLQuery::_ARG("ARG");
@@ -112,6 +119,14 @@ void ZtXMLQuery::addProcedureArg(const RWEString& type, const RWEString& value,
     throw ZtException("ZtXMLQuery::AddProcedureArg() - Not a procedure.");
   }
   addNodeVariable(_ARG, type, value, name, nullIfEmpty);
+}
+
+void ZtXMLQuery::addBindVariable(const ztxml::Variable& variable) {
+  addBindVariable(variable.type(), variable.value(), variable.name());
+}
+
+void ZtXMLQuery::addProcedureArg(const ztxml::Variable& argument) {
+  addProcedureArg(argument.type(), argument.value(), argument.name(), argument.nullIfEmpty());
 }
 
 void ZtXMLQuery::startTransaction() {

@@ -11,6 +11,7 @@
 #include "../foundation/RWEString.h"
 #include "../foundation/ZtxmlExport.h"
 #include "ZtXMLQueryBuilder.h"
+#include "ZtXMLVariable.h"
 
 class ZTXML_EXPORT ZtXMLQuery : public ZtXMLQueryBuilder {
  public:
@@ -59,6 +60,12 @@ class ZTXML_EXPORT ZtXMLQuery : public ZtXMLQueryBuilder {
   void addProcedureArg(const RWEString& type, const RWEString& value,
                        const RWEString& name = _EMPTY, bool nullIfEmpty = false);
 
+  // The named-part forms (request/ZtXMLVariable.h): the same elements and
+  // failures as addBindVariable(type, value, name) and addProcedureArg(type,
+  // value, name, nullIfEmpty) with the variable's parts.
+  void addBindVariable(const ztxml::Variable& variable);
+  void addProcedureArg(const ztxml::Variable& argument);
+
   // Appends TRANSACTION Action="begin". Throws "ZtXMLQuery::startTransaction -
   // transaction already started" while one is open (transactions do not nest).
   void startTransaction();
@@ -67,14 +74,22 @@ class ZTXML_EXPORT ZtXMLQuery : public ZtXMLQueryBuilder {
   void endTransaction();
 
   // Type names of variables and arguments (any other text is accepted too).
-  static const RWEString _FLOAT;     // "FLOAT"
-  static const RWEString _INT;       // "INT"
-  static const RWEString _STRING;    // "STRING"
-  static const RWEString _DB;        // "DB": the root type that reset() sets
-  static const RWEString _EMPTY;     // ""
-  static const RWEString _ARG;       // "ARG"
-  static const RWEString _BIND;      // "BIND"
-  static const RWEString _DTFORMAT;  // "%Y/%m/%d %H:%M:%S", for addDateTimeFormat
+  static const RWEString _FLOAT;   // "FLOAT"
+  static const RWEString _INT;     // "INT"
+  static const RWEString _STRING;  // "STRING"
+  // The other member types of a DATASET schema (ztxml::DataType).
+  static const RWEString _LONG;          // "LONG"
+  static const RWEString _DATE;          // "DATE"
+  static const RWEString _TIME;          // "TIME"
+  static const RWEString _RELATION;      // "RELATION"
+  static const RWEString _LIST;          // "LIST"
+  static const RWEString _INCOMPARABLE;  // "INCOMPARABLE"
+  static const RWEString _UNKNOWN;       // "UNKNOWN"
+  static const RWEString _DB;            // "DB": the root type that reset() sets
+  static const RWEString _EMPTY;         // ""
+  static const RWEString _ARG;           // "ARG"
+  static const RWEString _BIND;          // "BIND"
+  static const RWEString _DTFORMAT;      // "%Y/%m/%d %H:%M:%S", for addDateTimeFormat
 
  protected:
   // Kind of the statement most recently opened; meaningful while a node is current.

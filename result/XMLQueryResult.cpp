@@ -1,7 +1,10 @@
 #include "XMLQueryResult.h"
 
+#include <charconv>
 #include <cstddef>
 #include <memory>
+#include <system_error>
+#include <utility>
 
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/BasicIncrementer.h"
@@ -25,7 +28,11 @@ XMLQueryResult::XMLQueryResult(ZtXMLElement* element, const SmartPtr<ZtXMLElemen
       columns_(kInitialCapacity, &BasicIncrementer::global()),
       strip_(strip),
       separator_(separator) {
-  if (document_.get() != nullptr) parseQuery(document_.get(), className);
+  if (const ZtXMLElement* root = document_.get()) {
+    static const RWEString kDataSet("DATASET");
+    if (root->getName() == kDataSet) parseDataSet(root, className);
+    parseQuery(root, className);
+  }
 }
 
 XMLQueryResult::XMLQueryResult(const XMLQueryResult& other)
@@ -35,6 +42,8 @@ XMLQueryResult::XMLQueryResult(const XMLQueryResult& other)
       element_(other.element_),
       rows_(other.rows_),
       columns_(other.columns_.entries(), &BasicIncrementer::global()),
+      columnTypes_(other.columnTypes_),
+      rowInfo_(other.rowInfo_),
       strip_(other.strip_),
       separator_(other.separator_) {
   copyColumns(other);
@@ -49,6 +58,8 @@ XMLQueryResult& XMLQueryResult::operator=(const XMLQueryResult& other) {
   strip_ = other.strip_;
   separator_ = other.separator_;
   rows_ = other.rows_;
+  rowInfo_ = other.rowInfo_;
+  columnTypes_ = other.columnTypes_;
   columns_.freeSpace(other.columns_.entries());
   copyColumns(other);
   return *this;
@@ -70,6 +81,10 @@ int XMLQueryResult::rowCount() const { return static_cast<int>(rows_.size()); }
 int XMLQueryResult::columnCount() const { return static_cast<int>(columns_.entries()); }
 
 RWEStringCollection& XMLQueryResult::row(int i) {
+  return const_cast<RWEStringCollection&>(static_cast<const XMLQueryResult&>(*this).row(i));
+}
+
+const RWEStringCollection& XMLQueryResult::row(int i) const {
   const auto at = static_cast<std::size_t>(i);
   if (at >= rows_.size()) RWBoundsErr::throwIndex(at, rows_.size());
   return rows_[at];
@@ -80,8 +95,13 @@ RWEString XMLQueryResult::columnName(int i) const {
 }
 
 int XMLQueryResult::findColumnIndex(const RWEString& name) const {
+  return findColumnIndex(ztxml::nameView(name));
+}
+
+int XMLQueryResult::findColumnIndex(std::string_view name) const {
   for (std::size_t i = 0; i < columns_.entries(); ++i) {
-    if (*static_cast<const RWCollectableString*>(columns_[i]) == name) return static_cast<int>(i);
+    if (ztxml::nameView(*static_cast<const RWCollectableString*>(columns_[i])) == name)
+      return static_cast<int>(i);
   }
   return -1;
 }
@@ -99,11 +119,22 @@ void XMLQueryResult::createStringMap(RWEStringMap& map, int rowIndex) {
 }
 
 int XMLQueryResult::parseCDATA(const RWEString& text) {
+  static const RWEString kId("Id");
+  static const RWEString kParent("Parent");
+  static const RWEString kModified("Modified");
+  RowInfo info;
+  if (object_ != nullptr) {
+    info.id = object_->getAttribute(kId, 0);
+    info.parent = object_->getAttribute(kParent, 0);
+    info.modified = object_->getAttribute(kModified, 0) == "true";
+  }
+  rowInfo_.push_back(std::move(info));
   rows_.emplace_back();
   try {
     rows_.back().split(text, strip_, separator_);
   } catch (...) {
     rows_.pop_back();
+    rowInfo_.pop_back();
     throw;
   }
   return 1;
@@ -116,11 +147,117 @@ int XMLQueryResult::parseSchema(ZtXMLElement* classElement) {
   int position = 0;
   while (const ZtXMLElement* child = classElement->getElement(position, nullptr)) {
     if (child->getName() == kDataMember || child->getName() == kRelationDef) {
+      static const RWEString kType("Type");
       std::unique_ptr<RWCollectableString> name(
           new RWCollectableString(child->getAttribute(kName, 0)));
-      columns_.append(name.get());
+      columnTypes_.push_back(child->getAttribute(kType, 0));
+      try {
+        columns_.append(name.get());
+      } catch (...) {
+        columnTypes_.pop_back();
+        throw;
+      }
       name.release();
     }
   }
   return 1;
+}
+
+int XMLQueryResult::parseObject(ZtXMLElement* object) {
+  object_ = object;
+  struct Clear {
+    const ZtXMLElement*& slot;
+    ~Clear() { slot = nullptr; }
+  } clear{object_};
+  return XMLforeachObject::parseObject(object);
+}
+
+const RWEString& XMLQueryResult::columnTypeName(int i) const {
+  const auto at = static_cast<std::size_t>(i);
+  if (at >= columnTypes_.size()) RWBoundsErr::throwIndex(at, columnTypes_.size());
+  return columnTypes_[at];
+}
+
+ztxml::DataType XMLQueryResult::columnType(int i) const {
+  return ztxml::dataTypeFromName(ztxml::nameView(columnTypeName(i)));
+}
+
+const RWEString& XMLQueryResult::rowId(int i) const {
+  row(i);
+  return rowInfo_[static_cast<std::size_t>(i)].id;
+}
+
+const RWEString& XMLQueryResult::rowParent(int i) const {
+  row(i);
+  return rowInfo_[static_cast<std::size_t>(i)].parent;
+}
+
+bool XMLQueryResult::rowModified(int i) const {
+  row(i);
+  return rowInfo_[static_cast<std::size_t>(i)].modified;
+}
+
+const RWEString& XMLQueryResult::getString(int row, int column) const {
+  return this->row(row).getString(column);
+}
+
+namespace {
+
+// The whole of text as T, or nothing: an optional sign and no other byte
+// than from_chars takes.
+template <class T>
+bool convert(std::string_view text, T& value) {
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+  const char* end = text.data() + text.size();
+  const std::from_chars_result r = std::from_chars(text.data(), end, value);
+  return !text.empty() && r.ec == std::errc() && r.ptr == end;
+}
+
+template <class T>
+T typedField(const XMLQueryResult& table, int row, int column, const char* operation,
+             const char* type) {
+  if (column < 0) RWBoundsErr::throwIndex(static_cast<std::size_t>(column), table.columnCount());
+  const RWEString& field = table.getString(row, column);
+  T value{};
+  if (!convert(ztxml::nameView(field), value)) {
+    throw ZtException(RWEString("XMLQueryResult::")
+                          .appendFormat("%s - row %d, column %d: '", operation, row, column) +
+                      field + "' is not " + type);
+  }
+  return value;
+}
+
+}  // namespace
+
+int XMLQueryResult::columnNamed(std::string_view name, const char* operation) const {
+  const int column = findColumnIndex(name);
+  if (column < 0) {
+    throw ZtException(RWEString("XMLQueryResult::").appendFormat("%s - no column '", operation) +
+                      RWCString(name.data(), name.size()) + "'");
+  }
+  return column;
+}
+
+int XMLQueryResult::getInt(int row, int column) const {
+  return typedField<int>(*this, row, column, "getInt", "an INT");
+}
+
+long long XMLQueryResult::getLong(int row, int column) const {
+  return typedField<long long>(*this, row, column, "getLong", "a LONG");
+}
+
+double XMLQueryResult::getFloat(int row, int column) const {
+  return typedField<double>(*this, row, column, "getFloat", "a FLOAT");
+}
+
+int XMLQueryResult::getInt(int row, std::string_view column) const {
+  return getInt(row, columnNamed(column, "getInt"));
+}
+
+long long XMLQueryResult::getLong(int row, std::string_view column) const {
+  return getLong(row, columnNamed(column, "getLong"));
+}
+
+double XMLQueryResult::getFloat(int row, std::string_view column) const {
+  return getFloat(row, columnNamed(column, "getFloat"));
 }

@@ -8,6 +8,8 @@ namespace {
 
 const RWEString kSchemaPath("DATASET.SCHEMA.CLASS");
 const RWEString kObjectPath("DATASET.DATA.OBJECT");
+const RWEString kOwnSchemaPath("SCHEMA.CLASS");
+const RWEString kOwnObjectPath("DATA.OBJECT");
 const RWEString kNameAttribute("Name");
 const RWEString kClassAttribute("Class");
 
@@ -30,6 +32,14 @@ int XMLforeachObject::parseQuerySchema(const ZtXMLElement* root, const RWEString
   if (root == nullptr || className.isNull()) return 0;
   return foreachXMLObject(xmlfunc_adapt<XMLforeachObject>(this, &XMLforeachObject::parseSchema),
                           kSchemaPath, root, className, kNameAttribute);
+}
+
+int XMLforeachObject::parseDataSet(const ZtXMLElement* dataset, const RWEString& className) {
+  if (dataset == nullptr || className.isNull()) return 0;
+  return foreachXMLObject(xmlfunc_adapt<XMLforeachObject>(this, &XMLforeachObject::parseSchema),
+                          kOwnSchemaPath, dataset, className, kNameAttribute) +
+         foreachXMLObject(xmlfunc_adapt<XMLforeachObject>(this, &XMLforeachObject::parseObject),
+                          kOwnObjectPath, dataset, className, kClassAttribute);
 }
 
 int XMLforeachObject::parseObject(ZtXMLElement* object) { return parseCharacterData(object); }

@@ -56,6 +56,9 @@ class ZTXML_EXPORT XMLforeachObject {
   int parseQuery(const ZtXMLElement* root, const RWEString& className);
   int parseQueryData(const ZtXMLElement* root, const RWEString& className);
   int parseQuerySchema(const ZtXMLElement* root, const RWEString& className);
+  // The same as parseQuery for dataset, a DATASET element itself (its
+  // SCHEMA.CLASS and DATA.OBJECT children), such as the root of a document.
+  int parseDataSet(const ZtXMLElement* dataset, const RWEString& className);
 
   // Calls parseCDATA on each character-data or text child; the sum.
   virtual int parseObject(ZtXMLElement* object);
