@@ -13,6 +13,7 @@
 #include "dom/ZtXMLText.h"
 #include "io/ZtXMLio.h"
 #include "tests/io/io_test_support.h"
+#include "tests/support/capture.h"
 
 namespace {
 
