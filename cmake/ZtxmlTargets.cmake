@@ -4,6 +4,9 @@ include(GNUInstallDirs)
 find_package(Threads REQUIRED)
 
 set(ZTXML_WARNINGS -Wall -Wextra -pedantic -Wshadow -Wcast-qual -Wold-style-cast)
+if(ZTXML_WERROR)
+  list(APPEND ZTXML_WARNINGS -Werror)
+endif()
 
 # The library itself carries the fuzzer's coverage probes, so the harnesses
 # are guided by what the library does, not only by their own few lines.
@@ -17,7 +20,7 @@ if(ZTXML_SANITIZE)
 endif()
 
 # One object library per subsystem, all linked into libztxml.so; a subsystem can
-# be compiled on its own (target ztxml_<sub>) while the others are in progress.
+# be compiled on its own (target ztxml_<sub>).
 function(ztxml_add_sources sub)
   add_library(ztxml_${sub} OBJECT ${ARGN})
   set_target_properties(ztxml_${sub} PROPERTIES

@@ -4,6 +4,8 @@
 #ifndef ZTXML_DOM_ZTXMLDOCUMENT_H
 #define ZTXML_DOM_ZTXMLDOCUMENT_H
 
+#include <memory>
+
 #include "../foundation/ZtxmlExport.h"
 
 class ZtXMLElement;
@@ -18,13 +20,13 @@ class ZTXML_EXPORT ZtXMLDocument {
   ZtXMLDocument& operator=(const ZtXMLDocument&) = delete;
 
   // The document element, or null; the document keeps ownership.
-  ZtXMLElement* getDocumentElement() const { return root_; }
+  ZtXMLElement* getDocumentElement() const { return root_.get(); }
   // Takes ownership of root. The previous document element is neither destroyed
   // nor returned: whoever replaces it keeps it. Null detaches the tree.
-  void setDocumentElement(ZtXMLElement* root) { root_ = root; }
+  void setDocumentElement(ZtXMLElement* root);
 
  private:
-  ZtXMLElement* root_;
+  std::unique_ptr<ZtXMLElement> root_;
 };
 
 #endif  // ZTXML_DOM_ZTXMLDOCUMENT_H

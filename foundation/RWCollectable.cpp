@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -63,17 +64,16 @@ void restoreReference(Stream& stream, RWCollectable*& object) {
     stream.setFailed();
     return;
   }
-  RWCollectable* restored = rwCreateFromFactory(static_cast<RWClassID>(id[0] | (id[1] << 8)));
+  // Owned here until it is whole, so a failing or throwing restore frees it.
+  std::unique_ptr<RWCollectable> restored(
+      rwCreateFromFactory(static_cast<RWClassID>(id[0] | (id[1] << 8))));
   if (restored == nullptr) {
     stream.setFailed();
     return;
   }
   restored->restoreGuts(stream);
-  if (!stream.good()) {
-    delete restored;
-    return;
-  }
-  object = restored;
+  if (!stream.good()) return;
+  object = restored.release();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #define ZTXML_FOUNDATION_ZTNAMEDVALUEPAIRS_H
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "RWEString.h"
@@ -28,8 +29,8 @@ class ZTXML_EXPORT ZtNamedValuePairs {
   void clear() { count_ = 0; }
 
  private:
-  std::vector<const RWEString*> names_;  // [0, count_) in use
-  std::vector<RWEString*> values_;       // [0, count_) in use, the rest kept for reuse
+  std::vector<const RWEString*> names_;             // [0, count_) in use
+  std::vector<std::unique_ptr<RWEString>> values_;  // [0, count_) in use, the rest kept for reuse
   std::size_t count_ = 0;
 };
 

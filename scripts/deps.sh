@@ -18,3 +18,15 @@ ztxml_need_packages() {
 }
 
 ztxml_jobs() { nproc 2>/dev/null || echo 2; }
+
+# ON when warnings are to fail the build: in CI (CI=true) or when asked with
+# ZTXML_WERROR=ON.
+ztxml_werror() {
+  if [ -n "${ZTXML_WERROR:-}" ]; then
+    echo "$ZTXML_WERROR"
+  elif [ "${CI:-}" = true ]; then
+    echo ON
+  else
+    echo OFF
+  fi
+}

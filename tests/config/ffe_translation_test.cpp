@@ -5,7 +5,8 @@
 #include "config/FFETranslation.h"
 #include "config/ZtXMLFFETranslator.h"
 #include "foundation/FormFileEntry.h"
-#include "tests/config/config_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/tree_picture.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST(FFETranslation, OwningFormGivesTheTreeOfTheRawForm) {
     const std::unique_ptr<ZtXMLElement> owned = ztxml::translate(entry, given);
     ASSERT_EQ(owned == nullptr, raw == nullptr);
     if (raw) {
-      EXPECT_EQ(describe(*owned), describe(*raw));
+      EXPECT_EQ(picture(*owned), picture(*raw));
     }
   }
 }

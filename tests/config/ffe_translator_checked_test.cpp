@@ -6,7 +6,8 @@
 
 #include "config/ZtXMLFFETranslator.h"
 #include "foundation/FormFileEntry.h"
-#include "tests/config/config_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/tree_picture.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ TEST(ZtXMLFFETranslatorChecked, EveryDirectiveIsCheckedBeforeUse) {
       {"(E a (A 1) (B 2))",
        "(ENTRY p F (STRINGS (ATTRIBUTE x)) (SUBENTRIES (ENTRY A R down (STRINGS (TEXT))) "
        "(CDATA_LITERAL B)))",
-       "F[x=a]{R{T'1'|C'(B 2)'}}", ""},
-      {"(E a)", nullptr, "E{C'a'}", ""},
+       "F(x=a)[R[T'1' C'(B 2)']]", ""},
+      {"(E a)", nullptr, "E[C'a']", ""},
       // A failing check makes the translation fail, with or without strings.
       {"(E a)", "(ENTRY p (STRINGS (ATTRIBUTE)))", "null",
        std::string(kReport) + "'ENTRY.STRINGS.ATTRIBUTE' has 0 strings, expected 1 to 3\n" +
@@ -39,12 +40,12 @@ TEST(ZtXMLFFETranslatorChecked, EveryDirectiveIsCheckedBeforeUse) {
        std::string(kReport) + "'OTHER' is not a permitted entry\n(OTHER p)\n"},
       {"(E a)", "(ENTRY)", "null",
        std::string(kReport) + "'ENTRY' has 0 strings, expected 1 to 3\n(ENTRY)\n"},
-      {"(E (A (X)))", "(ENTRY p (SUBENTRIES (ENTRY A F (SUBENTRIES (CDATA)))))", "E{A}",
+      {"(E (A (X)))", "(ENTRY p (SUBENTRIES (ENTRY A F (SUBENTRIES (CDATA)))))", "E[A]",
        std::string(kReport) + "'ENTRY.SUBENTRIES.CDATA' has 0 strings, expected 1 to 3\n" +
            "(CDATA)\n"},
       // A nested ENTRY directive passes the outer check and is checked when used;
       // its failure leaves the partial output.
-      {"(E (A x) (B))", "(ENTRY p (SUBENTRIES (ENTRY A (STRINGS (BOGUS))) (ENTRY B)))", "E{A|B}",
+      {"(E (A x) (B))", "(ENTRY p (SUBENTRIES (ENTRY A (STRINGS (BOGUS))) (ENTRY B)))", "E[A B]",
        std::string(kReport) + "'ENTRY.STRINGS.BOGUS' is not a permitted entry\n(BOGUS)\n"},
   };
   for (const Case& c : cases) {
@@ -58,7 +59,7 @@ TEST(ZtXMLFFETranslatorChecked, EveryDirectiveIsCheckedBeforeUse) {
     }
     CerrCapture cerr;
     std::unique_ptr<ZtXMLElement> element(ZtXMLFFETranslator::translate(*entry, directive.get()));
-    EXPECT_EQ(element ? describe(*element) : "null", c.tree);
+    EXPECT_EQ(element ? picture(*element) : "null", c.tree);
     EXPECT_EQ(cerr.text(), c.reports);
   }
 }

@@ -8,7 +8,8 @@
 
 #include "config/ZtXMLFFETranslator.h"
 #include "foundation/FormFileEntry.h"
-#include "tests/config/config_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/tree_picture.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ Translation translate(const char* entryText, const char* directiveText) {
   if (directiveText != nullptr) directive = entryOf(directiveText);
   CerrCapture cerr;
   std::unique_ptr<ZtXMLElement> element(ZtXMLFFETranslator::translate(*entry, directive.get()));
-  return {element ? describe(*element) : "null", cerr.text()};
+  return {element ? picture(*element) : "null", cerr.text()};
 }
 
 }  // namespace
@@ -79,21 +80,21 @@ TEST(ZtXMLFFETranslator, TranslatesUnderDirectives) {
   };
   const Case cases[] = {
       // Without a directive.
-      {"(E a b)", nullptr, "E{C'a b'}", ""},
+      {"(E a b)", nullptr, "E[C'a b']", ""},
       {"(E)", nullptr, "E", ""},
-      {"(E a (B b (C)) (D))", nullptr, "E{C'a'|B{C'b'|C}|D}", ""},
-      {"(E a b)", "(ENTRY p)", "E{C'a b'}", ""},
+      {"(E a (B b (C)) (D))", nullptr, "E[C'a' B[C'b' C] D]", ""},
+      {"(E a b)", "(ENTRY p)", "E[C'a b']", ""},
       // Strings.
-      {"(E a b)", "(ENTRY p (STRINGS (ATTRIBUTE x) (ATTRIBUTE y)))", "E[x=a y=b]", ""},
-      {"(E a b)", "(ENTRY p (STRINGS (ATTRIBUTE x)))", "E[x=a]{C'b'}", ""},
-      {"(E a b)", "(ENTRY p (STRINGS (ATTRIBUTE x any \",\")))", "E[x=a,b]", ""},
-      {"(E a b c)", "(ENTRY p (STRINGS (TEXT) (ATTRIBUTE x any)))", "E[x=b c]{T'a'}", ""},
-      {"(E a)", "(ENTRY p (STRINGS (ATTRIBUTE x) (ATTRIBUTE y) (BOGUS)))", "E[x=a]", ""},
-      {"(E a b c)", "(ENTRY p (STRINGS (TEXT) (CDATA) (TEXT)))", "E{T'a'|C'b'|T'c'}", ""},
-      {"(E a \"\" c)", "(ENTRY p (STRINGS (CDATA x + flag)))", "E{C'a+c'}", ""},
-      {"(E a \"\" c)", "(ENTRY p (STRINGS (CDATA x +)))", "E{C'a++c'}", ""},
-      {"(E a \"\" c)", "(ENTRY p (STRINGS (CDATA x)))", "E{C'a  c'}", ""},
-      {"(E a \"\" c)", "(ENTRY p (STRINGS (TEXT x - flag)))", "E{T'a--c'}", ""},
+      {"(E a b)", "(ENTRY p (STRINGS (ATTRIBUTE x) (ATTRIBUTE y)))", "E(x=a,y=b)", ""},
+      {"(E a b)", "(ENTRY p (STRINGS (ATTRIBUTE x)))", "E(x=a)[C'b']", ""},
+      {"(E a b)", "(ENTRY p (STRINGS (ATTRIBUTE x any \",\")))", "E(x=a,b)", ""},
+      {"(E a b c)", "(ENTRY p (STRINGS (TEXT) (ATTRIBUTE x any)))", "E(x=b c)[T'a']", ""},
+      {"(E a)", "(ENTRY p (STRINGS (ATTRIBUTE x) (ATTRIBUTE y) (BOGUS)))", "E(x=a)", ""},
+      {"(E a b c)", "(ENTRY p (STRINGS (TEXT) (CDATA) (TEXT)))", "E[T'a' C'b' T'c']", ""},
+      {"(E a \"\" c)", "(ENTRY p (STRINGS (CDATA x + flag)))", "E[C'a+c']", ""},
+      {"(E a \"\" c)", "(ENTRY p (STRINGS (CDATA x +)))", "E[C'a++c']", ""},
+      {"(E a \"\" c)", "(ENTRY p (STRINGS (CDATA x)))", "E[C'a  c']", ""},
+      {"(E a \"\" c)", "(ENTRY p (STRINGS (TEXT x - flag)))", "E[T'a--c']", ""},
       {"(E a b)", "(ENTRY p (STRINGS (CDATA_LITERAL)))", "null",
        "ZtXMLFFETranslator::translateStrings(...), ERROR: unrecognised string translation "
        "directive: CDATA_LITERAL\n"},
@@ -105,43 +106,43 @@ TEST(ZtXMLFFETranslator, TranslatesUnderDirectives) {
        "directive: ATTRIBUTE\n"},
       {"(E)", "(ENTRY p (STRINGS (BOGUS)))", "E", ""},
       // Names.
-      {"(E a b)", "(ENTRY p F)", "F{C'a b'}", ""},
-      {"(E a b)", "(ENTRY p \"\")", "E{C'a b'}", ""},
+      {"(E a b)", "(ENTRY p F)", "F[C'a b']", ""},
+      {"(E a b)", "(ENTRY p \"\")", "E[C'a b']", ""},
       // Subentries.
-      {"(E (A) (B) (C))", "(ENTRY p (SUBENTRIES (ENTRY B) (ENTRY .*)))", "E{B|A|C}", ""},
-      {"(E (A) (B))", "(ENTRY p (SUBENTRIES (ENTRY A)))", "E{A}", kUnmatched},
-      {"(E (A 1) (A 2))", "(ENTRY p (SUBENTRIES (ENTRY A R down)))", "E{R{C'1'|R{C'2'}}}", ""},
+      {"(E (A) (B) (C))", "(ENTRY p (SUBENTRIES (ENTRY B) (ENTRY .*)))", "E[B A C]", ""},
+      {"(E (A) (B))", "(ENTRY p (SUBENTRIES (ENTRY A)))", "E[A]", kUnmatched},
+      {"(E (A 1) (A 2))", "(ENTRY p (SUBENTRIES (ENTRY A R down)))", "E[R[C'1' R[C'2']]]", ""},
       {"(E (A 1) (B 2) (A 3))", "(ENTRY p (SUBENTRIES (ENTRY A R down) (ENTRY B)))",
-       "E{R{C'1'|R{C'3'|B{C'2'}}}}", ""},
-      {"(E (A a1 (X)) (A a2))", "(ENTRY p (SUBENTRIES (ENTRY A M other)))", "M{C'a1'|X|C'a2'}", ""},
-      {"(E (P p1 p2))", "(ENTRY p (SUBENTRIES (ATTRIBUTE P n)))", "E[n=p1 p2]", ""},
-      {"(E (P p1 p2))", "(ENTRY p (SUBENTRIES (ATTRIBUTE P n \"; \")))", "E[n=p1; p2]", ""},
+       "E[R[C'1' R[C'3' B[C'2']]]]", ""},
+      {"(E (A a1 (X)) (A a2))", "(ENTRY p (SUBENTRIES (ENTRY A M other)))", "M[C'a1' X C'a2']", ""},
+      {"(E (P p1 p2))", "(ENTRY p (SUBENTRIES (ATTRIBUTE P n)))", "E(n=p1 p2)", ""},
+      {"(E (P p1 p2))", "(ENTRY p (SUBENTRIES (ATTRIBUTE P n \"; \")))", "E(n=p1; p2)", ""},
       {"(E (A) (B))", "(ENTRY p (SUBENTRIES))", "E", kUnmatched},
       {"(E (A) (B))", "(ENTRY p (SUBENTRIES (ENTRY \"(\") (ENTRY .*)))", "null",
        std::string(kInvalid) + kUnmatched},
-      {"(E (S x \"\" y))", "(ENTRY p (SUBENTRIES (CDATA S \",\" skip)))", "E{C'x,y'}", ""},
-      {"(E (S x \"\" y))", "(ENTRY p (SUBENTRIES (CDATA S \",\")))", "E{C'x,,y'}", ""},
-      {"(E (S x \"\" y))", "(ENTRY p (SUBENTRIES (TEXT S)))", "E{T'x  y'}", ""},
-      {"(E (S x \"\" y))", "(ENTRY p (SUBENTRIES (TEXT S - skip)))", "E{T'x-y'}", ""},
+      {"(E (S x \"\" y))", "(ENTRY p (SUBENTRIES (CDATA S \",\" skip)))", "E[C'x,y']", ""},
+      {"(E (S x \"\" y))", "(ENTRY p (SUBENTRIES (CDATA S \",\")))", "E[C'x,,y']", ""},
+      {"(E (S x \"\" y))", "(ENTRY p (SUBENTRIES (TEXT S)))", "E[T'x  y']", ""},
+      {"(E (S x \"\" y))", "(ENTRY p (SUBENTRIES (TEXT S - skip)))", "E[T'x-y']", ""},
       {"(E (S x (T \"y z\")))", "(ENTRY p (SUBENTRIES (CDATA_LITERAL)))",
-       "E{C'(S x\n  (T \"y z\"))'}", ""},
-      {"(E (A1) (B) (A2))", "(ENTRY p (SUBENTRIES (ENTRY A.) (TEXT B)))", "E{A1|A2|T''}", ""},
+       "E[C'(S x\n  (T \"y z\"))']", ""},
+      {"(E (A1) (B) (A2))", "(ENTRY p (SUBENTRIES (ENTRY A.) (TEXT B)))", "E[A1 A2 T'']", ""},
       {"(E (AB))", "(ENTRY p (SUBENTRIES (ENTRY A)))", "E", kUnmatched},
-      {"(E (abx) (abab) (x))", "(ENTRY p (SUBENTRIES (ENTRY \"(a|b)*x\")))", "E{abx|x}",
+      {"(E (abx) (abab) (x))", "(ENTRY p (SUBENTRIES (ENTRY \"(a|b)*x\")))", "E[abx x]",
        kUnmatched},
-      {"(E (ab) (b))", "(ENTRY p (SUBENTRIES (ENTRY \"^a|b$\")))", "E{b}", kUnmatched},
+      {"(E (ab) (b))", "(ENTRY p (SUBENTRIES (ENTRY \"^a|b$\")))", "E[b]", kUnmatched},
       // A ')' that closes no group is a literal byte.
-      {"(E (\"a)\") (b) (a))", "(ENTRY p (SUBENTRIES (ENTRY \"a)|b\")))", "E{a)|b}", kUnmatched},
+      {"(E (\"a)\") (b) (a))", "(ENTRY p (SUBENTRIES (ENTRY \"a)|b\")))", "E[a) b]", kUnmatched},
       {"(E (A))", "(ENTRY p (SUBENTRIES (FOO)))", "E", ""},
       {"(E (P 1) (Q))", "(ENTRY p (SUBENTRIES (ATTRIBUTE P) (ENTRY Q)))", "null",
        "ZtXMLFFETranslator::translateSubentries(...), ERROR: unrecognised subentry translation "
        "directive: ATTRIBUTE\n" +
            std::string(kUnmatched)},
       // A failure below the top entry keeps the partial output.
-      {"(E (A x) (B))", "(ENTRY p (SUBENTRIES (ENTRY A (STRINGS (BOGUS))) (ENTRY B)))", "E{A|B}",
+      {"(E (A x) (B))", "(ENTRY p (SUBENTRIES (ENTRY A (STRINGS (BOGUS))) (ENTRY B)))", "E[A B]",
        "ZtXMLFFETranslator::translateStrings(...), ERROR: unrecognised string translation "
        "directive: BOGUS\n"},
-      {"(E (A (X) (Y)))", "(ENTRY p (SUBENTRIES (ENTRY A F (SUBENTRIES (ENTRY Y)))))", "E{F{Y}}",
+      {"(E (A (X) (Y)))", "(ENTRY p (SUBENTRIES (ENTRY A F (SUBENTRIES (ENTRY Y)))))", "E[F[Y]]",
        kUnmatched},
   };
   for (const Case& c : cases) {
@@ -163,7 +164,7 @@ TEST(ZtXMLFFETranslator, StepsCanBeCalledAlone) {
   EXPECT_EQ(ZtXMLFFETranslator::translateSubentries(element, *entry, nullptr), 1);
   std::unique_ptr<FormFileEntry> directive = entryOf("(ENTRY p Y)");
   EXPECT_EQ(ZtXMLFFETranslator::translateEntry(element, *entry, directive.get()), 1);
-  EXPECT_EQ(describe(element), "Y[x=a]{C'b'|T'1'|S{C'1'}|T{C'2'}|C'a b'|S{C'1'}|T{C'2'}}");
+  EXPECT_EQ(picture(element), "Y(x=a)[C'b' T'1' S[C'1'] T[C'2'] C'a b' S[C'1'] T[C'2']]");
   EXPECT_EQ(cerr.text(), kUnmatched);
 }
 

@@ -14,7 +14,8 @@
 #include "config/ZtXMLFFETranslator.h"
 #include "foundation/FormFileEntry.h"
 #include "io/ZtXMLio.h"
-#include "tests/config/config_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/tree_picture.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(OutOfMemory, TranslateGivesNullOrTheWholeTree) {
       continue;
     }
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(describe(*tree), "F[k=a]{C'b'|R{C'x'|B{C'y'}|R{D|C'(S z)'}}}");
+    EXPECT_EQ(picture(*tree), "F(k=a)[C'b' R[C'x' B[C'y'] R[D C'(S z)']]]");
     EXPECT_EQ(cerr.text(), "");
     EXPECT_GT(k, 10);  // the failures reached the translation
     break;
@@ -81,7 +82,7 @@ TEST(OutOfMemory, ExpandParametersLeavesTheValueAsItWas) {
     RWEString error;
     std::unique_ptr<ZtXMLElement> value(ZtXMLio::elementFromString(xml, &error));
     ASSERT_NE(value, nullptr);
-    const std::string before = describe(*value);
+    const std::string before = picture(*value);
     bool threw = false;
     const bool failed = withFailingAllocation(k, [&] {
       try {
@@ -92,12 +93,12 @@ TEST(OutOfMemory, ExpandParametersLeavesTheValueAsItWas) {
     });
     EXPECT_EQ(threw, failed);
     if (failed) {
-      EXPECT_EQ(describe(*value), before);
+      EXPECT_EQ(picture(*value), before);
       continue;
     }
-    EXPECT_EQ(describe(*value),
-              "V{T'a '|PARAMETER[Name=A]|C' b'|STRING{T'c '}|PARAMETER[Name=B]|X|"
-              "PARAMETER[Name=C:f]|T''}");
+    EXPECT_EQ(picture(*value),
+              "V[T'a ' PARAMETER(Name=A) C' b' STRING[T'c '] PARAMETER(Name=B) X "
+              "PARAMETER(Name=C:f) T'']");
     EXPECT_GT(k, 10);
     break;
   }

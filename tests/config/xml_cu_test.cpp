@@ -14,7 +14,8 @@
 #include "foundation/ZTConfiguration.h"
 #include "foundation/ZtException.h"
 #include "io/ZtXMLio.h"
-#include "tests/config/config_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/tree_picture.h"
 
 namespace {
 
@@ -90,29 +91,29 @@ TEST(XMLCU, ExpandParametersSplitsTextAroundEachReference) {
     const char* want;
   };
   const Case cases[] = {
-      {"<V>$A</V>", "V{PARAMETER[Name=A]|T''}"},
-      {"<V>t1 $A t2</V>", "V{T't1 '|PARAMETER[Name=A]|C' t2'}"},
-      {"<V>a $A b $B c</V>", "V{T'a '|PARAMETER[Name=A]|C' b '|PARAMETER[Name=B]|C' c'}"},
-      {"<V>t1 $A</V>", "V{T't1 '|PARAMETER[Name=A]}"},
-      {"<V>t1 \\$A t2</V>", "V{T't1 \\$A t2'}"},
-      {"<V>\\$ab$c</V>", "V{T'\\$ab'|PARAMETER[Name=c]}"},
-      {"<V>\\$a:x$b</V>", "V{T'\\$a:x$b'}"},  // the escaped match swallows "$b"
-      {"<V><STRING>t1 $A</STRING></V>", "V{STRING{T't1 '}|PARAMETER[Name=A]}"},
-      {"<V><STRING>$A t2</STRING></V>", "V{PARAMETER[Name=A]|STRING{T' t2'}}"},
-      {"<V><STRING>a $A b</STRING></V>", "V{STRING{T'a '}|PARAMETER[Name=A]|C' b'}"},
-      {"<V>$A$B</V>", "V{PARAMETER[Name=A]|PARAMETER[Name=B]|T''}"},
-      {"<V>x $A$B</V>", "V{T'x '|PARAMETER[Name=A]|PARAMETER[Name=B]|C''}"},
-      {"<V><![CDATA[$A:fmt rest]]></V>", "V{PARAMETER[Name=A:fmt]|C' rest'}"},
-      {"<V>$A<X/>b $B</V>", "V{PARAMETER[Name=A]|T''|X|T'b '|PARAMETER[Name=B]}"},
-      {"<V><X>$A</X><STRING/><STRING Value='$A'/></V>", "V{X{T'$A'}|STRING|STRING[Value=$A]}"},
-      {"<V a='$A'/>", "V[a=$A]"},
+      {"<V>$A</V>", "V[PARAMETER(Name=A) T'']"},
+      {"<V>t1 $A t2</V>", "V[T't1 ' PARAMETER(Name=A) C' t2']"},
+      {"<V>a $A b $B c</V>", "V[T'a ' PARAMETER(Name=A) C' b ' PARAMETER(Name=B) C' c']"},
+      {"<V>t1 $A</V>", "V[T't1 ' PARAMETER(Name=A)]"},
+      {"<V>t1 \\$A t2</V>", "V[T't1 \\$A t2']"},
+      {"<V>\\$ab$c</V>", "V[T'\\$ab' PARAMETER(Name=c)]"},
+      {"<V>\\$a:x$b</V>", "V[T'\\$a:x$b']"},  // the escaped match swallows "$b"
+      {"<V><STRING>t1 $A</STRING></V>", "V[STRING[T't1 '] PARAMETER(Name=A)]"},
+      {"<V><STRING>$A t2</STRING></V>", "V[PARAMETER(Name=A) STRING[T' t2']]"},
+      {"<V><STRING>a $A b</STRING></V>", "V[STRING[T'a '] PARAMETER(Name=A) C' b']"},
+      {"<V>$A$B</V>", "V[PARAMETER(Name=A) PARAMETER(Name=B) T'']"},
+      {"<V>x $A$B</V>", "V[T'x ' PARAMETER(Name=A) PARAMETER(Name=B) C'']"},
+      {"<V><![CDATA[$A:fmt rest]]></V>", "V[PARAMETER(Name=A:fmt) C' rest']"},
+      {"<V>$A<X/>b $B</V>", "V[PARAMETER(Name=A) T'' X T'b ' PARAMETER(Name=B)]"},
+      {"<V><X>$A</X><STRING/><STRING Value='$A'/></V>", "V[X[T'$A'] STRING STRING(Value=$A)]"},
+      {"<V a='$A'/>", "V(a=$A)"},
       {"<V/>", "V"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xml);
     std::unique_ptr<ZtXMLElement> e = parse(c.xml);
     XMLCU::expandParameters(*e);
-    EXPECT_EQ(describe(*e), c.want);
+    EXPECT_EQ(picture(*e), c.want);
   }
 }
 
@@ -284,9 +285,9 @@ TEST(XMLCU, ExpandParametersKeepsTheNodesItSplits) {
                                      e->getChildNode(3)};
   const ZtXMLNode* const stringText = e->getNamedElement("STRING")->getChildNode(0);
   XMLCU::expandParameters(*e);
-  EXPECT_EQ(describe(*e),
-            "V{T'a '|PARAMETER[Name=A]|C' b'|STRING{T'c '}|PARAMETER[Name=B]|X|"
-            "PARAMETER[Name=C]|T''}");
+  EXPECT_EQ(picture(*e),
+            "V[T'a ' PARAMETER(Name=A) C' b' STRING[T'c '] PARAMETER(Name=B) X "
+            "PARAMETER(Name=C) T'']");
   ASSERT_EQ(e->getChildNodeCount(), 8);
   EXPECT_EQ(e->getChildNode(0), before[0]);
   EXPECT_EQ(e->getChildNode(3), before[1]);

@@ -8,8 +8,8 @@
 #include "foundation/DataBuffer.h"
 #include "foundation/ZtException.h"
 #include "io/ZtXMLio.h"
-#include "tests/data/index_errors.h"
 #include "tests/dataset/emp_fill.h"
+#include "tests/support/index_errors.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "dataset/DataSetCreator.h"
 #include "foundation/ZTConfiguration.h"
-#include "tests/data/index_errors.h"
+#include "tests/support/index_errors.h"
 
 namespace {
 

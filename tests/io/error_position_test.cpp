@@ -13,6 +13,8 @@
 #include "io/ZtXMLParserClient.h"
 #include "io/ZtXMLio.h"
 #include "tests/io/io_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/tree_picture.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "foundation/ZtNamedValuePairs.h"
 #include "io/ZtXMLio.h"
 #include "tests/io/io_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/tree_picture.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "io/ZtXMLReader.h"
 #include "io/ZtXMLio.h"
 #include "tests/io/io_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/tree_picture.h"
 
 namespace {
 

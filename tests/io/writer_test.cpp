@@ -14,6 +14,7 @@
 #include "foundation/IndentDepth.h"
 #include "io/ZtXMLio.h"
 #include "tests/io/io_test_support.h"
+#include "tests/support/capture.h"
 
 namespace {
 

@@ -1,32 +1,99 @@
-# Run as a script: install, configure the consumer, build it, run it, and check
-# that pkg-config describes the same install.
+# Run as a script (cmake -P): installs BUILD_DIR into a fresh prefix, builds the
+# README's example program against it through find_package and through
+# pkg-config, runs both and the installed tool, and checks what they print.
+# Nothing may come from LD_LIBRARY_PATH: the installed files must find their
+# library themselves.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
+unset(ENV{LD_LIBRARY_PATH})
+separate_arguments(flags UNIX_COMMAND "${FLAGS}")
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed: ${ARGN}\n${out}\n${err}")
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
   endif()
   set(last_output "${out}" PARENT_SCOPE)
 endfunction()
 
+function(expect_same_dir what got want)
+  file(REAL_PATH "${got}" got_real)
+  file(REAL_PATH "${want}" want_real)
+  if(NOT got_real STREQUAL want_real)
+    message(FATAL_ERROR "${what} is ${got} (${got_real}), not ${want_real}")
+  endif()
+endfunction()
+
+# The body of the first fenced block of kind lang in text, starting at from;
+# sets out and moves from past the block.
+function(fenced text lang from_var out)
+  string(SUBSTRING "${text}" ${${from_var}} -1 rest)
+  string(FIND "${rest}" "```${lang}\n" open)
+  if(open EQUAL -1)
+    message(FATAL_ERROR "README.md: no ```${lang} block where the example should be")
+  endif()
+  string(LENGTH "```${lang}\n" skip)
+  math(EXPR start "${open} + ${skip}")
+  string(SUBSTRING "${rest}" ${start} -1 rest)
+  string(FIND "${rest}" "```\n" close)
+  string(SUBSTRING "${rest}" 0 ${close} body)
+  math(EXPR next "${${from_var}} + ${start} + ${close}")
+  set(${out} "${body}" PARENT_SCOPE)
+  set(${from_var} ${next} PARENT_SCOPE)
+endfunction()
+
+# The example program and what it prints, as README's "Using the library" shows them.
+file(READ ${README} readme)
+string(FIND "${readme}" "## Using the library" at)
+fenced("${readme}" cpp at example)
+fenced("${readme}" text at printed)
+set(example_source ${WORK_DIR}/example.cpp)
+file(WRITE ${example_source} "${example}")
+
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+# find_package
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
-    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix} -DEXAMPLE=${example_source}
     "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
-if(NOT last_output STREQUAL "<greeting to=\"world\"/>\n")
-  message(FATAL_ERROR "consumer printed: ${last_output}")
+if(NOT last_output STREQUAL printed)
+  message(FATAL_ERROR "find_package build printed:\n${last_output}\ninstead of:\n${printed}")
 endif()
 
-find_program(PKG_CONFIG pkg-config)
-if(PKG_CONFIG)
-  file(GLOB pcdir LIST_DIRECTORIES true ${prefix}/lib*/pkgconfig)
-  set(ENV{PKG_CONFIG_PATH} "${pcdir}")
-  run(${PKG_CONFIG} --libs ztxml)
-  if(NOT last_output MATCHES "-lztxml")
-    message(FATAL_ERROR "pkg-config --libs ztxml gave: ${last_output}")
+# pkg-config: its folders are those of the scratch prefix, whatever prefix the
+# build was configured with.
+find_program(PKG_CONFIG pkg-config REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
+run(${PKG_CONFIG} --variable=libdir ztxml)
+string(STRIP "${last_output}" pc_libdir)
+expect_same_dir("pkg-config's libdir" "${pc_libdir}" ${prefix}/${LIBDIR})
+run(${PKG_CONFIG} --variable=includedir ztxml)
+string(STRIP "${last_output}" pc_includedir)
+expect_same_dir("pkg-config's includedir" "${pc_includedir}" ${prefix}/${INCLUDEDIR})
+run(${PKG_CONFIG} --cflags --libs ztxml)
+separate_arguments(pc_flags UNIX_COMMAND "${last_output}")
+run(${CXX} -std=c++17 ${flags} ${example_source} -o ${WORK_DIR}/consumer_pc ${pc_flags}
+    -Wl,-rpath,${pc_libdir})
+run(${WORK_DIR}/consumer_pc)
+if(NOT last_output STREQUAL printed)
+  message(FATAL_ERROR "pkg-config build printed:\n${last_output}\ninstead of:\n${printed}")
+endif()
+
+# The installed tool loads the installed library and writes what the built one writes.
+if(BUILT_TOOL)
+  set(tool ${prefix}/${BINDIR}/ztxml)
+  run(${CMAKE_COMMAND} -E env LD_TRACE_LOADED_OBJECTS=1 ${tool})
+  if(NOT last_output MATCHES "libztxml\\.so[.0-9]* => ([^ \t\n]+)")
+    message(FATAL_ERROR "the installed tool does not find libztxml:\n${last_output}")
+  endif()
+  get_filename_component(loaded_dir "${CMAKE_MATCH_1}" DIRECTORY)
+  expect_same_dir("the installed tool's libztxml folder" "${loaded_dir}" ${prefix}/${LIBDIR})
+  run(${BUILT_TOOL} fmt ${SAMPLE})
+  set(built_output "${last_output}")
+  run(${tool} fmt ${SAMPLE})
+  if(NOT last_output STREQUAL built_output)
+    message(FATAL_ERROR "the installed tool wrote:\n${last_output}\ninstead of:\n${built_output}")
   endif()
 endif()

@@ -5,6 +5,7 @@
 
 #include "request/ZtXMLBulkQuery.h"
 #include "tests/request/request_test_support.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST(ZtXMLBulkQuery, ClientEndNodeKeepsTheBulkInsertOpen) {
   EXPECT_EQ(&q.endNode(), &bulk);
   q.addBulkField("INT", "a");
   q.addRow("1");
-  StderrCapture err;
+  CerrCapture err;
   q.endBulkInsert();
   EXPECT_EQ(err.text(), assertionReport(48, "Node does not exist."));
   EXPECT_EQ(compact(q), kHead + bulkInsert("K", field("a", "INT"), row("K", "1")) + "</QUERY>");

@@ -6,6 +6,7 @@
 #include "foundation/ZtException.h"
 #include "request/ZtXMLQueryBuilder.h"
 #include "tests/request/request_test_support.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST(ZtXMLQueryBuilder, StartsAsAnEmptyRootWithTheGivenName) {
 
 TEST(ZtXMLQueryBuilder, OpenFillAndCloseStatements) {
   ZtXMLQueryBuilder builder("REQ");
-  StderrCapture err;
+  CerrCapture err;
   ZtXMLElement& first = builder.addNode("S1");
   EXPECT_EQ(builder.getChildNode(0), &first);
   builder.addNodeAttr("a", "1");
@@ -63,7 +64,7 @@ TEST(ZtXMLQueryBuilder, VariableElementAttributes) {
 TEST(ZtXMLQueryBuilder, SecondAddNodeIsReportedAndTakesOver) {
   ZtXMLQueryBuilder builder("REQ");
   ZtXMLElement& first = builder.addNode("S1");
-  StderrCapture err;
+  CerrCapture err;
   ZtXMLElement& second = builder.addNode("S2");
   EXPECT_EQ(err.text(), assertionReport(38, "Node already exists."));
   builder.addNodeAttr("x", "1");
@@ -100,7 +101,7 @@ TEST(ZtXMLQueryBuilder, OperationsWithoutCurrentNode) {
         builder.endNode();
       }
       const std::string before = compact(builder);
-      StderrCapture err;
+      CerrCapture err;
       if (c.thrown != nullptr) {
         EXPECT_EQ(thrownMessage([&] { c.call(builder); }), c.thrown);
       } else {
@@ -119,7 +120,7 @@ TEST(ZtXMLQueryBuilder, ResetEmptiesTheRootAndClosesTheStatement) {
   builder.addNode("S");
   builder.reset();
   EXPECT_EQ(compact(builder), "<REQ/>");
-  StderrCapture err;
+  CerrCapture err;
   builder.addNode("T");  // no "Node already exists.": nothing was current
   EXPECT_EQ(err.text(), "");
   EXPECT_EQ(compact(builder), "<REQ><T/></REQ>");
@@ -146,7 +147,7 @@ TEST(ZtXMLQueryBuilder, CopiesKeepTheirOwnCurrentNode) {
 
   ZtXMLQueryBuilder idle("REQ");
   ZtXMLQueryBuilder idleCopy(idle);
-  StderrCapture err;
+  CerrCapture err;
   idleCopy.addNode("S");
   EXPECT_EQ(err.text(), "");
 }

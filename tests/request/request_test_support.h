@@ -1,9 +1,7 @@
-// Helpers shared by the request tests: trees as text, captured diagnostics and
-// the message of a thrown ZtException.
+// Helpers shared by the request tests: trees as text and the message of a
+// thrown ZtException.
 #ifndef ZTXML_TESTS_REQUEST_REQUEST_TEST_SUPPORT_H
 #define ZTXML_TESTS_REQUEST_REQUEST_TEST_SUPPORT_H
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -23,22 +21,6 @@ inline std::string indented(const ZtXMLElement& element) {
 inline std::string assertionReport(int location, const std::string& message) {
   return "ZtXMLQueryBuilder:" + std::to_string(location) + ": " + message + "\n";
 }
-
-// Collects what is written to std::cerr while it lives.
-class StderrCapture {
- public:
-  StderrCapture() { testing::internal::CaptureStderr(); }
-  ~StderrCapture() {
-    if (!taken_) testing::internal::GetCapturedStderr();
-  }
-  std::string text() {
-    taken_ = true;
-    return testing::internal::GetCapturedStderr();
-  }
-
- private:
-  bool taken_ = false;
-};
 
 // The message of the ZtException that call throws, or a marker when it throws
 // nothing or something else.

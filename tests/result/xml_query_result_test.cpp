@@ -13,7 +13,7 @@
 #include "result/DSQueryResult.h"
 #include "result/XMLQueryResult.h"
 #include "tests/data/emp_dataset.h"
-#include "tests/data/index_errors.h"
+#include "tests/support/index_errors.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Checks operations that must reject an index outside their entries.
-#ifndef ZTXML_TESTS_DATA_INDEX_ERRORS_H
-#define ZTXML_TESTS_DATA_INDEX_ERRORS_H
+#ifndef ZTXML_TESTS_SUPPORT_INDEX_ERRORS_H
+#define ZTXML_TESTS_SUPPORT_INDEX_ERRORS_H
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,4 +31,4 @@ inline void expectIndexErrors(const std::vector<IndexErrorCase>& cases,
   }
 }
 
-#endif  // ZTXML_TESTS_DATA_INDEX_ERRORS_H
+#endif  // ZTXML_TESTS_SUPPORT_INDEX_ERRORS_H
