@@ -50,13 +50,15 @@ class ZTXML_EXPORT ZtXMLParser {
   ZtXMLParser(const ZtXMLParser&) = delete;
   ZtXMLParser& operator=(const ZtXMLParser&) = delete;
 
-  // Feeds the next piece of the document; isFinal 1 marks the last one.
-  // Returns 1, or 0 on malformed input, input after the last piece or after
-  // an error. The callbacks run inside this call. Text outside CDATA sections
-  // is reported in the same pieces however the document is cut: the part of a
-  // non-final piece after its last '<' waits for the next piece. An exception thrown by a callback
-  // (std::bad_alloc included) stops the parse and leaves this call; the
-  // parser then takes no more input.
+  // Feeds the next piece of the document, cut anywhere; isFinal 1 marks the
+  // last one. Returns 1, or 0 on malformed input, input after the last piece
+  // or after an error. The callbacks run inside this call. Text outside CDATA
+  // sections is reported in the same pieces however the document is cut: one
+  // piece per run of text, a reference or a line end standing alone. Only the
+  // text of a run that may go on into the next piece is held (and only for
+  // clients that ask for text), none of the input. An exception thrown by a
+  // callback (std::bad_alloc included) stops the parse and leaves this call;
+  // the parser then takes no more input.
   int parse(const RWEString& text, int isFinal);
 
   // Message of the last error: expat's description, " at line " and the line
@@ -94,17 +96,21 @@ class ZTXML_EXPORT ZtXMLParser {
   void characterData(const char* data, int length);
   void comment(const char* data);
   void endCdataSection();
-  // Runs one callback body; an exception is kept for parse() and stops expat.
-  template <class Body>
+  // Runs one callback body, after the text joined so far unless kFlushText
+  // is false; an exception is kept for parse() and stops expat.
+  template <bool kFlushText = true, class Body>
   void guarded(Body&& body);
   int feed(const char* data, std::size_t length, int isFinal);
-  // How the document spells '<': a byte, or a 16-bit unit of either byte
-  // order, judged as expat judges the encoding from the first two bytes.
+  // How the document spells ASCII characters: as bytes, or as 16-bit units of
+  // either byte order, judged as expat judges from the first two bytes.
   enum class MarkupUnits : unsigned char { UNDECIDED, BYTES, UTF16_LE, UTF16_BE };
   static MarkupUnits markupUnitsOf(unsigned char first, unsigned char second);
-  // The non-final pieces of a UTF-16 document: fed up to the last '<' unit.
-  int feedUtf16(const char* data, std::size_t length);
+  // The ASCII character at p in the document's units, 0x100 for another
+  // character, -1 when fewer than one unit of left bytes remain.
+  int asciiAt(const char* p, std::size_t left);
   int feedExpat(const char* data, std::size_t length, int isFinal);
+  void reportText(const char* data, std::size_t length);
+  void flushText();
 
   // The string as the client sees it: folded, then translated, as configured.
   RWEString convert(const char* data, std::size_t length) const;
@@ -128,8 +134,11 @@ class ZTXML_EXPORT ZtXMLParser {
   NameSet elementNames_;
   NameSet attributeNames_;
   ZtNamedValuePairs attributes_;
-  std::string pending_;  // tail of the last non-final piece, fed with the next
+  unsigned char head_[2];  // the document's first bytes, for units_
+  std::size_t headSize_;
   MarkupUnits units_;
+  std::string run_;   // a run of text that the next report may continue
+  long long runEnd_;  // where in the input that run ends
   std::exception_ptr thrown_;
   NameCacheSlot elementCache_[kNameCacheSlots];
   NameCacheSlot attributeCache_[kNameCacheSlots];

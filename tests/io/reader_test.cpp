@@ -13,6 +13,7 @@
 #include "dom/ZtXMLElement.h"
 #include "foundation/ZtNamedValuePairs.h"
 #include "io/ZtXMLio.h"
+#include "tests/io/expat_text.h"
 #include "tests/io/io_test_support.h"
 
 namespace {
@@ -139,34 +140,34 @@ TEST(ZtXMLioReader, MalformedTextGivesTheMessageWithItsLine) {
 
   struct Case {
     std::string text;
-    std::string message;
+    XML_Error code;
+    int line;
   };
   const std::vector<Case> cases = {
-      {"", "no element found at line 1"},
-      {"<a>", "no element found at line 1"},
-      {"<a>\n<b>text\n", "no element found at line 3"},
-      {"<a></b>", "mismatched tag at line 1"},
-      {"<a>\n\n<b></a>", "mismatched tag at line 3"},
-      {"<a x='1' x='2'/>", "duplicate attribute at line 1"},
-      {"<a/><b/>", "junk after document element at line 1"},
-      {"<a>&foo;</a>", "undefined entity at line 1"},
-      {"<a>\x01</a>", "not well-formed (invalid token) at line 1"},
-      {std::string("<a>\0</a>", 8), "not well-formed (invalid token) at line 1"},
-      {"<a>\n\xff</a>", "not well-formed (invalid token) at line 2"},
-      {"<?xml version=\"1.0\" encoding=\"NO-SUCH\"?><a/>", "unknown encoding at line 1"},
+      {"", XML_ERROR_NO_ELEMENTS, 1},
+      {"<a>", XML_ERROR_NO_ELEMENTS, 1},
+      {"<a>\n<b>text\n", XML_ERROR_NO_ELEMENTS, 3},
+      {"<a></b>", XML_ERROR_TAG_MISMATCH, 1},
+      {"<a>\n\n<b></a>", XML_ERROR_TAG_MISMATCH, 3},
+      {"<a x='1' x='2'/>", XML_ERROR_DUPLICATE_ATTRIBUTE, 1},
+      {"<a/><b/>", XML_ERROR_JUNK_AFTER_DOC_ELEMENT, 1},
+      {"<a>&foo;</a>", XML_ERROR_UNDEFINED_ENTITY, 1},
+      {"<a>\x01</a>", XML_ERROR_NONE, 1},
+      {std::string("<a>\0</a>", 8), XML_ERROR_NONE, 1},
+      {"<a>\n\xff</a>", XML_ERROR_NONE, 2},
+      {"<?xml version=\"1.0\" encoding=\"NO-SUCH\"?><a/>", XML_ERROR_UNKNOWN_ENCODING, 1},
   };
   const auto expectFailure = [](const Reader& r, const Case& c) {
     SCOPED_TRACE(r.way + ": " + c.text.substr(0, 60));
     RWEString error;
     const Tree root(r.read(c.text, &error));
     EXPECT_EQ(root, nullptr);
-    EXPECT_EQ(str(error), c.message);
+    expectExpatMessage(str(error), c.code, c.line);
   };
   for (const Case& c : cases)
     for (const Reader& r : readers()) expectFailure(r, c);
   // The entity bomb stops at expat's amplification limit (costly: twice only).
-  const Case bomb{
-      laughs, "limit on input amplification factor (from DTD and entities) breached at line 17"};
+  const Case bomb{laughs, XML_ERROR_AMPLIFICATION_LIMIT_BREACH, 0};
   expectFailure(readers().front(), bomb);
   expectFailure(readers().back(), bomb);
 }
@@ -190,7 +191,7 @@ TEST(ZtXMLioReader, MillionLevelsDeep) {
 
     // The partial tree of a truncated document is destroyed as safely.
     EXPECT_EQ(r.read(open, &error), nullptr);
-    EXPECT_EQ(str(error), "no element found at line 1");
+    EXPECT_EQ(str(error), expatMessage(XML_ERROR_NO_ELEMENTS, 1));
   }
 }
 
@@ -225,16 +226,16 @@ TEST(ZtXMLioReader, ParseAfterAFailureStartsAfresh) {
   EXPECT_EQ(str(io.errorMessage()), "");
   EXPECT_EQ(io.parse("<a><b>"), 0);
   EXPECT_EQ(io.document(), nullptr);
-  EXPECT_EQ(str(io.errorMessage()), "no element found at line 1");
+  EXPECT_EQ(str(io.errorMessage()), expatMessage(XML_ERROR_NO_ELEMENTS, 1));
 
   ASSERT_EQ(io.parse("<c><d/></c>"), 1);
   const std::unique_ptr<ZtXMLDocument> document(io.document());
   io.document(nullptr);
   EXPECT_EQ(picture(*document->getDocumentElement()), "c[d]");
   // A success leaves the last message alone; the next failure replaces it.
-  EXPECT_EQ(str(io.errorMessage()), "no element found at line 1");
+  EXPECT_EQ(str(io.errorMessage()), expatMessage(XML_ERROR_NO_ELEMENTS, 1));
   EXPECT_EQ(io.parse("<e></f>"), 0);
-  EXPECT_EQ(str(io.errorMessage()), "mismatched tag at line 1");
+  EXPECT_EQ(str(io.errorMessage()), expatMessage(XML_ERROR_TAG_MISMATCH, 1));
 }
 
 TEST(ZtXMLioReader, ACallbackThatThrowsLeavesNothingBehind) {

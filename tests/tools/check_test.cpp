@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/io/expat_text.h"
 #include "tests/tools/tool_runner.h"
 
 namespace {
@@ -13,8 +14,10 @@ TEST(ToolCheck, ReportsEachBadFileOnItsOwnLine) {
   const std::string truncated = writeTempFile("truncated.xml", "<a>\n<b>text");
   const std::string empty = writeTempFile("empty.xml", "");
   const std::string encoding =
-      writeTempFile("encoding.xml", "<?xml version='1.0' encoding='ZT-WINDOWS'?>\n<a>\x81</a>");
+      writeTempFile("encoding.xml", "<?xml version='1.0' encoding='ZT-WINDOWS'?>\n<a>\x80</b>");
   const std::string missing = good + ".not";
+  const std::string mismatch = ": " + expatText(XML_ERROR_TAG_MISMATCH) + "\n";
+  const std::string noElement = ": " + expatText(XML_ERROR_NO_ELEMENTS) + "\n";
   struct Case {
     std::vector<std::string> files;
     std::string input;
@@ -24,18 +27,17 @@ TEST(ToolCheck, ReportsEachBadFileOnItsOwnLine) {
   const Case cases[] = {
       {{good}, "", 0, ""},
       {{good, other, "-"}, "<s/>", 0, ""},
-      {{mismatched}, "", 1, mismatched + ":3: mismatched tag\n"},
+      {{mismatched}, "", 1, mismatched + ":3" + mismatch},
       {{good, truncated, other, empty, encoding},
        "",
        1,
-       truncated + ":2: no element found\n" + empty + ":1: no element found\n" + encoding +
-           ":2: not well-formed (invalid token)\n"},
+       truncated + ":2" + noElement + empty + ":1" + noElement + encoding + ":2" + mismatch},
       {{missing, good, "/"},
        "",
        1,
        "ztxml check: cannot read '" + missing +
            "': No such file or directory\nztxml check: cannot read '/': Is a directory\n"},
-      {{"-"}, "<a></b>", 1, "-:1: mismatched tag\n"},
+      {{"-"}, "<a></b>", 1, "-:1" + mismatch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);

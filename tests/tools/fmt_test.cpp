@@ -7,6 +7,7 @@
 
 #include "dom/ZtXMLElement.h"
 #include "io/ZtXMLio.h"
+#include "tests/io/expat_text.h"
 #include "tests/tools/tool_runner.h"
 
 namespace {
@@ -96,9 +97,9 @@ TEST(ToolFmt, ReportsBadInputAndUsage) {
     std::string err;
   };
   const Case cases[] = {
-      {{"fmt", bad}, "", 1, bad + ":3: mismatched tag\n"},
-      {{"fmt"}, "<a>", 1, "-:1: no element found\n"},
-      {{"fmt", "-"}, "", 1, "-:1: no element found\n"},
+      {{"fmt", bad}, "", 1, bad + ":3: " + expatText(XML_ERROR_TAG_MISMATCH) + "\n"},
+      {{"fmt"}, "<a>", 1, "-:1: " + expatText(XML_ERROR_NO_ELEMENTS) + "\n"},
+      {{"fmt", "-"}, "", 1, "-:1: " + expatText(XML_ERROR_NO_ELEMENTS) + "\n"},
       {{"fmt", missing},
        "",
        1,

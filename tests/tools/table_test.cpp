@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/data/emp_dataset.h"
+#include "tests/io/expat_text.h"
 #include "tests/tools/tool_runner.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST(ToolTable, Errors) {
       {"malformed",
        {broken, "--class", "Emp"},
        1,
-       "ztxml table: " + broken + ": mismatched tag at line 3\n"},
+       "ztxml table: " + broken + ": " + expatMessage(XML_ERROR_TAG_MISMATCH, 3) + "\n"},
       {"missing file",
        {missing, "--class", "Emp"},
        1,
