@@ -13,6 +13,7 @@
 #include "io/ZtXMLParserClient.h"
 #include "io/ZtXMLPieces_p.h"
 #include "tests/io/expat_text.h"
+#include "tests/io/io_test_support.h"
 
 namespace {
 
@@ -83,16 +84,6 @@ TEST(ZtXMLParser, ReportsWhatTheFlagsAskFor) {
     EXPECT_EQ(got.ok, 1);
     EXPECT_EQ(got.events, c.events);
   }
-}
-
-// text in UTF-16 of the given byte order, with a byte order mark when asked.
-std::string utf16(const std::u16string& text, bool littleEndian, bool mark) {
-  std::string out;
-  for (char16_t unit : mark ? u"\uFEFF" + text : text) {
-    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-    out += littleEndian ? std::string{low, high} : std::string{high, low};
-  }
-  return out;
 }
 
 // s n times over.

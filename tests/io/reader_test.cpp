@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -84,6 +85,8 @@ const std::vector<Reader>& readers() {
        [](const std::string& t, RWEString* e) { return readPieces(t, 3, e); }},
       {"stream in pieces of 5",
        [](const std::string& t, RWEString* e) { return readPieces(t, 5, e); }},
+      {"stream in pieces of 7",
+       [](const std::string& t, RWEString* e) { return readPieces(t, 7, e); }},
   };
   return all;
 }
@@ -170,6 +173,52 @@ TEST(ZtXMLioReader, MalformedTextGivesTheMessageWithItsLine) {
   const Case bomb{laughs, XML_ERROR_AMPLIFICATION_LIMIT_BREACH, 0};
   expectFailure(readers().front(), bomb);
   expectFailure(readers().back(), bomb);
+}
+
+// The tree, or the failure with its message, in one line.
+std::string outcome(ZtXMLElement* read, const RWEString& error) {
+  const Tree root(read);
+  return root != nullptr ? picture(*root) : "failed: " + str(error);
+}
+
+// Whatever encoding is forced, and whatever expat then makes of a document
+// (it still tells UTF-16 by the first bytes when told a name it knows), every
+// way in reads it as elementFromString does. The switch is read at load, so
+// each value runs in a fresh process.
+TEST(ZtXMLioReader, ForcedEncodingsReadTheSameInPieces) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string docs[] = {
+      utf16(u"<a>x \u013C y<b/>\u013C\u3C00 z</a>", true, false),
+      utf16(u"<a>x \u3C00 y<b/>\u3C3C z</a>", false, false),
+      utf16(u" <a>x \u013C y</a>", true, false),
+      utf16(u"<a>x \u013C y</a>", false, true),
+      "<a>x \xE9 y \x80\x83 z</a>",
+      "<?xml version='1.0' encoding='UTF-8'?><a t='\xC3\xA9'>x \xC3\xA9 y</a>",
+  };
+  for (const char* forced :
+       {"UTF-8", "US-ASCII", "ISO-8859-1", "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0"}) {
+    SCOPED_TRACE(forced);
+    setenv("ZT_XML_ENCODING", forced, 1);
+    EXPECT_EXIT(
+        {
+          int differences = 0;
+          for (const std::string& doc : docs) {
+            RWEString error;
+            const std::string want = outcome(
+                ZtXMLio::elementFromString(RWEString(doc.data(), doc.size()), &error), error);
+            for (const Reader& r : readers()) {
+              const std::string got = outcome(r.read(doc, &error), error);
+              if (got == want) continue;
+              std::fprintf(stderr, "%s: '%s' against '%s'\n", r.way.c_str(), got.c_str(),
+                           want.c_str());
+              ++differences;
+            }
+          }
+          std::exit(differences == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+  }
+  unsetenv("ZT_XML_ENCODING");
 }
 
 TEST(ZtXMLioReader, MillionLevelsDeep) {
