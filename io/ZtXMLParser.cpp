@@ -100,6 +100,7 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
       inCData_(false),
       folding_(false),
       done_(false),
+      refusal_(nullptr),
       elementNames_(kNameSetBuckets),
       attributeNames_(kNameSetBuckets),
       headSize_(0),
@@ -224,7 +225,8 @@ RWEString ZtXMLParser::errorMessage() const {
   if (!handle_) {
     message = "Internal - Failed to create parser";
   } else {
-    const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(handle_.get()));
+    const XML_LChar* text =
+        refusal_ != nullptr ? refusal_ : XML_ErrorString(XML_GetErrorCode(handle_.get()));
     if (text != nullptr) message = text;
     message += " at line ";
     message.appendFormat(RWEString::formatInt,
@@ -236,7 +238,8 @@ RWEString ZtXMLParser::errorMessage() const {
 
 template <bool kFlushText, class Body>
 void ZtXMLParser::guarded(Body&& body) {
-  if (thrown_) return;  // expat may still report an event or two after a stop
+  // expat may still report an event or two after a stop
+  if (thrown_ || refusal_ != nullptr) return;
   try {
     if (kFlushText) flushText();  // every other report follows the text before it
     body();
@@ -280,6 +283,17 @@ void ZtXMLParser::startElement(const char* name, const char** attributes) {
     ZtNamedValuePairs& list;
     ~Emptied() { list.clear(); }
   } emptied{attributes_};
+  // A name that ISO-8859-1 cannot hold would reach the client with "?" in
+  // it, and a tree with such a name writes text that no reader takes.
+  if (translator_) {
+    bool fits = fitsLatin1(name);
+    for (const char** a = attributes; fits && a[0] != nullptr; a += 2) fits = fitsLatin1(a[0]);
+    if (!fits) {
+      refusal_ = "name not representable in ISO-8859-1";
+      XML_StopParser(handle_.get(), XML_FALSE);
+      return;
+    }
+  }
   for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
     const RWEString* attributeName = intern(attributeNames_, attributeCache_, a[0]);
     if (translator_ || folding_) {
@@ -401,6 +415,15 @@ const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWES
   });
   into = std::move(translated);
   return into;
+}
+
+// UTF-8 holds U+0000-U+00FF in one byte or two with the lead 0xC2 or 0xC3.
+bool ZtXMLParser::fitsLatin1(const char* name) const {
+  const RWEString folded = folding_ ? foldStandIns(name, std::strlen(name)) : RWEString(name);
+  for (std::size_t i = 0; i < folded.length(); ++i) {
+    if (static_cast<unsigned char>(folded.data()[i]) >= 0xC4) return false;
+  }
+  return true;
 }
 
 const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {

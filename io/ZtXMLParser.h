@@ -63,6 +63,9 @@ class ZTXML_EXPORT ZtXMLParser {
 
   // Message of the last error: expat's description, " at line " and the line
   // number; "Internal - Failed to create parser" when there is no expat parser.
+  // While an encoding is forced, strings reach the client in ISO-8859-1, and a
+  // document with an element or attribute name that it cannot hold fails with
+  // "name not representable in ISO-8859-1" in place of expat's description.
   RWEString errorMessage() const;
 
  private:
@@ -116,6 +119,8 @@ class ZTXML_EXPORT ZtXMLParser {
   RWEString convert(const char* data, std::size_t length) const;
   // The same in into, whose storage is reused; data may lie in into.
   const RWEString& convert(const char* data, std::size_t length, RWEString& into) const;
+  // Whether the name expat gives comes through into ISO-8859-1 exactly.
+  bool fitsLatin1(const char* name) const;
   const RWEString* intern(NameSet& set, NameCacheSlot* cache, const char* raw);
   const RWEString* getString(NameSet& set, const RWEString& name);
 
@@ -124,10 +129,11 @@ class ZTXML_EXPORT ZtXMLParser {
   std::unique_ptr<XML_ParserStruct, ExpatFree> handle_;  // null when expat failed
   int flags_;
   bool inCData_;
-  bool folding_;     // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
-  bool done_;        // the last piece or an error was seen
-  RWEString cdata_;  // the open CDATA section's bytes as expat gives them
-  RWEString piece_;  // the text handed to the client; its storage is reused
+  bool folding_;         // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
+  bool done_;            // the last piece or an error was seen
+  const char* refusal_;  // why the parser stopped a document expat takes, or null
+  RWEString cdata_;      // the open CDATA section's bytes as expat gives them
+  RWEString piece_;      // the text handed to the client; its storage is reused
   // The interned names themselves: stable addresses, one allocation per
   // block of names rather than per name. The sets point into it.
   std::deque<RWEString> interned_;

@@ -465,6 +465,27 @@ TEST(ZtXMLParser, EnvironmentChoosesEncodingAndTraces) {
        "<a>\x93q\x94 \xE9 \x83</a>",
        "<a>[\"q\" \xE9 f]</a>",
        "^$"},
+      // A name that ISO-8859-1 cannot hold fails the document (ZT-WINDOWS 0x83
+      // and 0x8A are U+0192 and U+0160); names it holds, and stand-ins that
+      // fold to ASCII, come through.
+      {{{"ZT_XML_ENCODING", "ZT-WINDOWS"}},
+       "<a\x83"
+       "b/>",
+       "name not representable in ISO-8859-1 at line 1",
+       "^$"},
+      {{{"ZT_XML_ENCODING", "ZT-WINDOWS"}},
+       "<a>\n<b \x8Ax='1'/></a>",
+       "name not representable in ISO-8859-1 at line 2",
+       "^$"},
+      {{{"ZT_XML_ENCODING", "ZT-WINDOWS"}},
+       "<\xE9t\xE9 \xFF='\xE0'>x</\xE9t\xE9>",
+       "<\xE9t\xE9 \xFF=\xE0>[x]</\xE9t\xE9>",
+       "^$"},
+      {{{"ZT_XML_ENCODING", "ZT-WINDOWS-0"}},
+       "<\x83oo \x9A"
+       "a='\x83'/>",
+       "<foo sa=f></foo>",
+       "^$"},
       {{{"ZT_XML_ENCODING", "ZT-RAW8"}}, "<a>\x80</a>", " at line 1", "^$"},
       {{{"ZT_XML_ENCODING", "US-ASCII"}}, "<a>\xE9</a>", " at line 1", "^$"},
       {{{"ZT_TRACE_XML_PARSE", "1"}},
