@@ -96,6 +96,12 @@ TEST(ZtXMLioReader, BuildsTheTreeOfTheText) {
     std::string text;
     std::string picture;
   };
+  std::string longRun = "x", latin1Run = "x", latin1RunUtf8 = "x";
+  for (int i = 0; i < 20000; ++i) {
+    longRun += " run";
+    latin1Run += " \xe9t\xe9";
+    latin1RunUtf8 += " \xc3\xa9t\xc3\xa9";
+  }
   const std::vector<Case> cases = {
       {"<a z=\"1\" b='2' m=\"&lt;x&#10;y\" n=\"p\nq\"/>", "a(z=1,b=2,m=<x\ny,n=p q)"},
       {"<a>t1<b/>t2</a>", "a[T't1' b T't2']"},
@@ -117,6 +123,12 @@ TEST(ZtXMLioReader, BuildsTheTreeOfTheText) {
       {"<a>one\r\ntwo<![CDATA[c\r\nd\re]]></a>", "a[T'one' T'two' C'c\nd\ne']"},
       {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a v=\"\xe9\">\xe9</a>",
        "a(v=\xc3\xa9)[T'\xc3\xa9']"},
+      // Runs longer than any piece and than expat's buffers: one node each,
+      // however the text is cut.
+      {"<a> " + longRun + " &amp; " + longRun + " </a>",
+       "a[T'" + longRun + "' T'&' T'" + longRun + "']"},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>" + latin1Run + "</a>",
+       "a[T'" + latin1RunUtf8 + "']"},
   };
   for (const Case& c : cases) {
     for (const Reader& r : readers()) {

@@ -3,6 +3,7 @@
 #ifndef ZTXML_TESTS_TOOLS_TOOL_RUNNER_H
 #define ZTXML_TESTS_TOOLS_TOOL_RUNNER_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct ToolResult {
 // output goes to the file stdoutPath when one is given (out is then empty).
 ToolResult runTool(const std::vector<std::string>& args, const std::string& input = "",
                    const char* stdoutPath = nullptr);
+
+// Runs the tool with args, its standard input a pipe that feed(fd) writes to
+// (closed afterwards), and gives its peak resident size in kilobytes.
+ToolResult runToolFed(const std::vector<std::string>& args, const std::function<void(int)>& feed,
+                      long* peakKilobytes);
 
 // Writes text into a fresh file in the test's temporary folder and returns its path.
 std::string writeTempFile(const std::string& name, const std::string& text);
