@@ -238,11 +238,10 @@ RWEString ZtXMLParser::errorMessage() const {
 
 template <bool kFlushText, class Body>
 void ZtXMLParser::guarded(Body&& body) {
-  // expat may still report an event or two after a stop
-  if (thrown_ || refusal_ != nullptr) return;
+  if (thrown_) return;  // expat may still report an event or two after a stop
   try {
     if (kFlushText) flushText();  // every other report follows the text before it
-    body();
+    if (refusal_ == nullptr) body();
   } catch (...) {
     thrown_ = std::current_exception();
     XML_StopParser(handle_.get(), XML_FALSE);

@@ -129,6 +129,9 @@ TEST(ZtXMLParser, ReportsTheSamePiecesHoweverTheInputIsCut) {
       // Without a mark and with white space first: told by the zero byte alone.
       {utf16(u" <a>x \u013C y</a>", true, false), "<a>[x \xC4\xBC y]</a>"},
       {utf16(u" <a>x \u3C00 y</a>", false, false), "<a>[x \xE3\xB0\x80 y]</a>"},
+      // An entity's text stands alone, as a reference does.
+      {"<!DOCTYPE a [<!ENTITY e 'in side'>]><a>x &e; y&e;z&e;</a>",
+       "<a>[x][in side][y][in side][z][in side]</a>"},
       {"<a> " + times("ab c", 3000) + " </a>", "<a>[" + times("ab c", 3000) + "]</a>"},
       {"<?xml version='1.0' encoding='ISO-8859-1'?><a>" + times("\xE9 ", 3000) + "\n</a>",
        "<a>[" + times("\xC3\xA9 ", 2999) + "\xC3\xA9]</a>"},
