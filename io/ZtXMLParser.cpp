@@ -350,12 +350,22 @@ void ZtXMLParser::characterData(const char* data, int length) {
   // here; otherwise (the input's end, a full conversion buffer) it may go on.
   const std::size_t count = static_cast<std::size_t>(XML_GetCurrentByteCount(handle));
   const bool ends = count < left && breaksText(asciiAt(event + count, left - count));
-  if (ends && run_.empty()) {
+  const bool untrimmed = (flags_ & UNTRIMMED) != 0;
+  if (ends && run_.empty() && !(untrimmed && static_cast<std::size_t>(length) >= kRunPiece)) {
     reportText(data, static_cast<std::size_t>(length));
     return;
   }
   run_.append(data, static_cast<std::size_t>(length));
   runEnd_ = at + static_cast<XML_Index>(count);
+  // Untrimmed text needs no look at the run's end: it goes out in pieces cut
+  // at the same places of the run however the input came, so a client that
+  // streams it never waits for a whole run.
+  while (untrimmed && run_.size() >= kRunPiece) {
+    std::size_t cut = kRunPiece;
+    while (cut > 0 && isUtf8Continuation(run_[cut])) --cut;
+    reportText(run_.data(), cut);
+    run_.erase(0, cut);
+  }
   if (ends) flushText();
 }
 

@@ -54,9 +54,11 @@ class ZTXML_EXPORT ZtXMLParser {
   // last one. Returns 1, or 0 on malformed input, input after the last piece
   // or after an error. The callbacks run inside this call. Text outside CDATA
   // sections is reported in the same pieces however the document is cut: one
-  // piece per run of text, a reference or a line end standing alone. Only the
-  // text of a run that may go on into the next piece is held (and only for
-  // clients that ask for text), none of the input. An exception thrown by a
+  // piece per run of text, a reference or a line end standing alone (with
+  // UNTRIMMED, a run longer than 1 MiB in pieces of at most 1 MiB, cut at the
+  // same places). Only the text of a run that may go on into the next piece
+  // is held (and only for clients that ask for text; with UNTRIMMED, less
+  // than 1 MiB of it), none of the input. An exception thrown by a
   // callback (std::bad_alloc included) stops the parse and leaves this call;
   // the parser then takes no more input.
   int parse(const RWEString& text, int isFinal);
@@ -86,6 +88,8 @@ class ZTXML_EXPORT ZtXMLParser {
   static const int kNameSetBuckets = 64;
   static const int kNameCacheBits = 6;
   static const int kNameCacheSlots = 1 << kNameCacheBits;
+  // Untrimmed text comes in pieces of at most this many bytes.
+  static const std::size_t kRunPiece = std::size_t{1} << 20;
 
   static void startElementHandlerCB(void* self, const char* name, const char** attributes);
   static void endElementHandlerCB(void* self, const char* name);

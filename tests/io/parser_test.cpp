@@ -174,6 +174,43 @@ TEST(ZtXMLParser, Utf16SurrogateLeadsReadTheSameInPieces) {
   }
 }
 
+// Untrimmed text of a long run comes in bounded pieces, cut at the same
+// places however the document is cut, so a streaming client never holds a
+// whole run.
+TEST(ZtXMLParser, UntrimmedLongRunsComeInBoundedPiecesCutAlike) {
+  class Texts : public ZtXMLParserClient {
+   public:
+    std::vector<std::string> pieces;
+    void startElement(const RWEString&, const ZtNamedValuePairs&) override {}
+    void endElement(const RWEString&) override {}
+    void text(const RWEString& data) override { pieces.push_back(data.std()); }
+  };
+  const std::string run = " " + times("caf\xC3\xA9 \xE2\x82\xAC ", 300000);
+  const std::string doc = "<a>" + run + "</a>";
+  std::vector<std::string> whole;
+  for (std::size_t piece :
+       {std::size_t{0}, std::size_t{3}, std::size_t{4096}, std::size_t{65537}}) {
+    SCOPED_TRACE(piece);
+    Texts client;
+    ZtXMLParser parser(client, ZtXMLParser::TEXT | ZtXMLParser::UNTRIMMED);
+    int ok = 1;
+    for (std::size_t at = 0; ok && piece != 0 && at < doc.size(); at += piece) {
+      ok = parser.parse(RWEString(doc.substr(at, piece)), 0);
+    }
+    ok = ok && parser.parse(piece == 0 ? RWEString(doc) : RWEString(), 1);
+    ASSERT_EQ(ok, 1);
+    std::string joined;
+    for (const std::string& p : client.pieces) {
+      EXPECT_LE(p.size(), std::size_t{1} << 20);
+      joined += p;
+    }
+    EXPECT_EQ(joined, run);
+    EXPECT_GT(client.pieces.size(), 1u);
+    if (piece == 0) whole = client.pieces;
+    EXPECT_EQ(client.pieces, whole);
+  }
+}
+
 TEST(ZtXMLParser, BadInputFailsWithExpatsMessageAndLine) {
   std::string laughs = "<?xml version='1.0'?><!DOCTYPE l [<!ENTITY l0 'lol'>";
   for (int i = 1; i <= 9; ++i) {
