@@ -18,6 +18,11 @@
 //   ones, and the writer writes UTF-8; a tree with such a name can be written
 //   as text that no reader takes, so trees with non-ASCII names need not read
 //   back.
+// - With ZT_XML_ENCODING set, the tree holds ISO-8859-1 and the writer writes
+//   its bytes as they are, but the next read takes them as the forced
+//   encoding: UTF-8 and US-ASCII read every byte from 0x80 otherwise, the
+//   family's encodings the bytes 0x7F-0x9F. A tree holding such a byte need
+//   not read back.
 // Read from a stream that hands out a few bytes at a time, the document must
 // give exactly the tree (or the failure) that reading it whole gives.
 #include <algorithm>
@@ -104,24 +109,49 @@ std::string shape(const ZtXMLElement& root, Texts texts) {
 
 Tree read(const RWEString& text) { return Tree(ZtXMLio::elementFromString(text, nullptr)); }
 
-bool isAscii(const RWEString& s) {
+using ByteTest = bool (*)(unsigned char);
+
+bool holds(const RWEString& s, ByteTest test) {
   for (std::size_t i = 0; i < s.length(); ++i) {
-    if (static_cast<unsigned char>(s.data()[i]) >= 0x80) return false;
+    if (test(static_cast<unsigned char>(s.data()[i]))) return true;
   }
-  return true;
+  return false;
 }
 
-// True when some element or attribute name holds a byte outside ASCII.
-bool hasNonAsciiName(const ZtXMLElement& root) {
+// True when some name (or, unless namesOnly, any string) of the tree holds a
+// byte that test picks.
+bool holdsByte(const ZtXMLElement& root, bool namesOnly, ByteTest test) {
   for (ZtXMLTreeWalker w(root); w.next();) {
     const ZtXMLElement* e = w.element();
-    if (e == nullptr || w.leaving()) continue;
-    if (!isAscii(e->getName())) return true;
+    if (e == nullptr) {
+      if (!namesOnly && holds(static_cast<const ZtXMLCharacterData*>(w.node())->data, test)) {
+        return true;
+      }
+      continue;
+    }
+    if (w.leaving()) continue;
+    if (holds(e->getName(), test)) return true;
     for (int i = 0; i < e->getAttributeCount(); ++i) {
-      if (!isAscii(e->getAttributeNode(i)->name)) return true;
+      const ZtXMLAttr* a = e->getAttributeNode(i);
+      if (holds(a->name, test) || (!namesOnly && holds(a->value, test))) return true;
     }
   }
   return false;
+}
+
+bool nonAscii(unsigned char b) { return b >= 0x80; }
+bool familyReadsOtherwise(unsigned char b) { return b >= 0x7F && b <= 0x9F; }
+
+// The bytes of an ISO-8859-1 tree that the forced encoding reads otherwise.
+ByteTest readOtherwise() {
+  const char* forced = std::getenv("ZT_XML_ENCODING");
+  if (forced == nullptr) return nullptr;
+  const std::string name(forced);
+  if (name == "UTF-8" || name == "US-ASCII") return nonAscii;
+  if (name == "ZT-RAW8" || name == "ZT-WINDOWS" || name == "ZT-WINDOWS-0") {
+    return familyReadsOtherwise;
+  }
+  return nullptr;
 }
 
 // Serves its text piece bytes at a time, so the reader gets the document cut
@@ -159,12 +189,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Tree streamed = readTrickling(text, 1 + size % 7);
   if (!first != !streamed || (first && !first->deepCompare(*streamed))) std::abort();
   if (!first) return 0;
+  static const ByteTest forcedReadsOtherwise = readOtherwise();
+  if (forcedReadsOtherwise != nullptr && holdsByte(*first, false, forcedReadsOtherwise)) return 0;
   for (ZtXMLio::_XMLOutputPolicy policy : {ZtXMLio::INDENTED, ZtXMLio::COMPACT}) {
     const Texts layout = policy == ZtXMLio::INDENTED ? Texts::indented : Texts::compact;
     const RWEString written = ZtXMLio::writeToString(first.get(), policy);
     const Tree second = read(written);
-    if (!second && hasNonAsciiName(*first)) return 0;  // see the names above
-    if (!second) std::abort();                         // the writer wrote something unreadable
+    if (!second && holdsByte(*first, true, nonAscii)) return 0;  // see the names above
+    if (!second) std::abort();  // the writer wrote something unreadable
     if (shape(*first, layout) != shape(*second, layout)) std::abort();
     const bool same = shape(*first, Texts::exact) == shape(*second, Texts::exact);
     if (same && !first->deepCompare(*second)) std::abort();

@@ -100,9 +100,12 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
       inCData_(false),
       folding_(false),
       done_(false),
+      refusal_(nullptr),
       elementNames_(kNameSetBuckets),
       attributeNames_(kNameSetBuckets),
+      headSize_(0),
       units_(MarkupUnits::UNDECIDED),
+      runEnd_(0),
       errorLine_(0),
       errorColumn_(0) {
   XML_Parser handle = handle_.get();
@@ -125,7 +128,10 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
                             (RWEString("Using encoding ") + forced).data());
     }
     if (handle != nullptr) XML_SetEncoding(handle, forced);
-    units_ = MarkupUnits::BYTES;  // every encoding that can be forced is 8-bit
+    // The family's encodings reach expat through the unknown-encoding handler
+    // and are read as bytes; the names expat knows leave it telling UTF-16 by
+    // the first bytes.
+    if (std::strncmp(forced, "ZT-", 3) == 0) units_ = MarkupUnits::BYTES;
     translator_.reset(new ZtEncoding(ZtEncoding::UTF_8, ZtEncoding::ISO_8859_1));
   }
   if (handle == nullptr) return;
@@ -160,50 +166,30 @@ int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
     XML_Parse(handle_.get(), data, static_cast<int>(length < INT_MAX ? length : INT_MAX), isFinal);
     return failed();
   }
-  if (isFinal) {
-    done_ = true;
-    if (pending_.empty()) return feedExpat(data, length, 1);
-    pending_.append(data, length);
-    std::string all;
-    all.swap(pending_);
-    return feedExpat(all.data(), all.size(), 1);
-  }
-  if (units_ == MarkupUnits::UNDECIDED) {
-    if (pending_.size() + length < 2) {
-      pending_.append(data, length);
-      return 1;
+  if (headSize_ < sizeof head_) {
+    // expat tells the encoding by the first two bytes; from one byte alone
+    // it would take UTF-8, so a first byte alone waits for the next.
+    const bool held = headSize_ == 1;
+    std::size_t taken = 0;
+    while (headSize_ < sizeof head_ && taken < length) head_[headSize_++] = data[taken++];
+    if (headSize_ < sizeof head_ && !isFinal) return 1;
+    if (held) {
+      const int last = isFinal && taken == length;
+      if (last) done_ = true;
+      if (!feedExpat(reinterpret_cast<const char*>(head_), headSize_, last)) return 0;
+      if (last) return 1;
+      data += taken;
+      length -= taken;
     }
-    const auto byte = [&](std::size_t i) {
-      return static_cast<unsigned char>(i < pending_.size() ? pending_[i]
-                                                            : data[i - pending_.size()]);
-    };
-    units_ = markupUnitsOf(byte(0), byte(1));
   }
-  if (units_ != MarkupUnits::BYTES) return feedUtf16(data, length);
-  // Only text can be cut badly: anything up to a '<' is complete text, and
-  // whatever follows the last '<' waits until the next piece comes.
-  const char* first = static_cast<const char*>(std::memchr(data, '<', length));
-  if (first == nullptr) {
-    pending_.append(data, length);
-    return 1;
-  }
-  const char* last = lastLessThan(data, length);
-  std::size_t head = first + 1 - data;
-  if (!pending_.empty()) {
-    pending_.append(data, head);
-    std::string joined;
-    joined.swap(pending_);
-    if (!feedExpat(joined.data(), joined.size(), 0)) return 0;
-  } else {
-    head = 0;
-  }
-  if (last + 1 > data + head && !feedExpat(data + head, last + 1 - (data + head), 0)) return 0;
-  pending_.assign(last + 1, data + length - (last + 1));
-  return 1;
+  if (isFinal) done_ = true;
+  return feedExpat(data, length, isFinal);
 }
 
 // A byte order mark, or else a zero byte first (big-endian) or second
-// (little-endian): no document in an 8-bit encoding starts with one.
+// (little-endian): expat tells UTF-16 by these, whatever encoding it was told
+// by name, unless that name is one it reads through the unknown-encoding
+// handler.
 ZtXMLParser::MarkupUnits ZtXMLParser::markupUnitsOf(unsigned char first, unsigned char second) {
   if (first == 0xFE && second == 0xFF) return MarkupUnits::UTF16_BE;
   if (first == 0xFF && second == 0xFE) return MarkupUnits::UTF16_LE;
@@ -212,19 +198,19 @@ ZtXMLParser::MarkupUnits ZtXMLParser::markupUnitsOf(unsigned char first, unsigne
   return MarkupUnits::BYTES;
 }
 
-// Everything passes through pending_, and what goes on to expat ends just
-// after a whole '<' unit, so pending_ always starts at an even offset of the
-// document and holds no '<' before the new piece.
-int ZtXMLParser::feedUtf16(const char* data, std::size_t length) {
-  const std::size_t checked = pending_.size();
-  pending_.append(data, length);
-  const std::size_t cut = afterLastUtf16LessThan(pending_.data(), pending_.size(), checked,
-                                                 units_ == MarkupUnits::UTF16_LE);
-  if (cut == 0) return 1;
-  std::string ready;
-  ready.swap(pending_);
-  pending_.assign(ready, cut, std::string::npos);
-  return feedExpat(ready.data(), cut, 0);
+int ZtXMLParser::asciiAt(const char* p, std::size_t left) {
+  if (units_ == MarkupUnits::UNDECIDED) {
+    units_ = headSize_ < sizeof head_ ? MarkupUnits::BYTES : markupUnitsOf(head_[0], head_[1]);
+  }
+  const auto byte = [p](std::size_t i) { return static_cast<unsigned char>(p[i]); };
+  switch (units_) {
+    case MarkupUnits::UTF16_LE:
+      return left < 2 ? -1 : byte(1) == 0 ? byte(0) : 0x100;
+    case MarkupUnits::UTF16_BE:
+      return left < 2 ? -1 : byte(0) == 0 ? byte(1) : 0x100;
+    default:
+      return left < 1 ? -1 : byte(0);
+  }
 }
 
 int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
@@ -232,6 +218,8 @@ int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
       feedInPieces(data, length, isFinal, INT_MAX, [this](const char* piece, int n, int final) {
         return XML_Parse(handle_.get(), piece, n, final) == XML_STATUS_OK;
       });
+  // Nothing can continue the text joined so far: it goes out (flushed first).
+  if (!fed || isFinal) guarded([] {});
   if (!fed || thrown_) {
     failed();
     done_ = true;
@@ -254,7 +242,8 @@ RWEString ZtXMLParser::errorMessage() const {
   if (!handle_) {
     message = "Internal - Failed to create parser";
   } else {
-    const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(handle_.get()));
+    const XML_LChar* text =
+        refusal_ != nullptr ? refusal_ : XML_ErrorString(XML_GetErrorCode(handle_.get()));
     if (text != nullptr) message = text;
     message += " at line ";
     message.appendFormat(RWEString::formatInt,
@@ -264,11 +253,12 @@ RWEString ZtXMLParser::errorMessage() const {
   return message;
 }
 
-template <class Body>
+template <bool kFlushText, class Body>
 void ZtXMLParser::guarded(Body&& body) {
   if (thrown_) return;  // expat may still report an event or two after a stop
   try {
-    body();
+    if (kFlushText) flushText();  // every other report follows the text before it
+    if (refusal_ == nullptr) body();
   } catch (...) {
     thrown_ = std::current_exception();
     XML_StopParser(handle_.get(), XML_FALSE);
@@ -287,7 +277,7 @@ void ZtXMLParser::endElementHandlerCB(void* self, const char* name) {
 
 void ZtXMLParser::characterDataHandlerCB(void* self, const char* data, int length) {
   ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
-  parser->guarded([=] { parser->characterData(data, length); });
+  parser->guarded<false>([=] { parser->characterData(data, length); });
 }
 
 void ZtXMLParser::commentHandlerCB(void* self, const char* data) {
@@ -309,6 +299,17 @@ void ZtXMLParser::startElement(const char* name, const char** attributes) {
     ZtNamedValuePairs& list;
     ~Emptied() { list.clear(); }
   } emptied{attributes_};
+  // A name that ISO-8859-1 cannot hold would reach the client with "?" in
+  // it, and a tree with such a name writes text that no reader takes.
+  if (translator_) {
+    bool fits = fitsLatin1(name);
+    for (const char** a = attributes; fits && a[0] != nullptr; a += 2) fits = fitsLatin1(a[0]);
+    if (!fits) {
+      refusal_ = "name not representable in ISO-8859-1";
+      XML_StopParser(handle_.get(), XML_FALSE);
+      return;
+    }
+  }
   for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
     const RWEString* attributeName = intern(attributeNames_, attributeCache_, a[0]);
     if (translator_ || folding_) {
@@ -328,11 +329,71 @@ void ZtXMLParser::endElement(const char* name) {
 
 void ZtXMLParser::comment(const char* data) { client_.comment(convert(data, std::strlen(data))); }
 
+// expat splits a run of text where its input ends (the rest comes as a new
+// report with the next piece) and, for documents it converts, wherever its
+// conversion buffer fills; a reference and a line end are reports of their
+// own, each starting at its '&' or line-end character in the input. A report
+// that starts with some other character right where the last one ended
+// therefore continues its run, and runs are joined again here: the client
+// sees the same pieces however the document was cut. What this relies on
+// (where a report starts, its length in the input, the input around it) is
+// what expat's XML_GetCurrentByteIndex, XML_GetCurrentByteCount and
+// XML_GetInputContext document; without context bytes (expat built without
+// XML_CONTEXT_BYTES, unlike Debian's) every report stands alone. Nothing here
+// depends on expat's verdict on malformed input.
 void ZtXMLParser::characterData(const char* data, int length) {
   if (inCData_) {
     cdata_.append(data, static_cast<std::size_t>(length));
     return;
   }
+  XML_Parser handle = handle_.get();
+  int offset = 0, size = 0;
+  const char* event = XML_GetInputContext(handle, &offset, &size);
+  std::size_t left = 0;
+  if (event != nullptr) {
+    event += offset;
+    left = static_cast<std::size_t>(size - offset);
+  }
+  const auto breaksText = [](int c) { return c == '&' || c == '\r' || c == '\n' || c == '<'; };
+  const int first = asciiAt(event, left);
+  const bool plain = first != -1 && !breaksText(first);
+  const XML_Index at = XML_GetCurrentByteIndex(handle);
+  if (!run_.empty() && !(plain && at == runEnd_)) flushText();
+  if (!plain) {
+    reportText(data, static_cast<std::size_t>(length));
+    return;
+  }
+  // Followed by markup, a reference or a line end in the input, the run ends
+  // here; otherwise (the input's end, a full conversion buffer) it may go on.
+  const std::size_t count = static_cast<std::size_t>(XML_GetCurrentByteCount(handle));
+  const bool ends = count < left && breaksText(asciiAt(event + count, left - count));
+  const bool untrimmed = (flags_ & UNTRIMMED) != 0;
+  if (ends && run_.empty() && !(untrimmed && static_cast<std::size_t>(length) >= kRunPiece)) {
+    reportText(data, static_cast<std::size_t>(length));
+    return;
+  }
+  run_.append(data, static_cast<std::size_t>(length));
+  runEnd_ = at + static_cast<XML_Index>(count);
+  // Untrimmed text needs no look at the run's end: it goes out in pieces cut
+  // at the same places of the run however the input came, so a client that
+  // streams it never waits for a whole run.
+  while (untrimmed && run_.size() >= kRunPiece) {
+    std::size_t cut = kRunPiece;
+    while (cut > 0 && isUtf8Continuation(run_[cut])) --cut;
+    reportText(run_.data(), cut);
+    run_.erase(0, cut);
+  }
+  if (ends) flushText();
+}
+
+void ZtXMLParser::flushText() {
+  if (run_.empty()) return;
+  std::string run;
+  run.swap(run_);
+  reportText(run.data(), run.size());
+}
+
+void ZtXMLParser::reportText(const char* data, std::size_t length) {
   const char* begin = data;
   const char* end = data + length;
   if (!(flags_ & UNTRIMMED)) {
@@ -380,6 +441,15 @@ const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWES
   });
   into = std::move(translated);
   return into;
+}
+
+// UTF-8 holds U+0000-U+00FF in one byte or two with the lead 0xC2 or 0xC3.
+bool ZtXMLParser::fitsLatin1(const char* name) const {
+  const RWEString folded = folding_ ? foldStandIns(name, std::strlen(name)) : RWEString(name);
+  for (std::size_t i = 0; i < folded.length(); ++i) {
+    if (static_cast<unsigned char>(folded.data()[i]) >= 0xC4) return false;
+  }
+  return true;
 }
 
 const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {

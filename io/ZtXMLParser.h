@@ -53,13 +53,17 @@ class ZTXML_EXPORT ZtXMLParser {
   ZtXMLParser(const ZtXMLParser&) = delete;
   ZtXMLParser& operator=(const ZtXMLParser&) = delete;
 
-  // Feeds the next piece of the document; isFinal 1 marks the last one.
-  // Returns 1, or 0 on malformed input, input after the last piece or after
-  // an error. The callbacks run inside this call. Text outside CDATA sections
-  // is reported in the same pieces however the document is cut: the part of a
-  // non-final piece after its last '<' waits for the next piece. An exception thrown by a callback
-  // (std::bad_alloc included) stops the parse and leaves this call; the
-  // parser then takes no more input.
+  // Feeds the next piece of the document, cut anywhere; isFinal 1 marks the
+  // last one. Returns 1, or 0 on malformed input, input after the last piece
+  // or after an error. The callbacks run inside this call. Text outside CDATA
+  // sections is reported in the same pieces however the document is cut: one
+  // piece per run of text, a reference or a line end standing alone (with
+  // UNTRIMMED, a run longer than 1 MiB in pieces of at most 1 MiB, cut at the
+  // same places). Only the text of a run that may go on into the next piece
+  // is held (and only for clients that ask for text; with UNTRIMMED, less
+  // than 1 MiB of it), none of the input. An exception thrown by a
+  // callback (std::bad_alloc included) stops the parse and leaves this call;
+  // the parser then takes no more input.
   int parse(const RWEString& text, int isFinal);
   // The same for the bytes of a view, read in place (no copy is made). C
   // strings and std::string reach it through the template.
@@ -71,6 +75,9 @@ class ZTXML_EXPORT ZtXMLParser {
 
   // Message of the last error: expat's description, " at line " and the line
   // number; "Internal - Failed to create parser" when there is no expat parser.
+  // While an encoding is forced, strings reach the client in ISO-8859-1, and a
+  // document with an element or attribute name that it cannot hold fails with
+  // "name not representable in ISO-8859-1" in place of expat's description.
   RWEString errorMessage() const;
   // Where the last error was found, as expat counts when it stops: the line
   // (from 1) and the column in characters, from 1 (expat's column + 1). Both 0
@@ -96,6 +103,8 @@ class ZTXML_EXPORT ZtXMLParser {
   static const int kNameSetBuckets = 64;
   static const int kNameCacheBits = 6;
   static const int kNameCacheSlots = 1 << kNameCacheBits;
+  // Untrimmed text comes in pieces of at most this many bytes.
+  static const std::size_t kRunPiece = std::size_t{1} << 20;
 
   static void startElementHandlerCB(void* self, const char* name, const char** attributes);
   static void endElementHandlerCB(void* self, const char* name);
@@ -109,24 +118,30 @@ class ZTXML_EXPORT ZtXMLParser {
   void characterData(const char* data, int length);
   void comment(const char* data);
   void endCdataSection();
-  // Runs one callback body; an exception is kept for parse() and stops expat.
-  template <class Body>
+  // Runs one callback body, after the text joined so far unless kFlushText
+  // is false; an exception is kept for parse() and stops expat.
+  template <bool kFlushText = true, class Body>
   void guarded(Body&& body);
   int feed(const char* data, std::size_t length, int isFinal);
-  // How the document spells '<': a byte, or a 16-bit unit of either byte
-  // order, judged as expat judges the encoding from the first two bytes.
+  // How the document spells ASCII characters: as bytes, or as 16-bit units of
+  // either byte order, judged as expat judges from the first two bytes.
   enum class MarkupUnits : unsigned char { UNDECIDED, BYTES, UTF16_LE, UTF16_BE };
   static MarkupUnits markupUnitsOf(unsigned char first, unsigned char second);
-  // The non-final pieces of a UTF-16 document: fed up to the last '<' unit.
-  int feedUtf16(const char* data, std::size_t length);
+  // The ASCII character at p in the document's units, 0x100 for another
+  // character, -1 when fewer than one unit of left bytes remain.
+  int asciiAt(const char* p, std::size_t left);
   int feedExpat(const char* data, std::size_t length, int isFinal);
   // Keeps expat's current position as the error's; returns 0.
   int failed();
+  void reportText(const char* data, std::size_t length);
+  void flushText();
 
   // The string as the client sees it: folded, then translated, as configured.
   RWEString convert(const char* data, std::size_t length) const;
   // The same in into, whose storage is reused; data may lie in into.
   const RWEString& convert(const char* data, std::size_t length, RWEString& into) const;
+  // Whether the name expat gives comes through into ISO-8859-1 exactly.
+  bool fitsLatin1(const char* name) const;
   const RWEString* intern(NameSet& set, NameCacheSlot* cache, const char* raw);
   const RWEString* getString(NameSet& set, const RWEString& name);
 
@@ -135,18 +150,22 @@ class ZTXML_EXPORT ZtXMLParser {
   std::unique_ptr<XML_ParserStruct, ExpatFree> handle_;  // null when expat failed
   int flags_;
   bool inCData_;
-  bool folding_;     // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
-  bool done_;        // the last piece or an error was seen
-  RWEString cdata_;  // the open CDATA section's bytes as expat gives them
-  RWEString piece_;  // the text handed to the client; its storage is reused
+  bool folding_;         // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
+  bool done_;            // the last piece or an error was seen
+  const char* refusal_;  // why the parser stopped a document expat takes, or null
+  RWEString cdata_;      // the open CDATA section's bytes as expat gives them
+  RWEString piece_;      // the text handed to the client; its storage is reused
   // The interned names themselves: stable addresses, one allocation per
   // block of names rather than per name. The sets point into it.
   std::deque<RWEString> interned_;
   NameSet elementNames_;
   NameSet attributeNames_;
   ZtNamedValuePairs attributes_;
-  std::string pending_;  // tail of the last non-final piece, fed with the next
+  unsigned char head_[2];  // the document's first bytes, for units_
+  std::size_t headSize_;
   MarkupUnits units_;
+  std::string run_;   // a run of text that the next report may continue
+  long long runEnd_;  // where in the input that run ends
   std::exception_ptr thrown_;
   std::uint64_t errorLine_;
   std::uint64_t errorColumn_;

@@ -8,6 +8,7 @@
 
 #include "dom/ZtXMLElement.h"
 #include "io/ZtXMLio.h"
+#include "tests/io/expat_text.h"
 #include "tests/io/io_test_support.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST(ZtXMLioThreads, WriteAndReadInEightThreadsAtOnce) {
         const Tree back(ZtXMLio::elementFromString(text, &error));
         if (back == nullptr || back->deepCompare(*own) != 1 || error.length() != 0) ++failures;
         const Tree bad(ZtXMLio::elementFromString("<a>", &error));
-        if (bad != nullptr || str(error) != "no element found at line 1") ++failures;
+        if (bad != nullptr || str(error) != expatMessage(XML_ERROR_NO_ELEMENTS, 1)) ++failures;
       }
     });
   }

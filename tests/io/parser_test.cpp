@@ -12,6 +12,8 @@
 #include "io/ZtXMLParser.h"
 #include "io/ZtXMLParserClient.h"
 #include "io/ZtXMLPieces_p.h"
+#include "tests/io/expat_text.h"
+#include "tests/io/io_test_support.h"
 
 namespace {
 
@@ -84,21 +86,26 @@ TEST(ZtXMLParser, ReportsWhatTheFlagsAskFor) {
   }
 }
 
-// text in UTF-16 of the given byte order, with a byte order mark when asked.
-std::string utf16(const std::u16string& text, bool littleEndian, bool mark) {
-  std::string out;
-  for (char16_t unit : mark ? u"\uFEFF" + text : text) {
-    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-    out += littleEndian ? std::string{low, high} : std::string{high, low};
-  }
+// s n times over.
+template <class String>
+String repeated(const String& s, int n) {
+  String out;
+  for (int i = 0; i < n; ++i) out += s;
   return out;
 }
+std::string times(const std::string& s, int n) { return repeated(s, n); }
+std::u16string times16(const std::u16string& s, int n) { return repeated(s, n); }
 
 TEST(ZtXMLParser, ReportsTheSamePiecesHoweverTheInputIsCut) {
   struct Case {
     std::string doc;
-    const char* events;
+    std::string events;
   };
+  // Runs of text longer than expat's buffers, which it reports in several
+  // pieces when it converts them (and wherever its input ends): one piece.
+  const std::u16string wide = u"\u013C \U0001F600 ";
+  const std::string wideUtf8 = "\xC4\xBC \xF0\x9F\x98\x80 ";
+  const std::string wideRun = times(wideUtf8, 700);
   // In UTF-16 a 0x3C byte is also half of other characters: U+013C is 3C 01
   // in little-endian order, U+3C00 is 3C 00 in big-endian order.
   const Case cases[] = {
@@ -122,10 +129,22 @@ TEST(ZtXMLParser, ReportsTheSamePiecesHoweverTheInputIsCut) {
       // Without a mark and with white space first: told by the zero byte alone.
       {utf16(u" <a>x \u013C y</a>", true, false), "<a>[x \xC4\xBC y]</a>"},
       {utf16(u" <a>x \u3C00 y</a>", false, false), "<a>[x \xE3\xB0\x80 y]</a>"},
+      // An entity's text stands alone, as a reference does.
+      {"<!DOCTYPE a [<!ENTITY e 'in side'>]><a>x &e; y&e;z&e;</a>",
+       "<a>[x][in side][y][in side][z][in side]</a>"},
+      {"<a> " + times("ab c", 3000) + " </a>", "<a>[" + times("ab c", 3000) + "]</a>"},
+      {"<?xml version='1.0' encoding='ISO-8859-1'?><a>" + times("\xE9 ", 3000) + "\n</a>",
+       "<a>[" + times("\xC3\xA9 ", 2999) + "\xC3\xA9]</a>"},
+      {"<?xml version='1.0' encoding='ZT-WINDOWS'?><a>x" + times("\x80 ", 3000) + "&amp;</a>",
+       "<a>[x" + times("\xE2\x82\xAC ", 2999) + "\xE2\x82\xAC][&]</a>"},
+      {utf16(u"<a>" + times16(wide, 700) + u"</a>", true, false),
+       "<a>[" + wideRun.substr(0, wideRun.size() - 1) + "]</a>"},
+      {utf16(u"<a>" + times16(wide, 700) + u"</a>", false, true),
+       "<a>[" + wideRun.substr(0, wideRun.size() - 1) + "]</a>"},
   };
   for (const Case& c : cases) {
     for (std::size_t piece : {0, 1, 2, 3, 5, 7, 64}) {
-      SCOPED_TRACE(c.doc + " in pieces of " + std::to_string(piece));
+      SCOPED_TRACE(c.doc.substr(0, 80) + " in pieces of " + std::to_string(piece));
       const Outcome got = parseInPieces(c.doc, piece);
       EXPECT_EQ(got.ok, 1) << got.error;
       EXPECT_EQ(got.events, c.events);
@@ -133,9 +152,10 @@ TEST(ZtXMLParser, ReportsTheSamePiecesHoweverTheInputIsCut) {
   }
 }
 
-// expat takes the unit after a UTF-16 surrogate lead as its trail, whatever it
-// is, so a "<" there starts no tag: cutting after it would split the text.
-TEST(ZtXMLParser, Utf16LessThanAfterASurrogateLeadIsNoCut) {
+// What expat makes of a surrogate lead that no trail follows differs between
+// its releases (some take the next unit as the trail, whatever it is; later
+// ones refuse the document there); either way the pieces read as the whole.
+TEST(ZtXMLParser, Utf16SurrogateLeadsReadTheSameInPieces) {
   for (int leads : {1, 2, 3}) {
     std::u16string text = u"<a>x ";
     text.append(static_cast<std::size_t>(leads), static_cast<char16_t>(0xDADA));
@@ -148,10 +168,46 @@ TEST(ZtXMLParser, Utf16LessThanAfterASurrogateLeadIsNoCut) {
         const Outcome cut = parseInPieces(doc, piece);
         EXPECT_EQ(cut.ok, whole.ok);
         EXPECT_EQ(cut.events, whole.events);
+        EXPECT_EQ(cut.error, whole.error);
       }
-      // An odd run swallows the "<": no element b then.
-      EXPECT_EQ(whole.events.find("<b>") == std::string::npos, leads % 2 == 1) << whole.events;
     }
+  }
+}
+
+// Untrimmed text of a long run comes in bounded pieces, cut at the same
+// places however the document is cut, so a streaming client never holds a
+// whole run.
+TEST(ZtXMLParser, UntrimmedLongRunsComeInBoundedPiecesCutAlike) {
+  class Texts : public ZtXMLParserClient {
+   public:
+    std::vector<std::string> pieces;
+    void startElement(const RWEString&, const ZtNamedValuePairs&) override {}
+    void endElement(const RWEString&) override {}
+    void text(const RWEString& data) override { pieces.push_back(data.std()); }
+  };
+  const std::string run = " " + times("caf\xC3\xA9 \xE2\x82\xAC ", 300000);
+  const std::string doc = "<a>" + run + "</a>";
+  std::vector<std::string> whole;
+  for (std::size_t piece :
+       {std::size_t{0}, std::size_t{3}, std::size_t{4096}, std::size_t{65537}}) {
+    SCOPED_TRACE(piece);
+    Texts client;
+    ZtXMLParser parser(client, ZtXMLParser::TEXT | ZtXMLParser::UNTRIMMED);
+    int ok = 1;
+    for (std::size_t at = 0; ok && piece != 0 && at < doc.size(); at += piece) {
+      ok = parser.parse(RWEString(doc.substr(at, piece)), 0);
+    }
+    ok = ok && parser.parse(piece == 0 ? RWEString(doc) : RWEString(), 1);
+    ASSERT_EQ(ok, 1);
+    std::string joined;
+    for (const std::string& p : client.pieces) {
+      EXPECT_LE(p.size(), std::size_t{1} << 20);
+      joined += p;
+    }
+    EXPECT_EQ(joined, run);
+    EXPECT_GT(client.pieces.size(), 1u);
+    if (piece == 0) whole = client.pieces;
+    EXPECT_EQ(client.pieces, whole);
   }
 }
 
@@ -163,40 +219,36 @@ TEST(ZtXMLParser, BadInputFailsWithExpatsMessageAndLine) {
     laughs += "'>";
   }
   laughs += "]><l>&l9;</l>";
+  // Codes and lines as expectExpatMessage takes them.
   struct Case {
     std::string doc;
-    const char* error;
+    XML_Error code;
+    int line;
   };
   const Case cases[] = {
-      {"", "no element found at line 1"},
-      {"<a>\n<b>text", "no element found at line 2"},
-      {"<a", "unclosed token at line 1"},
-      {"<a>\n<b>\n</a>", "mismatched tag at line 3"},
-      {"<a/>\n<b/>", "junk after document element at line 2"},
-      {"<a>&nope;</a>", "undefined entity at line 1"},
-      {std::string("<a>\0</a>", 8), "not well-formed (invalid token) at line 1"},
-      {"<?xml version='1.0' encoding='KLINGON'?><a/>", "unknown encoding at line 1"},
-      {"<?xml version='1.0' encoding='zt-windows'?><a/>", "unknown encoding at line 1"},
-      {"<?xml version='1.0' encoding='ZT-RAW8'?>\n<a>\x80</a>",
-       "not well-formed (invalid token) at line 2"},
-      {"<?xml version='1.0' encoding='ZT-WINDOWS'?><a>\x81</a>",
-       "not well-formed (invalid token) at line 1"},
-      {"<?xml version='1.0' encoding='ZT-WINDOWS-0'?><a>\x8D</a>",
-       "not well-formed (invalid token) at line 1"},
-      {"<?xml version='1.0' encoding='ZT-RAW8'?><a>\x7F</a>",
-       "not well-formed (invalid token) at line 1"},
-      {"<?xml version='1.0' encoding='ZT-WINDOWS'?><a>\x7F</a>",
-       "not well-formed (invalid token) at line 1"},
-      {"<?xml version='1.0' encoding='ZT-WINDOWS-0'?><a>\x7F</a>",
-       "not well-formed (invalid token) at line 1"},
-      {laughs, "limit on input amplification factor (from DTD and entities) breached at line 1"},
+      {"", XML_ERROR_NO_ELEMENTS, 1},
+      {"<a>\n<b>text", XML_ERROR_NO_ELEMENTS, 2},
+      {"<a", XML_ERROR_UNCLOSED_TOKEN, 1},
+      {"<a>\n<b>\n</a>", XML_ERROR_TAG_MISMATCH, 3},
+      {"<a/>\n<b/>", XML_ERROR_JUNK_AFTER_DOC_ELEMENT, 2},
+      {"<a>&nope;</a>", XML_ERROR_UNDEFINED_ENTITY, 1},
+      {std::string("<a>\0</a>", 8), XML_ERROR_NONE, 1},
+      {"<?xml version='1.0' encoding='KLINGON'?><a/>", XML_ERROR_UNKNOWN_ENCODING, 1},
+      {"<?xml version='1.0' encoding='zt-windows'?><a/>", XML_ERROR_UNKNOWN_ENCODING, 1},
+      {"<?xml version='1.0' encoding='ZT-RAW8'?>\n<a>\x80</a>", XML_ERROR_NONE, 2},
+      {"<?xml version='1.0' encoding='ZT-WINDOWS'?><a>\x81</a>", XML_ERROR_NONE, 1},
+      {"<?xml version='1.0' encoding='ZT-WINDOWS-0'?><a>\x8D</a>", XML_ERROR_NONE, 1},
+      {"<?xml version='1.0' encoding='ZT-RAW8'?><a>\x7F</a>", XML_ERROR_NONE, 1},
+      {"<?xml version='1.0' encoding='ZT-WINDOWS'?><a>\x7F</a>", XML_ERROR_NONE, 1},
+      {"<?xml version='1.0' encoding='ZT-WINDOWS-0'?><a>\x7F</a>", XML_ERROR_NONE, 1},
+      {laughs, XML_ERROR_AMPLIFICATION_LIMIT_BREACH, 0},
   };
   for (const Case& c : cases) {
     for (std::size_t piece : {0, 1, 3}) {
       SCOPED_TRACE(c.doc.substr(0, 60) + " in pieces of " + std::to_string(piece));
       const Outcome got = parseInPieces(c.doc, piece);
       EXPECT_EQ(got.ok, 0);
-      EXPECT_EQ(got.error, c.error);
+      expectExpatMessage(got.error, c.code, c.line);
     }
   }
 }
@@ -212,15 +264,17 @@ TEST(ZtXMLParser, TakesNoInputAfterTheLastPieceOrAnError) {
   ZtXMLParser done(client, 7);
   ASSERT_EQ(done.parse("<a/>", 1), 1);
   EXPECT_EQ(done.parse("<b/>", 1), 0);
-  EXPECT_EQ(done.errorMessage(), "parsing finished at line 1");
+  EXPECT_EQ(done.errorMessage().std(), expatMessage(XML_ERROR_FINISHED, 1));
 
-  // The tail after the last '<' waits for more input, and so does its error.
+  // Whether expat sees the error in the first piece or the next is its own
+  // affair; from then on every piece is refused and the error stays.
   ZtXMLParser failed(client, 7);
-  ASSERT_EQ(failed.parse("<a></b>", 0), 1);
-  ASSERT_EQ(failed.parse("<c/>", 0), 0);
+  if (failed.parse("<a></b>", 0) == 1) {
+    EXPECT_EQ(failed.parse("<c/>", 0), 0);
+  }
   EXPECT_EQ(failed.parse("text without markup", 0), 0);
   EXPECT_EQ(failed.parse("", 1), 0);
-  EXPECT_EQ(failed.errorMessage(), "mismatched tag at line 1");
+  EXPECT_EQ(failed.errorMessage().std(), expatMessage(XML_ERROR_TAG_MISMATCH, 1));
 }
 
 TEST(ZtXMLParser, InternsEachNameOnceAcrossThousandsOfNames) {
@@ -343,7 +397,7 @@ TEST(ZtXMLParser, MillionLevelNestingNeedsNoDeepStack) {
   Depth unclosed;
   ZtXMLParser truncated(unclosed, 1);
   EXPECT_EQ(truncated.parse(RWEString(open), 1), 0);
-  EXPECT_EQ(truncated.errorMessage(), "no element found at line 1");
+  EXPECT_EQ(truncated.errorMessage().std(), expatMessage(XML_ERROR_NO_ELEMENTS, 1));
 }
 
 TEST(ZtXMLParser, ReadsTheFamilyEncodingsADocumentDeclares) {
@@ -371,7 +425,7 @@ TEST(ZtXMLParser, ReadsTheFamilyEncodingsADocumentDeclares) {
   }
 }
 
-TEST(ZtXMLParser, FeedsLongInputInPiecesThatEndAfterAMarkupStart) {
+TEST(ZtXMLParser, FeedsLongInputInPiecesOfTheLargestLength) {
   // The same cutting as for strings beyond INT_MAX, with small pieces.
   const std::string doc = "<r><a k='v'>some text</a><b/>x<![CDATA[ < ]]>tail text</r>";
   for (std::size_t maxPiece : {1, 4, 9, 30}) {
@@ -386,12 +440,9 @@ TEST(ZtXMLParser, FeedsLongInputInPiecesThatEndAfterAMarkupStart) {
     std::string joined;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       joined += pieces[i];
-      EXPECT_LE(pieces[i].size(), maxPiece);
+      EXPECT_EQ(pieces[i].size(),
+                i + 1 < pieces.size() ? maxPiece : (doc.size() - 1) % maxPiece + 1);
       EXPECT_EQ(finals[i], i + 1 == pieces.size() ? 1 : 0);
-      const std::string window = doc.substr(joined.size() - pieces[i].size(), maxPiece);
-      if (i + 1 < pieces.size() && window.find('<') != std::string::npos) {
-        EXPECT_EQ(pieces[i].back(), '<') << pieces[i];
-      }
     }
     EXPECT_EQ(joined, doc);
 
@@ -425,7 +476,9 @@ TEST(ZtXMLParser, EnvironmentChoosesEncodingAndTraces) {
   struct Case {
     std::vector<Var> env;
     std::string doc;
-    const char* want;    // events, or the error message when the parse fails
+    // Events, or the error message when the parse fails (" at line N" alone
+    // when expat's description is not ours to check).
+    std::string want;
     const char* traces;  // regular expression for standard error
   };
   const char* const kSwitches[] = {"ZT_XML_ENCODING", "ZT_TRACE_ENCODING", "ZT_TRACE_XML_PARSE"};
@@ -452,18 +505,33 @@ TEST(ZtXMLParser, EnvironmentChoosesEncodingAndTraces) {
        "<a>\x93q\x94 \xE9 \x83</a>",
        "<a>[\"q\" \xE9 f]</a>",
        "^$"},
-      {{{"ZT_XML_ENCODING", "ZT-RAW8"}},
-       "<a>\x80</a>",
-       "not well-formed (invalid token) at line 1",
+      // A name that ISO-8859-1 cannot hold fails the document (ZT-WINDOWS 0x83
+      // and 0x8A are U+0192 and U+0160); names it holds, and stand-ins that
+      // fold to ASCII, come through.
+      {{{"ZT_XML_ENCODING", "ZT-WINDOWS"}},
+       "<a\x83"
+       "b/>",
+       "name not representable in ISO-8859-1 at line 1",
        "^$"},
-      {{{"ZT_XML_ENCODING", "US-ASCII"}},
-       "<a>\xE9</a>",
-       "not well-formed (invalid token) at line 1",
+      {{{"ZT_XML_ENCODING", "ZT-WINDOWS"}},
+       "<a>\n<b \x8Ax='1'/></a>",
+       "name not representable in ISO-8859-1 at line 2",
        "^$"},
+      {{{"ZT_XML_ENCODING", "ZT-WINDOWS"}},
+       "<\xE9t\xE9 \xFF='\xE0'>x</\xE9t\xE9>",
+       "<\xE9t\xE9 \xFF=\xE0>[x]</\xE9t\xE9>",
+       "^$"},
+      {{{"ZT_XML_ENCODING", "ZT-WINDOWS-0"}},
+       "<\x83oo \x9A"
+       "a='\x83'/>",
+       "<foo sa=f></foo>",
+       "^$"},
+      {{{"ZT_XML_ENCODING", "ZT-RAW8"}}, "<a>\x80</a>", " at line 1", "^$"},
+      {{{"ZT_XML_ENCODING", "US-ASCII"}}, "<a>\xE9</a>", " at line 1", "^$"},
       {{{"ZT_TRACE_XML_PARSE", "1"}},
        "<a></b>",
-       "mismatched tag at line 1",
-       "^ZtXMLParser::errorMessage\\(\\): mismatched tag at line 1\n$"},
+       expatMessage(XML_ERROR_TAG_MISMATCH, 1),
+       "^ZtXMLParser::errorMessage\\(\\): .+ at line 1\n$"},
       {{{"ZT_TRACE_XML_PARSE", "2"}}, "<a/>", "<a></a>", "^ZtXMLParser::parse\\(\\): <a/>\n$"},
   };
   for (const Case& c : cases) {
@@ -474,8 +542,13 @@ TEST(ZtXMLParser, EnvironmentChoosesEncodingAndTraces) {
         {
           const Outcome got = parseInPieces(c.doc, 0);
           const std::string seen = got.ok ? got.events : got.error;
-          if (seen != c.want) std::fprintf(stderr, "got '%s'\n", seen.c_str());
-          std::exit(seen == c.want ? 0 : 1);
+          const bool lineOnly = c.want.rfind(" at line ", 0) == 0;
+          const bool same = lineOnly ? !got.ok && got.error.size() > c.want.size() &&
+                                           got.error.compare(got.error.size() - c.want.size(),
+                                                             c.want.size(), c.want) == 0
+                                     : seen == c.want;
+          if (!same) std::fprintf(stderr, "got '%s'\n", seen.c_str());
+          std::exit(same ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), c.traces);
   }

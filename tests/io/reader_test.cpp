@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "dom/ZtXMLElement.h"
 #include "foundation/ZtNamedValuePairs.h"
 #include "io/ZtXMLio.h"
+#include "tests/io/expat_text.h"
 #include "tests/io/io_test_support.h"
 #include "tests/support/capture.h"
 #include "tests/support/tree_picture.h"
@@ -85,6 +87,8 @@ const std::vector<Reader>& readers() {
        [](const std::string& t, RWEString* e) { return readPieces(t, 3, e); }},
       {"stream in pieces of 5",
        [](const std::string& t, RWEString* e) { return readPieces(t, 5, e); }},
+      {"stream in pieces of 7",
+       [](const std::string& t, RWEString* e) { return readPieces(t, 7, e); }},
   };
   return all;
 }
@@ -94,6 +98,12 @@ TEST(ZtXMLioReader, BuildsTheTreeOfTheText) {
     std::string text;
     std::string picture;
   };
+  std::string longRun = "x", latin1Run = "x", latin1RunUtf8 = "x";
+  for (int i = 0; i < 20000; ++i) {
+    longRun += " run";
+    latin1Run += " \xe9t\xe9";
+    latin1RunUtf8 += " \xc3\xa9t\xc3\xa9";
+  }
   const std::vector<Case> cases = {
       {"<a z=\"1\" b='2' m=\"&lt;x&#10;y\" n=\"p\nq\"/>", "a(z=1,b=2,m=<x\ny,n=p q)"},
       {"<a>t1<b/>t2</a>", "a[T't1' b T't2']"},
@@ -115,6 +125,12 @@ TEST(ZtXMLioReader, BuildsTheTreeOfTheText) {
       {"<a>one\r\ntwo<![CDATA[c\r\nd\re]]></a>", "a[T'one' T'two' C'c\nd\ne']"},
       {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a v=\"\xe9\">\xe9</a>",
        "a(v=\xc3\xa9)[T'\xc3\xa9']"},
+      // Runs longer than any piece and than expat's buffers: one node each,
+      // however the text is cut.
+      {"<a> " + longRun + " &amp; " + longRun + " </a>",
+       "a[T'" + longRun + "' T'&' T'" + longRun + "']"},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>" + latin1Run + "</a>",
+       "a[T'" + latin1RunUtf8 + "']"},
   };
   for (const Case& c : cases) {
     for (const Reader& r : readers()) {
@@ -141,36 +157,82 @@ TEST(ZtXMLioReader, MalformedTextGivesTheMessageWithItsLine) {
 
   struct Case {
     std::string text;
-    std::string message;
+    XML_Error code;
+    int line;
   };
   const std::vector<Case> cases = {
-      {"", "no element found at line 1"},
-      {"<a>", "no element found at line 1"},
-      {"<a>\n<b>text\n", "no element found at line 3"},
-      {"<a></b>", "mismatched tag at line 1"},
-      {"<a>\n\n<b></a>", "mismatched tag at line 3"},
-      {"<a x='1' x='2'/>", "duplicate attribute at line 1"},
-      {"<a/><b/>", "junk after document element at line 1"},
-      {"<a>&foo;</a>", "undefined entity at line 1"},
-      {"<a>\x01</a>", "not well-formed (invalid token) at line 1"},
-      {std::string("<a>\0</a>", 8), "not well-formed (invalid token) at line 1"},
-      {"<a>\n\xff</a>", "not well-formed (invalid token) at line 2"},
-      {"<?xml version=\"1.0\" encoding=\"NO-SUCH\"?><a/>", "unknown encoding at line 1"},
+      {"", XML_ERROR_NO_ELEMENTS, 1},
+      {"<a>", XML_ERROR_NO_ELEMENTS, 1},
+      {"<a>\n<b>text\n", XML_ERROR_NO_ELEMENTS, 3},
+      {"<a></b>", XML_ERROR_TAG_MISMATCH, 1},
+      {"<a>\n\n<b></a>", XML_ERROR_TAG_MISMATCH, 3},
+      {"<a x='1' x='2'/>", XML_ERROR_DUPLICATE_ATTRIBUTE, 1},
+      {"<a/><b/>", XML_ERROR_JUNK_AFTER_DOC_ELEMENT, 1},
+      {"<a>&foo;</a>", XML_ERROR_UNDEFINED_ENTITY, 1},
+      {"<a>\x01</a>", XML_ERROR_NONE, 1},
+      {std::string("<a>\0</a>", 8), XML_ERROR_NONE, 1},
+      {"<a>\n\xff</a>", XML_ERROR_NONE, 2},
+      {"<?xml version=\"1.0\" encoding=\"NO-SUCH\"?><a/>", XML_ERROR_UNKNOWN_ENCODING, 1},
   };
   const auto expectFailure = [](const Reader& r, const Case& c) {
     SCOPED_TRACE(r.way + ": " + c.text.substr(0, 60));
     RWEString error;
     const Tree root(r.read(c.text, &error));
     EXPECT_EQ(root, nullptr);
-    EXPECT_EQ(str(error), c.message);
+    expectExpatMessage(str(error), c.code, c.line);
   };
   for (const Case& c : cases)
     for (const Reader& r : readers()) expectFailure(r, c);
   // The entity bomb stops at expat's amplification limit (costly: twice only).
-  const Case bomb{
-      laughs, "limit on input amplification factor (from DTD and entities) breached at line 17"};
+  const Case bomb{laughs, XML_ERROR_AMPLIFICATION_LIMIT_BREACH, 0};
   expectFailure(readers().front(), bomb);
   expectFailure(readers().back(), bomb);
+}
+
+// The tree, or the failure with its message, in one line.
+std::string outcome(ZtXMLElement* read, const RWEString& error) {
+  const Tree root(read);
+  return root != nullptr ? picture(*root) : "failed: " + str(error);
+}
+
+// Whatever encoding is forced, and whatever expat then makes of a document
+// (it still tells UTF-16 by the first bytes when told a name it knows), every
+// way in reads it as elementFromString does. The switch is read at load, so
+// each value runs in a fresh process.
+TEST(ZtXMLioReader, ForcedEncodingsReadTheSameInPieces) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string docs[] = {
+      utf16(u"<a>x \u013C y<b/>\u013C\u3C00 z</a>", true, false),
+      utf16(u"<a>x \u3C00 y<b/>\u3C3C z</a>", false, false),
+      utf16(u" <a>x \u013C y</a>", true, false),
+      utf16(u"<a>x \u013C y</a>", false, true),
+      "<a>x \xE9 y \x80\x83 z</a>",
+      "<?xml version='1.0' encoding='UTF-8'?><a t='\xC3\xA9'>x \xC3\xA9 y</a>",
+  };
+  for (const char* forced :
+       {"UTF-8", "US-ASCII", "ISO-8859-1", "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0"}) {
+    SCOPED_TRACE(forced);
+    setenv("ZT_XML_ENCODING", forced, 1);
+    EXPECT_EXIT(
+        {
+          int differences = 0;
+          for (const std::string& doc : docs) {
+            RWEString error;
+            const std::string want = outcome(
+                ZtXMLio::elementFromString(RWEString(doc.data(), doc.size()), &error), error);
+            for (const Reader& r : readers()) {
+              const std::string got = outcome(r.read(doc, &error), error);
+              if (got == want) continue;
+              std::fprintf(stderr, "%s: '%s' against '%s'\n", r.way.c_str(), got.c_str(),
+                           want.c_str());
+              ++differences;
+            }
+          }
+          std::exit(differences == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+  }
+  unsetenv("ZT_XML_ENCODING");
 }
 
 TEST(ZtXMLioReader, MillionLevelsDeep) {
@@ -192,7 +254,7 @@ TEST(ZtXMLioReader, MillionLevelsDeep) {
 
     // The partial tree of a truncated document is destroyed as safely.
     EXPECT_EQ(r.read(open, &error), nullptr);
-    EXPECT_EQ(str(error), "no element found at line 1");
+    EXPECT_EQ(str(error), expatMessage(XML_ERROR_NO_ELEMENTS, 1));
   }
 }
 
@@ -227,16 +289,16 @@ TEST(ZtXMLioReader, ParseAfterAFailureStartsAfresh) {
   EXPECT_EQ(str(io.errorMessage()), "");
   EXPECT_EQ(io.parse("<a><b>"), 0);
   EXPECT_EQ(io.document(), nullptr);
-  EXPECT_EQ(str(io.errorMessage()), "no element found at line 1");
+  EXPECT_EQ(str(io.errorMessage()), expatMessage(XML_ERROR_NO_ELEMENTS, 1));
 
   ASSERT_EQ(io.parse("<c><d/></c>"), 1);
   const std::unique_ptr<ZtXMLDocument> document(io.document());
   io.document(nullptr);
   EXPECT_EQ(picture(*document->getDocumentElement()), "c[d]");
   // A success leaves the last message alone; the next failure replaces it.
-  EXPECT_EQ(str(io.errorMessage()), "no element found at line 1");
+  EXPECT_EQ(str(io.errorMessage()), expatMessage(XML_ERROR_NO_ELEMENTS, 1));
   EXPECT_EQ(io.parse("<e></f>"), 0);
-  EXPECT_EQ(str(io.errorMessage()), "mismatched tag at line 1");
+  EXPECT_EQ(str(io.errorMessage()), expatMessage(XML_ERROR_TAG_MISMATCH, 1));
 }
 
 TEST(ZtXMLioReader, ACallbackThatThrowsLeavesNothingBehind) {

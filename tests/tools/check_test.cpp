@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -71,5 +72,40 @@ TEST(ToolCheck, UsageErrorsExitTwo) {
     EXPECT_EQ(r.out, "");
   }
 }
+
+// 4 GiB of text without a '<', through a pipe: checked in constant memory
+// (expat sees each piece as it comes, nothing of the run is held). Left out
+// where a sanitizer would shadow every byte of it.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(ToolCheck, ChecksAFourGibibyteRunOfTextInConstantMemory) {
+  const std::string block = [] {
+    std::string words;
+    while (words.size() < (std::size_t{1} << 20)) words += "text of one run ";
+    return words.substr(0, std::size_t{1} << 20);
+  }();
+  const auto writeAll = [](int fd, const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = write(fd, text.data() + done, text.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  long peak = 0;
+  const ToolResult r = runToolFed(
+      {"check", "-"},
+      [&](int fd) {
+        if (!writeAll(fd, "<a>")) return;
+        for (int i = 0; i < 4096; ++i) {
+          if (!writeAll(fd, block)) return;
+        }
+        writeAll(fd, "</a>\n");
+      },
+      &peak);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_LT(peak, 64 * 1024) << "kilobytes";
+}
+#endif
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -34,6 +35,39 @@ std::string readAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Starts the tool with args (argv[0] excluded), its standard streams on the
+// descriptors in, out and err, closing closeInChild there first (-1: none) and
+// limiting its address space to addressSpace bytes (0: no limit).
+pid_t startTool(const std::vector<std::string>& args, int in, int out, int err, int closeInChild,
+                std::size_t addressSpace) {
+  std::vector<std::string> words{ZTXML_TOOL_PATH};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot fork");
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    if (closeInChild >= 0) close(closeInChild);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+      _exit(127);
+    }
+    if (addressSpace != 0) {
+      const struct rlimit limit = {addressSpace, addressSpace};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
+    execve(ZTXML_TOOL_PATH, argv.data(), environ);
+    _exit(127);
+  }
+  return pid;
+}
+
+int openOutput(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+}
+
 }  // namespace
 
 std::string writeTempFile(const std::string& name, const std::string& text) {
@@ -54,28 +88,12 @@ ToolResult runTool(const std::vector<std::string>& args, const std::string& inpu
   std::string outPath = stdoutPath != nullptr ? stdoutPath : stem + ".out";
   std::string errPath = stem + ".err";
 
-  std::vector<std::string> words{ZTXML_TOOL_PATH};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(&w[0]);
-  argv.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("cannot fork");
-  if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec.
-    const int in = open(inPath.c_str(), O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(127);
-    }
-    if (addressSpace != 0) {
-      const struct rlimit limit = {addressSpace, addressSpace};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
-    }
-    execve(ZTXML_TOOL_PATH, argv.data(), environ);
-    _exit(127);
+  const int in = open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = openOutput(outPath);
+  const int err = openOutput(errPath);
+  const pid_t pid = startTool(args, in, out, err, -1, addressSpace);
+  for (const int fd : {in, out, err}) {
+    if (fd >= 0) close(fd);
   }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
@@ -108,4 +126,27 @@ std::string xmlError(const std::string& path, const std::string& doc) {
   }
   XML_ParserFree(parser);
   return line;
+}
+
+ToolResult runToolFed(const std::vector<std::string>& args, const std::function<void(int)>& feed,
+                      long* peakKilobytes) {
+  static int serial = 0;
+  const std::string stem = tempDir() + "/fed" + std::to_string(++serial);
+  const std::string outPath = stem + ".out", errPath = stem + ".err";
+  int input[2];
+  if (pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const int out = openOutput(outPath);
+  const int err = openOutput(errPath);
+  const pid_t pid = startTool(args, input[0], out, err, input[1], 0);
+  for (const int fd : {input[0], out, err}) {
+    if (fd >= 0) close(fd);
+  }
+  signal(SIGPIPE, SIG_IGN);  // a tool that stops reading early fails the writes instead
+  feed(input[1]);
+  close(input[1]);
+  int wstatus = 0;
+  struct rusage usage {};
+  wait4(pid, &wstatus, 0, &usage);
+  if (peakKilobytes != nullptr) *peakKilobytes = usage.ru_maxrss;
+  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, readAll(outPath), readAll(errPath)};
 }

@@ -4,6 +4,7 @@
 #define ZTXML_TESTS_TOOLS_TOOL_RUNNER_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ std::string xmlError(const std::string& path, const std::string& doc);
 // Whether the tests run under a sanitizer, whose reservations leave no room
 // for a limit of the address space.
 bool underSanitizer();
+
+// Runs the tool with args, its standard input a pipe that feed(fd) writes to
+// (closed afterwards), and gives its peak resident size in kilobytes.
+ToolResult runToolFed(const std::vector<std::string>& args, const std::function<void(int)>& feed,
+                      long* peakKilobytes);
 
 // Writes text into a fresh file in the test's temporary folder and returns its path.
 std::string writeTempFile(const std::string& name, const std::string& text);
