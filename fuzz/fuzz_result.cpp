@@ -2,7 +2,8 @@
 // crash: the first input byte is the separator, the bytes up to the first line
 // feed the class name, the rest the answer (a DATASET root, or a root holding
 // DATASET elements). The table has one row per character-data child of the
-// class's OBJECTs and survives copying.
+// class's OBJECTs and survives copying. The table read straight from the text,
+// without the tree, holds the same columns and rows, and refuses the same texts.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -30,6 +31,22 @@ int expectedRows(const ZtXMLElement& holder, const RWEString& className) {
   return rows;
 }
 
+bool sameTable(XMLQueryResult& a, XMLQueryResult& b) {
+  if (a.rowCount() != b.rowCount() || a.columnCount() != b.columnCount()) return false;
+  for (int c = 0; c < a.columnCount(); ++c) {
+    if (!(a.columnName(c) == b.columnName(c))) return false;
+  }
+  for (int r = 0; r < a.rowCount(); ++r) {
+    const RWEStringCollection& x = a.row(r);
+    const RWEStringCollection& y = b.row(r);
+    if (x.entries() != y.entries()) return false;
+    for (std::size_t f = 0; f < x.entries(); ++f) {
+      if (!(x.getString(static_cast<int>(f)) == y.getString(static_cast<int>(f)))) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,8 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (end < size && bytes[end] != '\n') ++end;
   if (end == size) return 0;
   const RWEString className(bytes + 1, end - 1);
-  std::unique_ptr<ZtXMLElement> root(
-      ZtXMLio::elementFromString(RWEString(bytes + end + 1, size - end - 1), nullptr));
+  const RWEString text(bytes + end + 1, size - end - 1);
+  std::unique_ptr<ZtXMLElement> root(ZtXMLio::elementFromString(text, nullptr));
+  const std::unique_ptr<XMLQueryResult> streamed =
+      XMLQueryResult::fromString(text, className, separator, RWEStringCollection::NONE, nullptr,
+                                 ztxml::DataSetPlace::ROOT_OR_UNDER_ROOT);
+  if (!root != !streamed) std::abort();
   if (!root) return 0;
   if (root->getName() == "DATASET") {
     std::unique_ptr<ZtXMLElement> answer(new ZtXMLElement(nullptr, "ANSWER"));
@@ -53,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   XMLQueryResult table(nullptr, document, className, separator, RWEStringCollection::NONE);
   if (table.rowCount() != expectedRows(*holder, className)) std::abort();
+  if (!sameTable(table, *streamed)) std::abort();
   XMLQueryResult copy(table);
   for (int r = 0; r < table.rowCount(); ++r) {
     if (copy.row(r).entries() != table.row(r).entries()) std::abort();

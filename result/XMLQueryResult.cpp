@@ -124,3 +124,53 @@ int XMLQueryResult::parseSchema(ZtXMLElement* classElement) {
   }
   return 1;
 }
+
+bool XMLQueryResult::readStreamed(XMLQueryResult& table, const StreamRead& read,
+                                  ztxml::DataSetPlace place, RWEString* error) {
+  const RWEString& className = table;
+  // An empty name selects nothing, as in the tree; the text is still read for its verdict.
+  const bool selects = className.length() != 0;
+  ztxml::DataSetRowReader reader(className, place);
+  reader.onSchema([&](ZtXMLElement& classElement) {
+    if (selects) table.parseSchema(&classElement);
+  });
+  const bool parsed = read(reader, [&](const ztxml::DataSetRow& row) {
+    if (selects) table.parseCDATA(row.text);
+  });
+  if (error != nullptr) *error = reader.errorMessage();
+  return parsed;
+}
+
+XMLQueryResult::StreamRead XMLQueryResult::readingStream(std::istream& in) {
+  return [&in](ztxml::DataSetRowReader& reader, const ztxml::DataSetRowReader::RowHandler& onRow) {
+    return reader.read(in, onRow);
+  };
+}
+
+XMLQueryResult::StreamRead XMLQueryResult::readingString(const RWEString& text) {
+  return
+      [&text](ztxml::DataSetRowReader& reader, const ztxml::DataSetRowReader::RowHandler& onRow) {
+        return reader.read(text, onRow);
+      };
+}
+
+std::unique_ptr<XMLQueryResult> XMLQueryResult::fromReading(
+    const StreamRead& read, const RWEString& className, char separator,
+    RWEStringCollection::StripType strip, RWEString* error, ztxml::DataSetPlace place) {
+  std::unique_ptr<XMLQueryResult> table(
+      new XMLQueryResult(nullptr, SmartPtr<ZtXMLElement>(), className, separator, strip));
+  if (!readStreamed(*table, read, place, error)) table.reset();
+  return table;
+}
+
+std::unique_ptr<XMLQueryResult> XMLQueryResult::fromStream(
+    std::istream& in, const RWEString& className, char separator,
+    RWEStringCollection::StripType strip, RWEString* error, ztxml::DataSetPlace place) {
+  return fromReading(readingStream(in), className, separator, strip, error, place);
+}
+
+std::unique_ptr<XMLQueryResult> XMLQueryResult::fromString(
+    const RWEString& text, const RWEString& className, char separator,
+    RWEStringCollection::StripType strip, RWEString* error, ztxml::DataSetPlace place) {
+  return fromReading(readingString(text), className, separator, strip, error, place);
+}

@@ -9,6 +9,9 @@
 #define ZTXML_RESULT_XMLQUERYRESULT_H
 
 #include <deque>
+#include <functional>
+#include <iosfwd>
+#include <memory>
 
 #include "../foundation/RWCollectableString.h"
 #include "../foundation/RWEOrdered.h"
@@ -17,6 +20,7 @@
 #include "../foundation/RWEStringMap.h"
 #include "../foundation/ZtxmlExport.h"
 #include "../io/SmartPtr.h"
+#include "DataSetRowReader.h"
 #include "XMLforeachObject.h"
 
 class ZtXMLElement;
@@ -28,6 +32,20 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
   // the class or without DATASET gives an empty table. element is only stored.
   XMLQueryResult(ZtXMLElement* element, const SmartPtr<ZtXMLElement>& document,
                  const RWEString& className, char separator, RWEStringCollection::StripType strip);
+  // The table that the constructor gives for the tree ZtXMLio reads from the
+  // text (the rest of in), read straight from the parser without building the
+  // tree; its document is empty. DATASET elements are looked for where place
+  // says (UNDER_ROOT: as in that tree). Null when the text does not read, with
+  // *error (when non-null) the parser's message; "" on success.
+  static std::unique_ptr<XMLQueryResult> fromStream(
+      std::istream& in, const RWEString& className, char separator,
+      RWEStringCollection::StripType strip, RWEString* error,
+      ztxml::DataSetPlace place = ztxml::DataSetPlace::UNDER_ROOT);
+  static std::unique_ptr<XMLQueryResult> fromString(
+      const RWEString& text, const RWEString& className, char separator,
+      RWEStringCollection::StripType strip, RWEString* error,
+      ztxml::DataSetPlace place = ztxml::DataSetPlace::UNDER_ROOT);
+
   // Deep copies of rows and column names; the tree is shared.
   XMLQueryResult(const XMLQueryResult& other);
   XMLQueryResult& operator=(const XMLQueryResult& other);
@@ -56,7 +74,23 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
 
   static const RWEString _TABLE1;  // "Table1", offered to callers
 
+ protected:
+  using StreamRead = std::function<bool(ztxml::DataSetRowReader& reader,
+                                        const ztxml::DataSetRowReader::RowHandler& onRow)>;
+  static StreamRead readingStream(std::istream& in);
+  static StreamRead readingString(const RWEString& text);
+  // Fills table (still empty) with what read hands over for its class; false
+  // with *error set when the text does not read.
+  static bool readStreamed(XMLQueryResult& table, const StreamRead& read, ztxml::DataSetPlace place,
+                           RWEString* error);
+
  private:
+  // A table filled by read, or null when the text does not read.
+  static std::unique_ptr<XMLQueryResult> fromReading(const StreamRead& read,
+                                                     const RWEString& className, char separator,
+                                                     RWEStringCollection::StripType strip,
+                                                     RWEString* error, ztxml::DataSetPlace place);
+
   void copyColumns(const XMLQueryResult& other);
 
   SmartPtr<ZtXMLElement> document_;
