@@ -110,6 +110,7 @@ class DataSetRowReader::Events : public ZtXMLParserClient {
         if (name != "OBJECT") return Kind::OTHER;
         objectClass_ = attributeOf(attributes, "Class");
         if (!wanted(objectClass_)) return Kind::OTHER;
+        objectColumns_ = &columns_[objectClass_];
         id_ = attributeOf(attributes, "Id");
         parentId_ = attributeOf(attributes, "Parent");
         modified_ = attributeOf(attributes, "Modified");
@@ -157,20 +158,15 @@ class DataSetRowReader::Events : public ZtXMLParserClient {
   }
 
   void hand(const RWEString& text) {
-    static const std::vector<DataSetColumn> kNoColumns;
-    const auto known = columns_.find(objectClass_);
-    const DataSetRow row{objectClass_, known == columns_.end() ? kNoColumns : known->second,
-                         id_,          parentId_,
-                         modified_,    text,
-                         separator_};
-    onRow_(row);
+    onRow_(DataSetRow{objectClass_, *objectColumns_, id_, parentId_, modified_, text, separator_});
   }
 
   const DataSetRowReader& reader_;
   const RowHandler& onRow_;
   std::vector<Kind> kinds_;  // one per open element
   std::unique_ptr<ZtXMLElement> classElement_;
-  std::map<RWEString, std::vector<DataSetColumn>> columns_;  // by class name
+  std::map<RWEString, std::vector<DataSetColumn>> columns_;    // by class name
+  const std::vector<DataSetColumn>* objectColumns_ = nullptr;  // of the open OBJECT's class
   RWEString objectClass_, id_, parentId_, modified_;
   RWEString held_;
   bool holding_ = false;
