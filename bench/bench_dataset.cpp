@@ -1,19 +1,26 @@
 // Data sets: writing a DATASET document of 1,000,000 rows of 8 fields with
-// generateData, and reading it back as a table (tree reader + XMLQueryResult)
-// next to raw expat with do-nothing handlers on the same text. Memory comes
-// from malloc's own accounting (mallinfo2), allocator overhead included.
+// generateData, and reading it back as a table (tree reader + XMLQueryResult,
+// or the table read straight from the parser) and row by row, next to raw
+// expat with do-nothing handlers on the same text. Memory comes from malloc's
+// own accounting (mallinfo2), allocator overhead included; the row reader's
+// run over a generated answer of any size reports the process's peak RSS.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
+#include <istream>
 #include <memory>
+#include <streambuf>
 #include <string>
 
 #include "../dataset/DataSetCreator.h"
 #include "../dom/ZtXMLElement.h"
 #include "../io/SmartPtr.h"
 #include "../io/ZtXMLio.h"
+#include "../result/DataSetRowReader.h"
 #include "../result/XMLQueryResult.h"
 
 namespace {
@@ -104,6 +111,104 @@ void BM_ReadTree(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
 
+// The same table read from the parser's events, without the tree.
+void BM_ReadStreamedTable(benchmark::State& state) {
+  const RWEString& text = documentText();
+  for (auto _ : state) {
+    std::unique_ptr<XMLQueryResult> table =
+        XMLQueryResult::fromString(text, "Order", '|', RWEStringCollection::NONE, nullptr);
+    state.PauseTiming();
+    if (!table || table->rowCount() != kRows) state.SkipWithError("wrong row count");
+    table.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
+// Every row handed over and dropped.
+void BM_RowReader(benchmark::State& state) {
+  const RWEString& text = documentText();
+  for (auto _ : state) {
+    std::size_t rows = 0;
+    ztxml::DataSetRowReader reader("Order");
+    reader.read(text, [&rows](const ztxml::DataSetRow&) { ++rows; });
+    if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
+// A DATASET answer of about `bytes` bytes made while it is read, so that no
+// copy of it exists anywhere.
+class GeneratedAnswer : public std::streambuf {
+ public:
+  explicit GeneratedAnswer(std::size_t bytes) : left_(bytes) {
+    piece_ =
+        "<DATASET Separator=\"|\">\n<SCHEMA>\n<CLASS Name=\"Order\">\n"
+        "  <DATAMEMBER Type=\"STRING\" Name=\"id\"/>\n  <DATAMEMBER Type=\"STRING\" "
+        "Name=\"note\"/>\n</CLASS>\n</SCHEMA>\n<DATA>\n";
+    setg(&piece_[0], &piece_[0], &piece_[0] + piece_.size());
+  }
+
+ protected:
+  int_type underflow() override {
+    if (done_) return traits_type::eof();
+    piece_.clear();
+    char row[128];
+    while (piece_.size() < (1u << 16) && left_ > 0) {
+      ++rows_;
+      const int n =
+          std::snprintf(row, sizeof row,
+                        "  <OBJECT Class=\"Order\" Id=\"%zu\">\n    <![CDATA[%zu|Customer "
+                        "%zu rush]]>\n  </OBJECT>\n",
+                        rows_, rows_, rows_ % 9973);
+      piece_.append(row, static_cast<std::size_t>(n));
+      left_ = left_ > static_cast<std::size_t>(n) ? left_ - static_cast<std::size_t>(n) : 0;
+    }
+    if (left_ == 0 && piece_.size() < (1u << 16)) {
+      piece_ += " </DATA>\n</DATASET>\n";
+      done_ = true;
+    }
+    setg(&piece_[0], &piece_[0], &piece_[0] + piece_.size());
+    return traits_type::to_int_type(piece_[0]);
+  }
+
+ public:
+  std::size_t rows() const { return rows_; }
+
+ private:
+  std::string piece_;
+  std::size_t left_;
+  std::size_t rows_ = 0;
+  bool done_ = false;
+};
+
+long peakRssKiB() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// The row reader over a generated answer of state.range(0) MB: its peak RSS
+// stays that of the process before it, whatever the size.
+void BM_RowReaderGenerated(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+  const long before = peakRssKiB();
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    GeneratedAnswer answer(bytes);
+    std::istream in(&answer);
+    ztxml::DataSetRowReader reader("Order");
+    rows = 0;
+    if (!reader.read(in, [&rows](const ztxml::DataSetRow&) { ++rows; }) || rows != answer.rows()) {
+      state.SkipWithError("row reader failed");
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["peak_rss_MB_before"] = static_cast<double>(before) / 1024;
+  state.counters["peak_rss_MB_after"] = static_cast<double>(peakRssKiB()) / 1024;
+}
+
 void noStart(void*, const XML_Char*, const XML_Char**) {}
 void noEnd(void*, const XML_Char*) {}
 void noText(void*, const XML_Char*, int) {}
@@ -156,12 +261,36 @@ void BM_TableMemory(benchmark::State& state) {
   state.counters["table_bytes_per_row"] = table / kRows;
 }
 
+// What reading the table straight from the text holds at its end (the table)
+// and at its highest, per byte of text.
+void BM_StreamedTableMemory(benchmark::State& state) {
+  const RWEString& text = documentText();
+  double held = 0;
+  for (auto _ : state) {
+    const size_t start = inUse();
+    std::unique_ptr<XMLQueryResult> table =
+        XMLQueryResult::fromString(text, "Order", '|', RWEStringCollection::NONE, nullptr);
+    held = static_cast<double>(inUse() - start);
+    benchmark::DoNotOptimize(table->rowCount());
+  }
+  state.counters["table_bytes_per_text_byte"] = held / static_cast<double>(text.length());
+}
+
 }  // namespace
 
 BENCHMARK(BM_GenerateData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadStreamedTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RowReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamedTableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 1 GB by default; --benchmark_filter=Generated/10240 is the 10 GB answer.
+BENCHMARK(BM_RowReaderGenerated)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(1024)
+    ->Arg(10240);
 
 BENCHMARK_MAIN();

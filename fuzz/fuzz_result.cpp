@@ -2,7 +2,8 @@
 // crash: the first input byte is the separator, the bytes up to the first line
 // feed the class name, the rest the answer (a DATASET root, or a root holding
 // DATASET elements). The table has one row per character-data child of the
-// class's OBJECTs and survives copying.
+// class's OBJECTs and survives copying. The table read straight from the text,
+// without the tree, holds the same columns and rows, and refuses the same texts.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -17,9 +18,13 @@
 
 namespace {
 
-int expectedRows(const ZtXMLElement& holder, const RWEString& className) {
+// The OBJECTs of a root DATASET and of the DATASETs among its children, or
+// of the DATASETs among the children of another root.
+int expectedRows(const ZtXMLElement& root, const RWEString& className) {
   if (className.isNull()) return 0;
-  const RWOrdered objects = holder.getNamedElements("DATASET.DATA.OBJECT");
+  RWOrdered objects;
+  if (root.getName() == "DATASET") root.getNamedElements(objects, "DATA.OBJECT");
+  root.getNamedElements(objects, "DATASET.DATA.OBJECT");
   int rows = 0;
   for (std::size_t i = 0; i < objects.entries(); ++i) {
     const ZtXMLElement* object = static_cast<const ZtXMLElement*>(objects[i]);
@@ -28,6 +33,28 @@ int expectedRows(const ZtXMLElement& holder, const RWEString& className) {
     while (object->getCharacterData(position) != nullptr) ++rows;
   }
   return rows;
+}
+
+bool sameTable(XMLQueryResult& a, XMLQueryResult& b) {
+  if (a.rowCount() != b.rowCount() || a.columnCount() != b.columnCount()) return false;
+  for (int c = 0; c < a.columnCount(); ++c) {
+    if (!(a.columnName(c) == b.columnName(c)) || !(a.columnTypeName(c) == b.columnTypeName(c))) {
+      return false;
+    }
+  }
+  for (int r = 0; r < a.rowCount(); ++r) {
+    if (!(a.rowId(r) == b.rowId(r)) || !(a.rowParent(r) == b.rowParent(r)) ||
+        a.rowModified(r) != b.rowModified(r)) {
+      return false;
+    }
+    const RWEStringCollection& x = a.row(r);
+    const RWEStringCollection& y = b.row(r);
+    if (x.entries() != y.entries()) return false;
+    for (std::size_t f = 0; f < x.entries(); ++f) {
+      if (!(x.getString(static_cast<int>(f)) == y.getString(static_cast<int>(f)))) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -40,19 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (end < size && bytes[end] != '\n') ++end;
   if (end == size) return 0;
   const RWEString className(bytes + 1, end - 1);
-  std::unique_ptr<ZtXMLElement> root(
-      ZtXMLio::elementFromString(RWEString(bytes + end + 1, size - end - 1), nullptr));
+  const RWEString text(bytes + end + 1, size - end - 1);
+  std::unique_ptr<ZtXMLElement> root(ZtXMLio::elementFromString(text, nullptr));
+  const std::unique_ptr<XMLQueryResult> streamed =
+      XMLQueryResult::fromString(text, className, separator, RWEStringCollection::NONE, nullptr);
+  if (!root != !streamed) std::abort();
   if (!root) return 0;
-  if (root->getName() == "DATASET") {
-    std::unique_ptr<ZtXMLElement> answer(new ZtXMLElement(nullptr, "ANSWER"));
-    answer->appendChild(root.release());
-    root = std::move(answer);
-  }
   const ZtXMLElement* holder = root.get();
   const SmartPtr<ZtXMLElement> document(root.release());
 
   XMLQueryResult table(nullptr, document, className, separator, RWEStringCollection::NONE);
   if (table.rowCount() != expectedRows(*holder, className)) std::abort();
+  if (!sameTable(table, *streamed)) std::abort();
   XMLQueryResult copy(table);
   for (int r = 0; r < table.rowCount(); ++r) {
     if (copy.row(r).entries() != table.row(r).entries()) std::abort();

@@ -563,15 +563,12 @@ void ZtXMLio::CData(const RWEString& data) {
     ZtTraceStatic::output("ZtXMLio::CData()", "Error: no current element", std::cerr);
     return;
   }
-  // The writer cuts "]]>" between its brackets: a piece starting with "]>"
-  // continues a previous piece ending with "]". Appending keeps long runs of
-  // such pieces linear.
+  // Appending keeps long runs of joined pieces linear.
   const int count = current_->getChildNodeCount();
-  if (data.length() >= 2 && data[0] == ']' && data[1] == '>' && count > 0) {
+  if (count > 0) {
     int last = count - 1;
     ZtXMLCharacterData* previous = current_->getCharacterData(last);
-    if (previous != nullptr && previous->data.length() != 0 &&
-        previous->data[previous->data.length() - 1] == ']') {
+    if (previous != nullptr && continuesCDATA(previous->data, data)) {
       previous->appendData(data);
       return;
     }

@@ -134,6 +134,13 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   static void appendXMLAttributeString(DataBuffer& out, const RWEString& value);
   // text as makeCDATAString("", text, 0) gives it.
   static void appendCDATAString(DataBuffer& out, const RWEString& text);
+  // Whether the reader joins the CDATA piece to the character data previous
+  // before it: the writer cuts "]]>" between its brackets, so a piece starting
+  // with "]>" continues one ending with "]".
+  static bool continuesCDATA(const RWEString& previous, const RWEString& piece) {
+    return piece.length() >= 2 && piece[0] == ']' && piece[1] == '>' && previous.length() != 0 &&
+           previous[previous.length() - 1] == ']';
+  }
 
  private:
   template <class Feed>

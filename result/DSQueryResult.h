@@ -12,6 +12,22 @@ class ZTXML_EXPORT DSQueryResult : public XMLQueryResult {
   DSQueryResult(const SmartPtr<ZtXMLElement>& document, ZtXMLElement* element,
                 const RWEString& className, char separator, RWEStringCollection::StripType strip);
   ~DSQueryResult() override;
+
+  // XMLQueryResult::fromStream and fromString under this type.
+  static std::unique_ptr<DSQueryResult> fromStream(std::istream& in, const RWEString& className,
+                                                   char separator,
+                                                   RWEStringCollection::StripType strip,
+                                                   RWEString* error);
+  static std::unique_ptr<DSQueryResult> fromString(const RWEString& text,
+                                                   const RWEString& className, char separator,
+                                                   RWEStringCollection::StripType strip,
+                                                   RWEString* error);
+
+ private:
+  static std::unique_ptr<DSQueryResult> fromReading(const StreamRead& read,
+                                                    const RWEString& className, char separator,
+                                                    RWEStringCollection::StripType strip,
+                                                    RWEString* error);
 };
 
 #endif  // ZTXML_RESULT_DSQUERYRESULT_H

@@ -30,8 +30,11 @@ XMLQueryResult::XMLQueryResult(ZtXMLElement* element, const SmartPtr<ZtXMLElemen
       separator_(separator) {
   if (const ZtXMLElement* root = document_.get()) {
     static const RWEString kDataSet("DATASET");
-    if (root->getName() == kDataSet) parseDataSet(root, className);
-    parseQuery(root, className);
+    if (root->getName() == kDataSet) {
+      parseDataSet(root, className);
+    } else {
+      parseQuery(root, className);
+    }
   }
 }
 
@@ -128,6 +131,11 @@ int XMLQueryResult::parseCDATA(const RWEString& text) {
     info.parent = object_->getAttribute(kParent, 0);
     info.modified = object_->getAttribute(kModified, 0) == "true";
   }
+  appendRow(text, std::move(info));
+  return 1;
+}
+
+void XMLQueryResult::appendRow(const RWEString& text, RowInfo info) {
   rowInfo_.push_back(std::move(info));
   rows_.emplace_back();
   try {
@@ -137,7 +145,6 @@ int XMLQueryResult::parseCDATA(const RWEString& text) {
     rowInfo_.pop_back();
     throw;
   }
-  return 1;
 }
 
 int XMLQueryResult::parseSchema(ZtXMLElement* classElement) {
@@ -260,4 +267,59 @@ long long XMLQueryResult::getLong(int row, std::string_view column) const {
 
 double XMLQueryResult::getFloat(int row, std::string_view column) const {
   return getFloat(row, columnNamed(column, "getFloat"));
+}
+
+bool XMLQueryResult::readStreamed(XMLQueryResult& table, const StreamRead& read, RWEString* error) {
+  const RWEString& className = table;
+  // An empty name selects nothing, as in the tree; the text is still read for its verdict.
+  const bool selects = className.length() != 0;
+  ztxml::DataSetRowReader reader(className);
+  reader.onSchema([&](ZtXMLElement& classElement) {
+    if (selects) table.parseSchema(&classElement);
+  });
+  const bool parsed = read(reader, [&](const ztxml::DataSetRow& row) {
+    if (selects) table.appendRow(row.text, {row.id, row.parent, row.modified == "true"});
+  });
+  if (error != nullptr) *error = reader.errorMessage();
+  return parsed;
+}
+
+XMLQueryResult::StreamRead XMLQueryResult::readingStream(std::istream& in) {
+  return [&in](ztxml::DataSetRowReader& reader, const ztxml::DataSetRowReader::RowHandler& onRow) {
+    return reader.read(in, onRow);
+  };
+}
+
+XMLQueryResult::StreamRead XMLQueryResult::readingString(const RWEString& text) {
+  return
+      [&text](ztxml::DataSetRowReader& reader, const ztxml::DataSetRowReader::RowHandler& onRow) {
+        return reader.read(text, onRow);
+      };
+}
+
+std::unique_ptr<XMLQueryResult> XMLQueryResult::fromReading(const StreamRead& read,
+                                                            const RWEString& className,
+                                                            char separator,
+                                                            RWEStringCollection::StripType strip,
+                                                            RWEString* error) {
+  std::unique_ptr<XMLQueryResult> table(
+      new XMLQueryResult(nullptr, SmartPtr<ZtXMLElement>(), className, separator, strip));
+  if (!readStreamed(*table, read, error)) table.reset();
+  return table;
+}
+
+std::unique_ptr<XMLQueryResult> XMLQueryResult::fromStream(std::istream& in,
+                                                           const RWEString& className,
+                                                           char separator,
+                                                           RWEStringCollection::StripType strip,
+                                                           RWEString* error) {
+  return fromReading(readingStream(in), className, separator, strip, error);
+}
+
+std::unique_ptr<XMLQueryResult> XMLQueryResult::fromString(const RWEString& text,
+                                                           const RWEString& className,
+                                                           char separator,
+                                                           RWEStringCollection::StripType strip,
+                                                           RWEString* error) {
+  return fromReading(readingString(text), className, separator, strip, error);
 }

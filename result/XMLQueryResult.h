@@ -10,7 +10,10 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <iosfwd>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "../foundation/RWEStringMap.h"
 #include "../foundation/ZtxmlExport.h"
 #include "../io/SmartPtr.h"
+#include "DataSetRowReader.h"
 #include "XMLforeachObject.h"
 
 class ZtXMLElement;
@@ -34,10 +38,25 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
  public:
   // Reads the table of className from the tree held by document, whose root's
   // children include the DATASET element(s); a root that is itself named
-  // DATASET is read first. An empty document, a tree without the class or
-  // without DATASET gives an empty table. element is only stored.
+  // DATASET is read as one (XMLforeachObject::parseDataSet). An empty
+  // document, a tree without the class or without DATASET gives an empty
+  // table. element is only stored.
   XMLQueryResult(ZtXMLElement* element, const SmartPtr<ZtXMLElement>& document,
                  const RWEString& className, char separator, RWEStringCollection::StripType strip);
+  // The table that the constructor gives for the tree ZtXMLio reads from the
+  // text (the rest of in), row attributes and column types included, read
+  // straight from the parser without building the tree; its document is
+  // empty. Null when the text does not read, with *error (when non-null) the
+  // parser's message; "" on success.
+  static std::unique_ptr<XMLQueryResult> fromStream(std::istream& in, const RWEString& className,
+                                                    char separator,
+                                                    RWEStringCollection::StripType strip,
+                                                    RWEString* error);
+  static std::unique_ptr<XMLQueryResult> fromString(const RWEString& text,
+                                                    const RWEString& className, char separator,
+                                                    RWEStringCollection::StripType strip,
+                                                    RWEString* error);
+
   // Deep copies of rows and column names; the tree is shared.
   XMLQueryResult(const XMLQueryResult& other);
   XMLQueryResult& operator=(const XMLQueryResult& other);
@@ -123,7 +142,25 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
     bool modified = false;
   };
 
+ protected:
+  using StreamRead = std::function<bool(ztxml::DataSetRowReader& reader,
+                                        const ztxml::DataSetRowReader::RowHandler& onRow)>;
+  static StreamRead readingStream(std::istream& in);
+  static StreamRead readingString(const RWEString& text);
+  // Fills table (still empty) with what read hands over for its class; false
+  // with *error set when the text does not read.
+  static bool readStreamed(XMLQueryResult& table, const StreamRead& read, RWEString* error);
+
+ private:
+  // A table filled by read, or null when the text does not read.
+  static std::unique_ptr<XMLQueryResult> fromReading(const StreamRead& read,
+                                                     const RWEString& className, char separator,
+                                                     RWEStringCollection::StripType strip,
+                                                     RWEString* error);
+
   void copyColumns(const XMLQueryResult& other);
+  // Appends the row split from text, with what its OBJECT said about it.
+  void appendRow(const RWEString& text, RowInfo info);
   const RWEString& fieldAt(int row, int column) const;
   int columnNamed(std::string_view name, const char* operation) const;
 

@@ -8,8 +8,11 @@ namespace {
 
 const RWEString kSchemaPath("DATASET.SCHEMA.CLASS");
 const RWEString kObjectPath("DATASET.DATA.OBJECT");
-const RWEString kOwnSchemaPath("SCHEMA.CLASS");
-const RWEString kOwnObjectPath("DATA.OBJECT");
+const RWEString kDataSet("DATASET");
+const RWEString kSchema("SCHEMA");
+const RWEString kData("DATA");
+const RWEString kClass("CLASS");
+const RWEString kObject("OBJECT");
 const RWEString kNameAttribute("Name");
 const RWEString kClassAttribute("Class");
 
@@ -36,10 +39,26 @@ int XMLforeachObject::parseQuerySchema(const ZtXMLElement* root, const RWEString
 
 int XMLforeachObject::parseDataSet(const ZtXMLElement* dataset, const RWEString& className) {
   if (dataset == nullptr || className.isNull()) return 0;
-  return foreachXMLObject(xmlfunc_adapt<XMLforeachObject>(this, &XMLforeachObject::parseSchema),
-                          kOwnSchemaPath, dataset, className, kNameAttribute) +
-         foreachXMLObject(xmlfunc_adapt<XMLforeachObject>(this, &XMLforeachObject::parseObject),
-                          kOwnObjectPath, dataset, className, kClassAttribute);
+  return walkDataSet(*dataset, className, true);
+}
+
+int XMLforeachObject::walkDataSet(const ZtXMLElement& dataset, const RWEString& className,
+                                  bool withInner) {
+  int total = 0;
+  for (const ZtXMLElement& part : dataset.childElements()) {
+    if (part.getName() == kSchema) {
+      total +=
+          foreachXMLObject(xmlfunc_adapt<XMLforeachObject>(this, &XMLforeachObject::parseSchema),
+                           kClass, &part, className, kNameAttribute);
+    } else if (part.getName() == kData) {
+      total +=
+          foreachXMLObject(xmlfunc_adapt<XMLforeachObject>(this, &XMLforeachObject::parseObject),
+                           kObject, &part, className, kClassAttribute);
+    } else if (withInner && part.getName() == kDataSet) {
+      total += walkDataSet(part, className, false);
+    }
+  }
+  return total;
 }
 
 int XMLforeachObject::parseObject(ZtXMLElement* object) { return parseCharacterData(object); }

@@ -56,8 +56,10 @@ class ZTXML_EXPORT XMLforeachObject {
   int parseQuery(const ZtXMLElement* root, const RWEString& className);
   int parseQueryData(const ZtXMLElement* root, const RWEString& className);
   int parseQuerySchema(const ZtXMLElement* root, const RWEString& className);
-  // The same as parseQuery for dataset, a DATASET element itself (its
-  // SCHEMA.CLASS and DATA.OBJECT children), such as the root of a document.
+  // The same for dataset, a DATASET element itself such as the root of a
+  // document: the CLASS and OBJECT elements of its SCHEMA and DATA children
+  // and of those of the DATASET elements among its children, in document
+  // order (parseSchema per CLASS, parseObject per OBJECT); the sum.
   int parseDataSet(const ZtXMLElement* dataset, const RWEString& className);
 
   // Calls parseCDATA on each character-data or text child; the sum.
@@ -74,6 +76,7 @@ class ZTXML_EXPORT XMLforeachObject {
 
  private:
   int parseCharacterData(ZtXMLElement* element);
+  int walkDataSet(const ZtXMLElement& dataset, const RWEString& className, bool withInner);
 };
 
 #endif  // ZTXML_RESULT_XMLFOREACHOBJECT_H

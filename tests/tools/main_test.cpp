@@ -142,7 +142,7 @@ TEST(ToolMain, OutOfMemoryIsOneLineAndStatusOne) {
   const std::string csv = writeTempFile("oom.csv", wideCsv);
   const std::vector<std::string> cases[] = {
       {"ffe", entry},
-      {"table", xml, "--class", "a"},
+      {"fmt", "--tree", xml},
       {"dataset", "--class", "T", csv},
   };
   for (const std::vector<std::string>& args : cases) {

@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "../../dom/ZtXMLElement.h"
-#include "../../foundation/RWOrdered.h"
-#include "../../io/SmartPtr.h"
-#include "../../io/ZtXMLio.h"
-#include "../../result/XMLQueryResult.h"
+#include "../../foundation/RWEStringCollection.h"
+#include "../../result/DataSetRowReader.h"
 #include "command_line.h"
 #include "commands.h"
 #include "files.h"
@@ -22,25 +20,20 @@
 
 namespace {
 
-// The names of every class that the schema defines or the data uses, in
-// document order, once each.
-std::vector<std::string> classNames(const ZtXMLElement& holder) {
-  std::vector<std::string> names;
-  std::set<std::string> seen;
-  const struct {
-    const char* path;
-    const char* attribute;
-  } places[] = {{"DATASET.SCHEMA.CLASS", "Name"}, {"DATASET.DATA.OBJECT", "Class"}};
-  for (const auto& place : places) {
-    const RWOrdered found = holder.getNamedElements(place.path);
-    for (std::size_t i = 0; i < found.entries(); ++i) {
-      const std::string name =
-          static_cast<const ZtXMLElement*>(found[i])->getAttribute(place.attribute, 0).std();
-      if (seen.insert(name).second) names.push_back(name);
-    }
+// The names of every class that the schema defines or the data uses, in the
+// order met, once each.
+class ClassNames {
+ public:
+  void note(const RWEString& name) {
+    if (seen_.insert(name.std()).second) names_.push_back(name.std());
   }
-  return names;
-}
+  bool has(const char* name) const { return seen_.count(name) != 0; }
+  const std::vector<std::string>& all() const { return names_; }
+
+ private:
+  std::vector<std::string> names_;
+  std::set<std::string> seen_;
+};
 
 std::string joined(const std::vector<std::string>& names) {
   std::string all;
@@ -147,49 +140,25 @@ int parseTableOptions(int argc, char** argv, TableOptions& options) {
   return CommandLine::kRun;
 }
 
+// The answer is read row by row from the parser, so only the cells to print are held.
 int runTable(const TableOptions& options) {
   const char* file = options.file;
-  const char* className = options.className;
+  const RWEString className = options.className;
   std::ifstream stream;
   std::istream* in = openInput("table", file, stream);
   if (in == nullptr) return 1;
-  RWEString error;
-  std::uint64_t errorLine = 0, errorColumn = 0;
-  std::unique_ptr<ZtXMLElement> root(
-      ZtXMLio::elementFromStream(*in, &error, &errorLine, &errorColumn));
-  if (!root) {
-    reportXmlError(file, error, errorLine, errorColumn);
-    return 1;
-  }
-  // The readers look for DATASET among the children of the element they get.
-  if (root->getName() == "DATASET") {
-    std::unique_ptr<ZtXMLElement> holder(new ZtXMLElement(nullptr, "ANSWER"));
-    holder->appendChild(root.get());
-    root.release();
-    root = std::move(holder);
-  }
-  const std::vector<std::string> names = classNames(*root);
-  if (std::find(names.begin(), names.end(), className) == names.end()) {
-    complain("table",
-             std::string("no class '") + className + "' in " + file +
-                 (names.empty() ? "; it holds no DATASET classes" : "; classes: " + joined(names)));
-    return 1;
-  }
-  char separator = '|';
-  if (options.separator != nullptr) {
-    separator = options.separator[0];
-  } else if (const ZtXMLElement* dataset = root->getNamedElement("DATASET")) {
-    const RWEString& announced = dataset->getAttribute("Separator", 0);
-    if (announced.length() == 1) separator = announced.data()[0];
-  }
-
-  const SmartPtr<ZtXMLElement> document(root.release());
-  XMLQueryResult table(nullptr, document, className, separator, RWEStringCollection::NONE);
+  ClassNames names;
   std::vector<Line> lines(1);
-  for (int c = 0; c < table.columnCount(); ++c) lines[0].push_back(table.columnName(c).std());
-  std::size_t columns = lines[0].size();
-  for (int r = 0; r < table.rowCount(); ++r) {
-    const RWEStringCollection& fields = table.row(r);
+  std::size_t columns = 0;
+  ztxml::DataSetRowReader reader("");  // every class, for the names
+  reader.onSchema([&names](ZtXMLElement& cls) { names.note(cls.getAttribute("Name", 0)); });
+  const bool read = reader.read(*in, [&](const ztxml::DataSetRow& row) {
+    names.note(row.className);
+    if (!(row.className == className)) return;
+    char separator = row.separator != '\0' ? row.separator : '|';
+    if (options.separator != nullptr) separator = options.separator[0];
+    RWEStringCollection fields;
+    fields.split(row.text, RWEStringCollection::NONE, separator);
     Line line;
     for (std::size_t c = 0; c < fields.entries(); ++c) {
       const std::string value = restored(fields.getString(static_cast<int>(c)), separator);
@@ -198,7 +167,21 @@ int runTable(const TableOptions& options) {
     // Fields past the schema's columns get columns with an empty name.
     columns = std::max(columns, line.size());
     lines.push_back(std::move(line));
+  });
+  if (!read) {
+    reportXmlError(file, reader.errorMessage(), reader.errorLine(), reader.errorColumn());
+    return 1;
   }
+  if (!names.has(options.className)) {
+    complain("table", std::string("no class '") + options.className + "' in " + file +
+                          (names.all().empty() ? "; it holds no DATASET classes"
+                                               : "; classes: " + joined(names.all())));
+    return 1;
+  }
+  for (const ztxml::DataSetColumn& column : reader.columns(className)) {
+    lines[0].push_back(column.name.std());
+  }
+  columns = std::max(columns, lines[0].size());
   // A class without members and without fields has nothing to show.
   if (columns > 0 && options.csv) printCsv(lines, columns);
   if (columns > 0 && !options.csv) printAligned(lines, columns);

@@ -1,0 +1,219 @@
+#include "DataSetRowReader.h"
+
+#include <istream>
+#include <map>
+#include <memory>
+
+#include "../dom/ZtXMLElement.h"
+#include "../foundation/ZtNamedValuePairs.h"
+#include "../io/ZtXMLParser.h"
+#include "../io/ZtXMLParserClient.h"
+#include "../io/ZtXMLio.h"
+
+namespace ztxml {
+
+namespace {
+
+// What an open element is to the reader; everything below an OTHER is OTHER.
+// A root DATASET holds its own SCHEMA and DATA and further DATASETs.
+enum class Kind : unsigned char { OTHER, ROOT, ROOT_DATASET, DATASET, SCHEMA, DATA, CLASS, OBJECT };
+
+// The flags of the tree reader: the same flags give the same text pieces.
+constexpr int kTreeReaderFlags = ZtXMLParser::ELEMENTS | ZtXMLParser::TEXT | ZtXMLParser::CDATA;
+
+constexpr std::streamsize kStreamPiece = 64 * 1024;
+
+const RWEString& attributeOf(const ZtNamedValuePairs& attributes, const char* name) {
+  for (int i = 0; i < attributes.entries(); ++i) {
+    if (attributes.name(i) == name) return attributes.value(i);
+  }
+  return RWEString::_nullString;
+}
+
+}  // namespace
+
+// Follows the path of the open elements only as deep as DATASET's classes and
+// objects; a row is handed over when it is complete.
+class DataSetRowReader::Events : public ZtXMLParserClient {
+ public:
+  Events(DataSetRowReader& reader, const RowHandler& onRow)
+      : reader_(reader), columns_(reader.columns_), onRow_(onRow) {}
+
+  void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override {
+    const Kind parent = kinds_.empty() ? Kind::OTHER : kinds_.back();
+    if (parent == Kind::OBJECT) flushRow();
+    if (parent == Kind::CLASS && classElement_) {
+      ZtXMLElement* member = classElement_->appendElement(name);
+      for (int i = 0; i < attributes.entries(); ++i) {
+        member->setAttribute(attributes.name(i), attributes.value(i), 0);
+      }
+    }
+    kinds_.push_back(kindOf(parent, name, attributes));
+  }
+
+  void endElement(const RWEString&) override {
+    switch (kinds_.back()) {
+      case Kind::OBJECT:
+        flushRow();
+        break;
+      case Kind::CLASS:
+        endClass();
+        break;
+      case Kind::ROOT_DATASET:
+      case Kind::DATASET:
+        separators_.pop_back();
+        break;
+      default:
+        break;
+    }
+    kinds_.pop_back();
+  }
+
+  void text(const RWEString& data) override {
+    if (!inObject()) return;
+    flushRow();
+    holdOrHand(data);
+  }
+
+  void CData(const RWEString& data) override {
+    if (!inObject()) return;
+    if (holding_ && ZtXMLio::continuesCDATA(held_, data)) {
+      held_.append(data.data(), data.length());
+      return;
+    }
+    flushRow();
+    holdOrHand(data);
+  }
+
+ private:
+  bool inObject() const { return !kinds_.empty() && kinds_.back() == Kind::OBJECT; }
+
+  bool wanted(const RWEString& className) const {
+    return reader_.className_.length() == 0 || className == reader_.className_;
+  }
+
+  Kind kindOf(Kind parent, const RWEString& name, const ZtNamedValuePairs& attributes) {
+    switch (parent) {
+      case Kind::OTHER:
+        if (!kinds_.empty()) return Kind::OTHER;
+        if (name == "DATASET") return enterDataSet(attributes, Kind::ROOT_DATASET);
+        return Kind::ROOT;
+      case Kind::ROOT_DATASET:
+        if (name == "DATASET") return enterDataSet(attributes, Kind::DATASET);
+        [[fallthrough]];
+      case Kind::DATASET:
+        return name == "SCHEMA" ? Kind::SCHEMA : name == "DATA" ? Kind::DATA : Kind::OTHER;
+      case Kind::ROOT:
+        return name == "DATASET" ? enterDataSet(attributes, Kind::DATASET) : Kind::OTHER;
+      case Kind::SCHEMA:
+        if (name != "CLASS" || !wanted(attributeOf(attributes, "Name"))) return Kind::OTHER;
+        classElement_.reset(new ZtXMLElement(nullptr, name));
+        for (int i = 0; i < attributes.entries(); ++i) {
+          classElement_->setAttribute(attributes.name(i), attributes.value(i), 0);
+        }
+        return Kind::CLASS;
+      case Kind::DATA:
+        if (name != "OBJECT") return Kind::OTHER;
+        objectClass_ = attributeOf(attributes, "Class");
+        if (!wanted(objectClass_)) return Kind::OTHER;
+        objectColumns_ = &columns_[objectClass_];
+        id_ = attributeOf(attributes, "Id");
+        parentId_ = attributeOf(attributes, "Parent");
+        modified_ = attributeOf(attributes, "Modified");
+        return Kind::OBJECT;
+      default:
+        return Kind::OTHER;
+    }
+  }
+
+  Kind enterDataSet(const ZtNamedValuePairs& attributes, Kind kind) {
+    const RWEString& announced = attributeOf(attributes, "Separator");
+    separators_.push_back(announced.length() == 1 ? announced.data()[0] : '\0');
+    return kind;
+  }
+
+  void endClass() {
+    std::vector<DataSetColumn>& columns = columns_[classElement_->getAttribute("Name", 0)];
+    int position = 0;
+    while (const ZtXMLElement* member = classElement_->getElement(position, nullptr)) {
+      const RWEString& kind = member->getName();
+      if (kind == "DATAMEMBER" || kind == "RELATIONDEF") {
+        columns.push_back({member->getAttribute("Name", 0), member->getAttribute("Type", 0)});
+      }
+    }
+    const std::unique_ptr<ZtXMLElement> done(std::move(classElement_));
+    if (reader_.onSchema_) reader_.onSchema_(*done);
+  }
+
+  // The tree reader joins a CDATA piece to the character data before it when
+  // the writer cut "]]>" there, and only a piece ending in ']' can be joined
+  // to: every other piece is a whole row at once.
+  void holdOrHand(const RWEString& data) {
+    if (data.length() != 0 && data.data()[data.length() - 1] == ']') {
+      held_ = data;
+      holding_ = true;
+    } else {
+      hand(data);
+    }
+  }
+
+  void flushRow() {
+    if (!holding_) return;
+    holding_ = false;
+    hand(held_);
+  }
+
+  void hand(const RWEString& text) {
+    onRow_(DataSetRow{objectClass_, *objectColumns_, id_, parentId_, modified_, text,
+                      separators_.back()});
+  }
+
+  const DataSetRowReader& reader_;
+  std::map<RWEString, std::vector<DataSetColumn>>& columns_;  // the reader's, by class name
+  const RowHandler& onRow_;
+  std::vector<Kind> kinds_;  // one per open element
+  std::unique_ptr<ZtXMLElement> classElement_;
+  const std::vector<DataSetColumn>* objectColumns_ = nullptr;  // of the open OBJECT's class
+  RWEString objectClass_, id_, parentId_, modified_;
+  RWEString held_;
+  bool holding_ = false;
+  std::vector<char> separators_;  // announced by each open DATASET
+};
+
+DataSetRowReader::DataSetRowReader(const RWEString& className) : className_(className) {}
+
+template <class Feed>
+bool DataSetRowReader::readFeeding(const RowHandler& onRow, Feed&& feed) {
+  columns_.clear();
+  Events events(*this, onRow);
+  ZtXMLParser parser(events, kTreeReaderFlags);
+  const bool parsed = feed(parser) != 0;
+  error_ = parsed ? RWEString() : parser.errorMessage();
+  errorLine_ = parser.errorLine();
+  errorColumn_ = parser.errorColumn();
+  return parsed;
+}
+
+bool DataSetRowReader::read(const RWEString& text, const RowHandler& onRow) {
+  return readFeeding(onRow, [&text](ZtXMLParser& parser) { return parser.parse(text, 1); });
+}
+
+bool DataSetRowReader::read(std::istream& in, const RowHandler& onRow) {
+  return readFeeding(onRow, [&in](ZtXMLParser& parser) {
+    const std::unique_ptr<char[]> piece(new char[kStreamPiece]);
+    int parsed = 1;
+    while (parsed && in.read(piece.get(), kStreamPiece).gcount() > 0) {
+      parsed =
+          parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(in.gcount())), 0);
+    }
+    return parsed ? parser.parse(std::string_view(), 1) : 0;
+  });
+}
+
+const std::vector<DataSetColumn>& DataSetRowReader::columns(const RWEString& className) const {
+  static const std::vector<DataSetColumn> kNone;
+  const auto found = columns_.find(className);
+  return found == columns_.end() ? kNone : found->second;
+}
+
+}  // namespace ztxml

@@ -1,0 +1,90 @@
+// ztxml::DataSetRowReader: the rows of a DATASET answer handed over one at a
+// time while the text is parsed, without building its tree, so an answer of any
+// size passes through in the memory of one row (plus its class schemas).
+// It finds the same CLASS and OBJECT elements and the same rows, in the same
+// order, as XMLQueryResult finds in the tree that ZtXMLio reads from that
+// text: the DATASET elements among the root's children, or a root DATASET
+// with the DATASET elements among its own children; each character data or
+// text child of an OBJECT, as the tree reader would make it, is a row.
+// A reader is used by one thread at a time; its callbacks run on that thread.
+#ifndef ZTXML_RESULT_DATASETROWREADER_H
+#define ZTXML_RESULT_DATASETROWREADER_H
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <vector>
+
+#include "../foundation/RWEString.h"
+#include "../foundation/ZtxmlExport.h"
+
+class ZtXMLElement;
+
+namespace ztxml {
+
+// One column of a class: a DATAMEMBER or RELATIONDEF of its schema.
+struct DataSetColumn {
+  RWEString name;  // its Name attribute
+  RWEString type;  // its Type attribute as written ("INT", "STRING", ...)
+};
+
+// One row as the document holds it. Valid only during the callback that gets it.
+struct DataSetRow {
+  const RWEString& className;                 // the OBJECT's Class
+  const std::vector<DataSetColumn>& columns;  // the class's columns read so far
+  const RWEString& id;                        // the OBJECT's Id, "" when absent
+  const RWEString& parent;                    // its Parent, "" when absent
+  const RWEString& modified;                  // its Modified ("true"), "" when absent
+  const RWEString& text;                      // the fields joined by the separator
+  char separator;  // the DATASET's announced Separator, '\0' unless one byte
+};
+
+class ZTXML_EXPORT DataSetRowReader {
+ public:
+  using RowHandler = std::function<void(const DataSetRow&)>;
+  // Gets each CLASS element of a wanted class with its child elements (their
+  // attributes, none of their content) once it has ended; the element is the
+  // reader's and is gone after the call.
+  using SchemaHandler = std::function<void(ZtXMLElement& classElement)>;
+
+  // Reads the rows of className; an empty className reads every class.
+  explicit DataSetRowReader(const RWEString& className);
+
+  // Called for every CLASS element of a wanted class; none by default.
+  void onSchema(SchemaHandler handler) { onSchema_ = std::move(handler); }
+
+  // Parses the rest of in (the whole of text), calling onRow for each row in
+  // document order. True when the document reads; false with errorMessage()
+  // set to the parser's message (rows before the error have been handed over).
+  // An exception thrown by a handler stops the read and propagates.
+  bool read(std::istream& in, const RowHandler& onRow);
+  bool read(const RWEString& text, const RowHandler& onRow);
+
+  // The parser's message after a failed read, else "".
+  const RWEString& errorMessage() const { return error_; }
+  // Where that error lies: line and column from 1, as ZtXMLParser gives them; 0 without one.
+  std::uint64_t errorLine() const { return errorLine_; }
+  std::uint64_t errorColumn() const { return errorColumn_; }
+
+  // The columns of className that the last read met, in schema order; none
+  // for a class it did not meet.
+  const std::vector<DataSetColumn>& columns(const RWEString& className) const;
+
+ private:
+  class Events;
+
+  template <class Feed>
+  bool readFeeding(const RowHandler& onRow, Feed&& feed);
+
+  RWEString className_;
+  SchemaHandler onSchema_;
+  std::map<RWEString, std::vector<DataSetColumn>> columns_;  // by class name
+  RWEString error_;
+  std::uint64_t errorLine_ = 0;
+  std::uint64_t errorColumn_ = 0;
+};
+
+}  // namespace ztxml
+
+#endif  // ZTXML_RESULT_DATASETROWREADER_H

@@ -1,0 +1,104 @@
+// Rows handed over one at a time, with their class's columns and the OBJECT's
+// Id, Parent and Modified as the document holds them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dataset/DataSetCreator.h"
+#include "dom/ZtXMLElement.h"
+#include "result/DataSetRowReader.h"
+
+namespace {
+
+using ztxml::DataSetRow;
+using ztxml::DataSetRowReader;
+
+std::string text(const RWEString& s) { return std::string(s.data(), s.length()); }
+
+// class{columns}id/parent/modified:text|separator
+std::string describe(const DataSetRow& row) {
+  std::string out = text(row.className) + "{";
+  for (const ztxml::DataSetColumn& c : row.columns) out += text(c.name) + ":" + text(c.type) + ",";
+  return out + "}" + text(row.id) + "/" + text(row.parent) + "/" + text(row.modified) + ":" +
+         text(row.text) + "|" +
+         (row.separator == '\0' ? std::string("none") : std::string(1, row.separator));
+}
+
+std::vector<std::string> readAll(DataSetRowReader& reader, const std::string& xml) {
+  std::vector<std::string> rows;
+  std::istringstream in(xml);
+  EXPECT_TRUE(reader.read(in, [&](const DataSetRow& row) { rows.push_back(describe(row)); }))
+      << text(reader.errorMessage());
+  return rows;
+}
+
+TEST(DataSetRowReader, RowsOfOneClassCarryTheirColumnsAndSpecialMembers) {
+  DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, true);
+  DataSetClass* emp = creator.newClass("Emp");
+  emp->addAttributeDef("name", "STRING");
+  emp->addAttributeDef("age", "INT");
+  emp->addParent("Dept");
+  emp->startNewRow("7");
+  emp->setRowParent("3");
+  emp->addData("Ann");
+  emp->addData("31");
+  emp->setObjectChanged();
+  emp->startNewRow("8");
+  emp->addData("Bob");
+  emp->addNull();
+  DataSetClass* dept = creator.newClass("Dept");
+  dept->addAttributeDef("title", "STRING");
+  dept->startNewRow("3");
+  dept->addData("Sales");
+  const std::string xml = text(creator.generateData(0));
+
+  DataSetRowReader one("Emp");
+  const std::vector<std::string> emps = readAll(one, xml);
+  ASSERT_EQ(emps.size(), 2u);
+  EXPECT_EQ(emps[1], "Emp{name:STRING,age:INT,}8//:Bob|||");
+  EXPECT_NE(emps[0].find("}7/3/true:Ann|31||"), std::string::npos) << emps[0];
+
+  DataSetRowReader every("");
+  const std::vector<std::string> all = readAll(every, xml);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[2], "Dept{title:STRING,}3//:Sales||");
+}
+
+TEST(DataSetRowReader, SchemaHandlerSeesEachClassElement) {
+  const std::string xml =
+      "<DATASET><SCHEMA><CLASS Name='C'><DATAMEMBER Type='INT' Name='n'/><ID Type='INT'/></CLASS>"
+      "<CLASS Name='D'/></SCHEMA><DATA><OBJECT Class='C'>1</OBJECT></DATA></DATASET>";
+  DataSetRowReader reader("C");
+  std::vector<std::string> seen;
+  reader.onSchema([&](ZtXMLElement& cls) {
+    seen.push_back(text(cls.getAttribute("Name", 0)) + ":" +
+                   std::to_string(cls.getChildNodeCount()));
+  });
+  EXPECT_EQ(readAll(reader, xml), std::vector<std::string>{"C{n:INT,}//:1|none"});
+  EXPECT_EQ(seen, std::vector<std::string>{"C:2"});
+
+  DataSetRowReader again("C");
+  EXPECT_EQ(readAll(again, "<A>" + xml + "</A>").size(), 1u);
+  EXPECT_TRUE(readAll(again, "<A><B>" + xml + "</B></A>").empty());
+}
+
+TEST(DataSetRowReader, ErrorsAndHandlerExceptions) {
+  DataSetRowReader reader("C");
+  std::vector<std::string> rows;
+  const auto keep = [&](const DataSetRow& row) { rows.push_back(text(row.text)); };
+  EXPECT_FALSE(reader.read(RWEString("<DATASET><DATA><OBJECT Class='C'>a</OBJECT><OBJECT>"), keep));
+  EXPECT_NE(text(reader.errorMessage()), "");
+  EXPECT_EQ(rows, std::vector<std::string>{"a"});
+  EXPECT_TRUE(reader.read(RWEString("<DATASET/>"), keep));
+  EXPECT_EQ(text(reader.errorMessage()), "");
+
+  EXPECT_THROW(
+      reader.read(RWEString("<DATASET><DATA><OBJECT Class='C'>a</OBJECT></DATA></DATASET>"),
+                  [](const DataSetRow&) { throw std::runtime_error("stop"); }),
+      std::runtime_error);
+}
+
+}  // namespace
