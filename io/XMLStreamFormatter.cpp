@@ -32,7 +32,7 @@ const char* referenceFor(char c, bool quote) {
     case '<':
       return "&lt;";
     case '>':
-      return quote ? nullptr : "&gt;";  // in text, "]]>" must not stand
+      return "&gt;";  // needed in text only after "]]", but customary
     case '"':
       return quote ? "&quot;" : nullptr;
     case '\r':
