@@ -1,5 +1,6 @@
 #include "ZtXMLio.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -196,7 +197,8 @@ ZtXMLio::ZtXMLio(ZtXMLDocument* document)
       buffer_(0),
       sink_(nullptr),
       walker_(nullptr),
-      descend_(false) {}
+      descend_(false),
+      rule_(TRIMMED_PIECES) {}
 
 ZtXMLio::~ZtXMLio() = default;
 
@@ -422,9 +424,11 @@ int ZtXMLio::parseFeeding(Feed&& feed) {
   } drop{*this, false};
   holdOwnDocument(made.get());
 
+  run_.assign("", 0);
   int parsed;
   {
-    ZtXMLParser parser(*this, kReaderFlags);
+    ZtXMLParser parser(
+        *this, rule_ == TRIMMED_PIECES ? kReaderFlags : kReaderFlags | ZtXMLParser::UNTRIMMED);
     parsed = feed(parser);
     if (!parsed) setErrorMessage(parser.errorMessage());
   }
@@ -452,17 +456,28 @@ ZtXMLElement* ZtXMLio::takeRoot(ZtXMLio& io, int parsed, RWEString* error) {
 }
 
 ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error) {
+  return elementFromString(text, error, TRIMMED_PIECES);
+}
+
+ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error,
+                                         _XMLReadingRule rule) {
   ZtXMLio reader(nullptr);
+  reader.setReadingRule(rule);
   const int parsed = reader.parse(text);
   return takeRoot(reader, parsed, error);
 }
 
 ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error) {
+  return elementFromStream(in, error, TRIMMED_PIECES);
+}
+
+ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error, _XMLReadingRule rule) {
   if (!in.good()) {
     ZtTraceStatic::output("ZtXMLio::elementFromStream()", "Error: bad xml stream", std::cerr);
     return nullptr;
   }
   ZtXMLio reader(nullptr);
+  reader.setReadingRule(rule);
   const std::unique_ptr<char[]> piece(new char[kStreamPieceBytes]);
   const int parsed = reader.parseFeeding([&in, &piece](ZtXMLParser& parser) {
     for (;;) {
@@ -477,6 +492,7 @@ ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error) {
 }
 
 void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attributes) {
+  endTextRun();
   const int trace = TRACEFLAG.level();
   if (trace >= 2) ZtTraceStatic::output("ZtXMLio::startElement()", name.data());
   // Outside a parse there may be no document to take a root element.
@@ -506,6 +522,7 @@ void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attri
 }
 
 void ZtXMLio::endElement(const RWEString&) {
+  endTextRun();
   if (current_ == nullptr) {
     ZtTraceStatic::output("ZtXMLio::endElement()", "Error: no start element", std::cerr);
     return;
@@ -521,7 +538,21 @@ void ZtXMLio::text(const RWEString& data) {
     ZtTraceStatic::output("ZtXMLio::text()", "Error: no current element", std::cerr);
     return;
   }
-  current_->appendText(data);
+  if (rule_ == TRIMMED_PIECES) {
+    current_->appendText(data);
+  } else {
+    run_.append(data.data(), data.length());
+  }
+}
+
+void ZtXMLio::endTextRun() {
+  if (run_.length() == 0) return;
+  const char* s = run_.data();
+  if (std::find_if_not(s, s + run_.length(), isCSpace) != s + run_.length() &&
+      current_ != nullptr) {
+    current_->appendText(run_);
+  }
+  run_.assign("", 0);
 }
 
 void ZtXMLio::CData(const RWEString& data) {
@@ -530,6 +561,7 @@ void ZtXMLio::CData(const RWEString& data) {
     ZtTraceStatic::output("ZtXMLio::CData()", "Error: no current element", std::cerr);
     return;
   }
+  endTextRun();
   // The writer cuts "]]>" between its brackets: a piece starting with "]>"
   // continues a previous piece ending with "]". Appending keeps long runs of
   // such pieces linear.

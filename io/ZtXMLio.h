@@ -76,6 +76,21 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   // *error untouched. The stream is read up to its end or to the first error.
   static ZtXMLElement* elementFromStream(std::istream& in, RWEString* error);
 
+  // How the reader turns character data into text nodes.
+  enum _XMLReadingRule : int {
+    TRIMMED_PIECES = 0,  // each piece the parser reports, trimmed, is a node; the default
+    TEXT_AS_WRITTEN = 1  // the text between two pieces of markup is one node, untrimmed
+  };
+  // Reading rule of the following parse() calls. With TEXT_AS_WRITTEN the
+  // pieces of text between two tags or CDATA sections (comments are no
+  // break) become one text node as written, references decoded; text that is
+  // only white space gives no node, as with TRIMMED_PIECES.
+  void setReadingRule(_XMLReadingRule rule) { rule_ = rule; }
+  // elementFromString and elementFromStream with the given reading rule.
+  static ZtXMLElement* elementFromString(const RWEString& text, RWEString* error,
+                                         _XMLReadingRule rule);
+  static ZtXMLElement* elementFromStream(std::istream& in, RWEString* error, _XMLReadingRule rule);
+
   // Parser callbacks, called during parse: they build the tree. Whitespace-only
   // text arrives trimmed away; a CDATA piece starting with "]>" is joined to a
   // preceding character-data or text child that ends with "]". Called with no
@@ -125,6 +140,10 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   std::ostream* sink_;       // where full pieces go while writing to a stream, or null
   ZtXMLTreeWalker* walker_;  // traversal in progress, or null
   bool descend_;             // the element just entered wants its children written
+  _XMLReadingRule rule_;
+  RWEString run_;  // text since the last markup, under TEXT_AS_WRITTEN
+  // Makes a text node of run_ unless it is only white space; empties it.
+  void endTextRun();
 };
 
 #endif  // ZTXML_IO_ZTXMLIO_H
