@@ -70,6 +70,7 @@ for spec in "dataset:$big_mb" "text:$big_mb" "attributes:$attr_mb"; do
   run "$name" "ztxml check" "$tool" check "$file"
   run "$name" "xmlwf" xmlwf "$file"
   run "$name" "xmllint --noout" prlimit --as=4294967296 xmllint --noout --huge "$file"
+  run "$name" "xmllint --stream --noout" xmllint --stream --noout --huge "$file"
   run "$name" "ztxml fmt" "$tool" fmt "$file"
   run "$name" "ztxml fmt --compact" "$tool" fmt --compact "$file"
   run "$name" "xmllint --format" prlimit --as=4294967296 xmllint --format --huge "$file"
