@@ -4,7 +4,7 @@
 # an attribute-heavy one. Prints one table row per tool and input: seconds
 # and peak RSS (GNU time). xmllint runs under a 4 GB address-space limit so
 # that its tree cannot take the machine's memory; a run it cannot finish
-# says so.
+# says so. xmlwf maps the file, so its RSS counts the file's pages.
 # usage: bench/tool_bench.sh ZTXML [BIG_MB (1024)] [ATTRIBUTES_MB (200)] [WORKDIR]
 set -euo pipefail
 tool="$1"
@@ -51,6 +51,9 @@ PY
 run() {
   local input="$1" what="$2"
   shift 2
+  # A tool that takes gigabytes pushes the input out of the page cache: read
+  # it back first, so that no run pays for the disk.
+  cat "$file" >/dev/null
   if /usr/bin/time -o "$work/time" -f "%e %M" "$@" >/dev/null 2>&1; then
     read -r seconds kb <"$work/time"
     echo "| $input | $what | $seconds | $((kb / 1024)) |"
