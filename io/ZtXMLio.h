@@ -82,9 +82,10 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
     TEXT_AS_WRITTEN = 1  // the text between two pieces of markup is one node, untrimmed
   };
   // Reading rule of the following parse() calls. With TEXT_AS_WRITTEN the
-  // pieces of text between two tags or CDATA sections (comments are no
-  // break) become one text node as written, references decoded; text that is
-  // only white space gives no node, as with TRIMMED_PIECES.
+  // pieces of text between two tags or CDATA sections (comments and
+  // instructions are no break) become one text node as written, references
+  // decoded; text that is only white space gives no node, as with
+  // TRIMMED_PIECES.
   void setReadingRule(_XMLReadingRule rule) { rule_ = rule; }
   // elementFromString and elementFromStream with the given reading rule.
   static ZtXMLElement* elementFromString(const RWEString& text, RWEString* error,
