@@ -250,10 +250,23 @@ void XMLStreamFormatter::childMarkup() {
 void XMLStreamFormatter::becomeMixed() {
   Frame& frame = frames_.back();
   if (frame.content == Content::UNDECIDED) {
-    // Nothing inside it was written yet: all of it stays as read.
-    for (std::size_t i = slots_.size(); i-- > 0 && slotsFront_ + i >= frame.firstSlot;) {
-      slots_[i].fate = SlotFate::AS_READ;
+    // Nothing inside it was written yet: all of it stays as read. Elements
+    // inside that turned mixed before left their slots as read already, so
+    // only the gaps between their spans are visited: linear however deep.
+    const std::uint64_t end = slotsFront_ + slots_.size();
+    std::uint64_t upto = end;
+    const auto setAsRead = [this](std::uint64_t from, std::uint64_t to) {
+      for (std::uint64_t seq = std::max(from, slotsFront_); seq < to; ++seq) {
+        slot(seq).fate = SlotFate::AS_READ;
+      }
+    };
+    while (!asRead_.empty() && asRead_.back().first >= frame.firstSlot) {
+      setAsRead(asRead_.back().second, upto);
+      upto = asRead_.back().first;
+      asRead_.pop_back();
     }
+    setAsRead(frame.firstSlot, upto);
+    asRead_.emplace_back(frame.firstSlot, end);
     undecided_.pop_back();
     frame.slotOpen = false;
   }
@@ -319,6 +332,7 @@ void XMLStreamFormatter::release() {
       slots_.pop_front();
       ++slotsFront_;
     }
+    while (!asRead_.empty() && asRead_.front().second <= slotsFront_) asRead_.pop_front();
     const std::size_t held = held_.size() - done + kSlotCost * slots_.size();
     if (undecided_.empty() || (held <= holdLimit_ && heldSpace_ <= holdLimit_)) break;
     force();

@@ -22,6 +22,7 @@
 #include <deque>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../foundation/RWEString.h"
@@ -122,12 +123,14 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   std::vector<Frame> frames_;
   std::deque<std::size_t> undecided_;  // indices of UNDECIDED frames, outermost first
   std::deque<Slot> slots_;             // waiting slots, oldest first
-  std::uint64_t slotsFront_ = 0;       // number of the oldest slot
-  std::string held_;                   // output after the oldest slot's position
-  std::uint64_t heldFront_ = 0;        // position of held_[0]
-  std::size_t heldSpace_ = 0;          // whitespace bytes in waiting slots
-  std::string out_;                    // output ready to go
-  bool tagOpen_ = false;               // a start tag waits for its ">" or "/>"
+  // Spans of slot numbers that elements turning mixed left as read, in order.
+  std::deque<std::pair<std::uint64_t, std::uint64_t>> asRead_;
+  std::uint64_t slotsFront_ = 0;  // number of the oldest slot
+  std::string held_;              // output after the oldest slot's position
+  std::uint64_t heldFront_ = 0;   // position of held_[0]
+  std::size_t heldSpace_ = 0;     // whitespace bytes in waiting slots
+  std::string out_;               // output ready to go
+  bool tagOpen_ = false;          // a start tag waits for its ">" or "/>"
   bool inCData_ = false;
 };
 

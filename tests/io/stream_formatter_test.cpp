@@ -203,6 +203,38 @@ TEST(XMLStreamFormatter, KeepsWhitespaceAsReadWhereADecisionWaitsTooLong) {
   EXPECT_EQ(formatted(input, ZtXMLio::COMPACT, 0, 200), input);
 }
 
+// Deep documents: indentation stops growing at 100 levels, and mixed content
+// that is known only after each level's child is kept as read.
+TEST(XMLStreamFormatter, FormatsDeepDocuments) {
+  const int depth = 3000;
+  std::string elementOnly;
+  std::string mixed;
+  for (int i = 1; i < depth; ++i) {
+    elementOnly += "<a>";
+    mixed += "<a>";
+  }
+  elementOnly += "<a/>";
+  mixed += "<a/>";
+  for (int i = 1; i < depth; ++i) {
+    elementOnly += "</a>";
+    mixed += "x</a>";
+  }
+  const std::string indented = formatted(elementOnly, ZtXMLio::INDENTED);
+  std::size_t widest = 0;
+  for (std::size_t at = 0; at < indented.size();) {
+    const std::size_t end = indented.find('\n', at);
+    widest = std::max(widest, end - at);
+    at = end + 1;
+  }
+  EXPECT_EQ(widest, std::string(200, ' ').size() + 4);  // "</a>" at the deepest indentation
+  // Compared as booleans: a failure would print megabytes.
+  EXPECT_TRUE(formatted(indented, ZtXMLio::INDENTED) == indented);
+  EXPECT_TRUE(meaning(indented) == meaning(elementOnly));
+  EXPECT_TRUE(formatted(elementOnly, ZtXMLio::COMPACT) == elementOnly);
+  EXPECT_TRUE(formatted(mixed, ZtXMLio::INDENTED) == mixed + "\n");
+  EXPECT_TRUE(formatted(mixed, ZtXMLio::COMPACT) == mixed);
+}
+
 TEST(XMLStreamFormatter, KeepsTheMeaningOfGeneratedDocumentsAndIsAFixedPoint) {
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     const std::string text = Generator(seed).document();
