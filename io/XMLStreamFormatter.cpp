@@ -313,7 +313,7 @@ void XMLStreamFormatter::force() {
 }
 
 void XMLStreamFormatter::release() {
-  std::size_t done = 0;  // bytes of held_ handed to out_
+  std::size_t done = heldDone_;
   for (;;) {
     const std::uint64_t limit =
         undecided_.empty() ? kNoSlot : frames_[undecided_.front()].firstSlot;
@@ -341,10 +341,14 @@ void XMLStreamFormatter::release() {
     out_.append(held_, done, std::string::npos);
     held_.clear();
     heldFront_ = 0;
-  } else if (done > 0) {
+    done = 0;
+  } else if (done > held_.size() / 2) {
+    // Moving what stays only once it is outweighed keeps this linear.
     held_.erase(0, done);
     heldFront_ += done;
+    done = 0;
   }
+  heldDone_ = done;
   writeOut(false);
 }
 

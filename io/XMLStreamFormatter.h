@@ -126,7 +126,8 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   // Spans of slot numbers that elements turning mixed left as read, in order.
   std::deque<std::pair<std::uint64_t, std::uint64_t>> asRead_;
   std::uint64_t slotsFront_ = 0;  // number of the oldest slot
-  std::string held_;              // output after the oldest slot's position
+  std::string held_;              // output from the oldest slot's position on
+  std::size_t heldDone_ = 0;      // bytes at its start handed on already
   std::uint64_t heldFront_ = 0;   // position of held_[0]
   std::size_t heldSpace_ = 0;     // whitespace bytes in waiting slots
   std::string out_;               // output ready to go
