@@ -74,9 +74,12 @@ int XMLStreamFormatter::format(std::istream& in, std::ostream& out,
   ZtXMLParser parser(formatter, kParserFlags);
   const std::unique_ptr<char[]> piece(new char[kPiece]);
   int ok = 1;
-  while (ok && in.read(piece.get(), static_cast<std::streamsize>(kPiece)).gcount() > 0) {
+  // Output that cannot be written stops the reading too.
+  while (ok && !out.fail() &&
+         in.read(piece.get(), static_cast<std::streamsize>(kPiece)).gcount() > 0) {
     ok = parser.parse(RWEString(piece.get(), static_cast<std::size_t>(in.gcount())), 0);
   }
+  if (out.fail()) return ok;
   if (ok) ok = parser.parse(RWEString(), 1);
   if (ok) {
     formatter.finish();
@@ -331,6 +334,7 @@ void XMLStreamFormatter::release() {
       heldSpace_ -= front.space.size();
       slots_.pop_front();
       ++slotsFront_;
+      writeOut(false);  // indentation makes more than was held
     }
     while (!asRead_.empty() && asRead_.front().second <= slotsFront_) asRead_.pop_front();
     const std::size_t held = held_.size() - done + kSlotCost * slots_.size();

@@ -54,8 +54,8 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
 
   // Reads in to its end through a parser of its own and writes the document
   // to out. 1, or 0 with *error (when non-null) set to the parser's message;
-  // what was written before the error stays written. Check out for failures
-  // of writing.
+  // what was written before the error stays written. Reading stops when out
+  // fails; check out for failures of writing.
   static int format(std::istream& in, std::ostream& out, ZtXMLio::_XMLOutputPolicy layout,
                     RWEString* error);
 
