@@ -13,7 +13,11 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"fmt", cmdFmt, "fmt [--compact] [FILE|-]       write a document again, indented or compact"},
+    {"fmt", cmdFmt,
+     "fmt [--compact] [--tree] [FILE|-]\n"
+     "                                       write a document again, indented or compact,\n"
+     "                                       keeping what it says (--tree: as the library reads "
+     "it)"},
     {"check", cmdCheck, "check FILE...                  report every file that does not read"},
     {"table", cmdTable,
      "table FILE --class NAME [--separator C] [--csv]\n"
