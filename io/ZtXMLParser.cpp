@@ -142,6 +142,7 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
     XML_SetCdataSectionHandler(handle, startCdataSectionHandlerCB, endCdataSectionHandlerCB);
   }
   if (flags_ & (TEXT | CDATA | COMMENTS)) XML_SetCommentHandler(handle, commentHandlerCB);
+  installMarkupHandlers();
 }
 
 ZtXMLParser::~ZtXMLParser() { handle_.reset(); }
@@ -327,7 +328,10 @@ void ZtXMLParser::endElement(const char* name) {
   client_.endElement(*intern(elementNames_, elementCache_, name));
 }
 
-void ZtXMLParser::comment(const char* data) { client_.comment(convert(data, std::strlen(data))); }
+void ZtXMLParser::comment(const char* data) {
+  if (keptInDoctype() || !(flags_ & (TEXT | CDATA | COMMENTS))) return;
+  client_.comment(convert(data, std::strlen(data)));
+}
 
 // expat splits a run of text where its input ends (the rest comes as a new
 // report with the next piece) and, for documents it converts, wherever its
@@ -478,4 +482,131 @@ const RWEString* ZtXMLParser::getString(NameSet& set, const RWEString& name) {
     throw;
   }
   return copy;
+}
+
+// ---- instructions, prolog, references, CDATA bounds ------------------------
+
+void ZtXMLParser::installMarkupHandlers() {
+  XML_Parser handle = handle_.get();
+  if (flags_ & INSTRUCTIONS) XML_SetProcessingInstructionHandler(handle, instructionHandlerCB);
+  if (flags_ & PROLOG) {
+    XML_SetXmlDeclHandler(handle, xmlDeclHandlerCB);
+    XML_SetDoctypeDeclHandler(handle, startDoctypeHandlerCB, endDoctypeHandlerCB);
+    // Comments and instructions of the internal subset belong to its text.
+    if (!(flags_ & (TEXT | CDATA | COMMENTS))) XML_SetCommentHandler(handle, commentHandlerCB);
+    if (!(flags_ & INSTRUCTIONS)) {
+      XML_SetProcessingInstructionHandler(handle, instructionHandlerCB);
+    }
+  }
+  // expat hands to the default handler what no other handler takes: the
+  // internal subset token by token, and the references it leaves unexpanded.
+  // The expanding form keeps internal entities expanded as without it.
+  if (flags_ & (PROLOG | REFERENCES)) XML_SetDefaultHandlerExpand(handle, defaultHandlerCB);
+  if (flags_ & CDATA_BOUNDS) {
+    XML_SetCdataSectionHandler(handle, startCdataBoundHandlerCB, endCdataBoundHandlerCB);
+  }
+}
+
+bool ZtXMLParser::keptInDoctype() {
+  if (!inDoctype_) return false;
+  XML_DefaultCurrent(handle_.get());  // the event as written, to defaultHandlerCB
+  return true;
+}
+
+void ZtXMLParser::instructionHandlerCB(void* self, const char* target, const char* data) {
+  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  parser->guarded([=] {
+    if (parser->keptInDoctype() || !(parser->flags_ & INSTRUCTIONS)) return;
+    parser->client_.processingInstruction(parser->convert(target, std::strlen(target)),
+                                          parser->convert(data, std::strlen(data)));
+  });
+}
+
+void ZtXMLParser::xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
+                                   int standalone) {
+  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  parser->guarded([=] {
+    // Also called for the text declaration of an external entity, which has
+    // no version; none is read, but the client needs none either.
+    if (version == nullptr) return;
+    parser->client_.xmlDeclaration(
+        parser->convert(version, std::strlen(version)),
+        encoding != nullptr ? parser->convert(encoding, std::strlen(encoding)) : RWEString(),
+        standalone);
+  });
+}
+
+void ZtXMLParser::startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
+                                        const char* publicId, int hasInternalSubset) {
+  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  parser->guarded([=] {
+    // expat hands the header over parsed, so it is written again here; a
+    // public identifier never holds '"', a system identifier may hold one
+    // kind of quote but not both.
+    RWEString& text = parser->doctype_;
+    text.assign("<!DOCTYPE ", 10);
+    text += name;
+    if (publicId != nullptr) {
+      text += " PUBLIC \"";
+      text += publicId;
+      text += "\"";
+    } else if (systemId != nullptr) {
+      text += " SYSTEM";
+    }
+    if (systemId != nullptr) {
+      const char* quote = std::strchr(systemId, '"') != nullptr ? "'" : "\"";
+      text += " ";
+      text += quote;
+      text += systemId;
+      text += quote;
+    }
+    if (hasInternalSubset) text += " [";
+    parser->doctypeSubset_ = hasInternalSubset != 0;
+    parser->inDoctype_ = true;
+  });
+}
+
+void ZtXMLParser::endDoctypeHandlerCB(void* self) {
+  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  parser->guarded([=] {
+    RWEString& text = parser->doctype_;
+    parser->inDoctype_ = false;
+    text += parser->doctypeSubset_ ? "]>" : ">";
+    const RWEString declaration = parser->convert(text.data(), text.length());
+    text.assign("", 0);
+    parser->client_.doctype(declaration);
+  });
+}
+
+void ZtXMLParser::defaultHandlerCB(void* self, const char* data, int length) {
+  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  parser->guarded([=] {
+    const std::size_t n = static_cast<std::size_t>(length);
+    if (parser->inDoctype_) {
+      parser->doctype_.append(data, n);
+      return;
+    }
+    // Outside the DOCTYPE only an unexpanded reference starts with '&' (with
+    // TEXT, the predefined and character references go to text).
+    const int wanted = REFERENCES | TEXT;
+    if ((parser->flags_ & wanted) == wanted && n > 2 && data[0] == '&' && data[n - 1] == ';') {
+      parser->client_.entityReference(parser->convert(data + 1, n - 2));
+    }
+  });
+}
+
+void ZtXMLParser::startCdataBoundHandlerCB(void* self) {
+  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  parser->guarded([=] {
+    if (parser->flags_ & CDATA) parser->inCData_ = true;
+    parser->client_.startCData();
+  });
+}
+
+void ZtXMLParser::endCdataBoundHandlerCB(void* self) {
+  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  parser->guarded([=] {
+    if (parser->flags_ & CDATA) parser->endCdataSection();
+    parser->client_.endCData();
+  });
 }

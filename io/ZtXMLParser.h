@@ -42,7 +42,14 @@ class ZTXML_EXPORT ZtXMLParser {
     TEXT = 2,       // text; CDATA content too while CDATA is not also asked for
     CDATA = 4,      // CData, once per section
     UNTRIMMED = 8,  // text keeps its surrounding whitespace
-    COMMENTS = 16   // comment (also reported with TEXT or CDATA)
+    COMMENTS = 16,  // comment (also reported with TEXT or CDATA)
+    // The rest of a document, for clients that write it again as it stands:
+    INSTRUCTIONS = 32,  // processingInstruction
+    PROLOG = 64,        // xmlDeclaration and doctype (comments and processing
+                        // instructions inside the DOCTYPE are part of its text)
+    REFERENCES = 128,   // entityReference for references left unexpanded (with TEXT)
+    CDATA_BOUNDS = 256  // startCData and endCData around each section; without
+                        // CDATA, its content arrives through text in pieces
   };
 
   // Reads into client (not owned; it must outlive the parser) the callbacks
@@ -171,6 +178,24 @@ class ZTXML_EXPORT ZtXMLParser {
   std::uint64_t errorColumn_;
   NameCacheSlot elementCache_[kNameCacheSlots];
   NameCacheSlot attributeCache_[kNameCacheSlots];
+
+  // The events of INSTRUCTIONS, PROLOG, REFERENCES and CDATA_BOUNDS.
+  void installMarkupHandlers();
+  static void instructionHandlerCB(void* self, const char* target, const char* data);
+  static void xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
+                               int standalone);
+  static void startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
+                                    const char* publicId, int hasInternalSubset);
+  static void endDoctypeHandlerCB(void* self);
+  static void defaultHandlerCB(void* self, const char* data, int length);
+  static void startCdataBoundHandlerCB(void* self);
+  static void endCdataBoundHandlerCB(void* self);
+  // True when the event being reported lies inside the DOCTYPE and went to its text.
+  bool keptInDoctype();
+
+  bool inDoctype_ = false;  // between the DOCTYPE's start and end, with PROLOG
+  bool doctypeSubset_ = false;
+  RWEString doctype_;  // the DOCTYPE's text so far
 };
 
 #endif  // ZTXML_IO_ZTXMLPARSER_H

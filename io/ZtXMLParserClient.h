@@ -28,6 +28,26 @@ class ZTXML_EXPORT ZtXMLParserClient {
   virtual void CData(const RWEString& data);
   // The text of a comment.
   virtual void comment(const RWEString& data);
+
+  // Reported only when the parser's flags ask for them (ZtXMLParser's
+  // INSTRUCTIONS, PROLOG, REFERENCES, CDATA_BOUNDS); each does nothing by default.
+
+  // A processing instruction: its target and its data (without the blanks
+  // after the target; empty when there is none).
+  virtual void processingInstruction(const RWEString& target, const RWEString& data);
+  // The XML declaration: version, encoding (empty when not given) and
+  // standalone (-1 not given, 0 "no", 1 "yes").
+  virtual void xmlDeclaration(const RWEString& version, const RWEString& encoding, int standalone);
+  // The whole document type declaration, "<!DOCTYPE" to ">": name and
+  // identifiers as expat read them, the internal subset as written.
+  virtual void doctype(const RWEString& declaration);
+  // A reference "&name;" in content that expat does not expand: an entity the
+  // document declares external, or one it leaves undeclared where expat
+  // allows that (a DTD it has not read).
+  virtual void entityReference(const RWEString& name);
+  // A CDATA section begins and ends; its content comes between, as text.
+  virtual void startCData();
+  virtual void endCData();
 };
 
 #endif  // ZTXML_IO_ZTXMLPARSERCLIENT_H

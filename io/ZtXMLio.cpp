@@ -1,5 +1,6 @@
 #include "ZtXMLio.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -200,7 +201,8 @@ ZtXMLio::ZtXMLio(ZtXMLDocument* document)
       walker_(nullptr),
       descend_(false),
       errorLine_(0),
-      errorColumn_(0) {}
+      errorColumn_(0),
+      rule_(TRIMMED_PIECES) {}
 
 ZtXMLio::~ZtXMLio() = default;
 
@@ -428,9 +430,11 @@ int ZtXMLio::parseFeeding(Feed&& feed) {
   } drop{*this, false};
   holdOwnDocument(made.get());
 
+  run_.assign("", 0);
   int parsed;
   {
-    ZtXMLParser parser(*this, kReaderFlags);
+    ZtXMLParser parser(
+        *this, rule_ == TRIMMED_PIECES ? kReaderFlags : kReaderFlags | ZtXMLParser::UNTRIMMED);
     parsed = feed(parser);
     if (!parsed) {
       setErrorMessage(parser.errorMessage());
@@ -469,33 +473,49 @@ ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error
 }
 
 ZtXMLElement* ZtXMLio::elementFromString(std::string_view text, RWEString* error) {
-  return readView(text, error, nullptr, nullptr);
+  return readView(text, error, nullptr, nullptr, TRIMMED_PIECES);
 }
 
 ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error,
                                          std::uint64_t* errorLine, std::uint64_t* errorColumn) {
-  return readView(ztxml::nameView(text), error, errorLine, errorColumn);
+  return readView(ztxml::nameView(text), error, errorLine, errorColumn, TRIMMED_PIECES);
+}
+
+ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error,
+                                         _XMLReadingRule rule) {
+  return readView(ztxml::nameView(text), error, nullptr, nullptr, rule);
 }
 
 ZtXMLElement* ZtXMLio::readView(std::string_view text, RWEString* error, std::uint64_t* errorLine,
-                                std::uint64_t* errorColumn) {
+                                std::uint64_t* errorColumn, _XMLReadingRule rule) {
   ZtXMLio reader(nullptr);
+  reader.setReadingRule(rule);
   const int parsed =
       reader.parseFeeding([text](ZtXMLParser& parser) { return parser.parse(text, 1); });
   return takeRoot(reader, parsed, error, errorLine, errorColumn);
 }
 
 ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error) {
-  return elementFromStream(in, error, nullptr, nullptr);
+  return readStream(in, error, nullptr, nullptr, TRIMMED_PIECES);
 }
 
 ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error,
                                          std::uint64_t* errorLine, std::uint64_t* errorColumn) {
+  return readStream(in, error, errorLine, errorColumn, TRIMMED_PIECES);
+}
+
+ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error, _XMLReadingRule rule) {
+  return readStream(in, error, nullptr, nullptr, rule);
+}
+
+ZtXMLElement* ZtXMLio::readStream(std::istream& in, RWEString* error, std::uint64_t* errorLine,
+                                  std::uint64_t* errorColumn, _XMLReadingRule rule) {
   if (!in.good()) {
     ZtTraceStatic::output("ZtXMLio::elementFromStream()", "Error: bad xml stream", std::cerr);
     return nullptr;
   }
   ZtXMLio reader(nullptr);
+  reader.setReadingRule(rule);
   const std::unique_ptr<char[]> piece(new char[kStreamPieceBytes]);
   const int parsed = reader.parseFeeding([&in, &piece](ZtXMLParser& parser) {
     for (;;) {
@@ -510,6 +530,7 @@ ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error,
 }
 
 void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attributes) {
+  endTextRun();
   const int trace = TRACEFLAG.level();
   if (trace >= 2) ZtTraceStatic::output("ZtXMLio::startElement()", name.data());
   // Outside a parse there may be no document to take a root element.
@@ -539,6 +560,7 @@ void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attri
 }
 
 void ZtXMLio::endElement(const RWEString&) {
+  endTextRun();
   if (current_ == nullptr) {
     ZtTraceStatic::output("ZtXMLio::endElement()", "Error: no start element", std::cerr);
     return;
@@ -554,7 +576,21 @@ void ZtXMLio::text(const RWEString& data) {
     ZtTraceStatic::output("ZtXMLio::text()", "Error: no current element", std::cerr);
     return;
   }
-  current_->appendText(data);
+  if (rule_ == TRIMMED_PIECES) {
+    current_->appendText(data);
+  } else {
+    run_.append(data.data(), data.length());
+  }
+}
+
+void ZtXMLio::endTextRun() {
+  if (run_.length() == 0) return;
+  const char* s = run_.data();
+  if (std::find_if_not(s, s + run_.length(), isCSpace) != s + run_.length() &&
+      current_ != nullptr) {
+    current_->appendText(run_);
+  }
+  run_.assign("", 0);
 }
 
 void ZtXMLio::CData(const RWEString& data) {
@@ -563,6 +599,7 @@ void ZtXMLio::CData(const RWEString& data) {
     ZtTraceStatic::output("ZtXMLio::CData()", "Error: no current element", std::cerr);
     return;
   }
+  endTextRun();
   // Appending keeps long runs of joined pieces linear.
   const int count = current_->getChildNodeCount();
   if (count > 0) {

@@ -101,6 +101,22 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   static ZtXMLElement* elementFromStream(std::istream& in, RWEString* error,
                                          std::uint64_t* errorLine, std::uint64_t* errorColumn);
 
+  // How the reader turns character data into text nodes.
+  enum _XMLReadingRule : int {
+    TRIMMED_PIECES = 0,  // each piece the parser reports, trimmed, is a node; the default
+    TEXT_AS_WRITTEN = 1  // the text between two pieces of markup is one node, untrimmed
+  };
+  // Reading rule of the following parse() calls. With TEXT_AS_WRITTEN the
+  // pieces of text between two tags or CDATA sections (comments and
+  // instructions are no break) become one text node as written, references
+  // decoded; text that is only white space gives no node, as with
+  // TRIMMED_PIECES.
+  void setReadingRule(_XMLReadingRule rule) { rule_ = rule; }
+  // elementFromString and elementFromStream with the given reading rule.
+  static ZtXMLElement* elementFromString(const RWEString& text, RWEString* error,
+                                         _XMLReadingRule rule);
+  static ZtXMLElement* elementFromStream(std::istream& in, RWEString* error, _XMLReadingRule rule);
+
   // Parser callbacks, called during parse: they build the tree. Whitespace-only
   // text arrives trimmed away; a CDATA piece starting with "]>" is joined to a
   // preceding character-data or text child that ends with "]". Called with no
@@ -147,9 +163,12 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   int parseFeeding(Feed&& feed);
   static ZtXMLElement* takeRoot(ZtXMLio& io, int parsed, RWEString* error, std::uint64_t* errorLine,
                                 std::uint64_t* errorColumn);
-  // The tree of text with its error and position, as elementFromString gives them.
+  // The tree of text (of the rest of in) under rule, with its error and
+  // position, as elementFromString (elementFromStream) gives them.
   static ZtXMLElement* readView(std::string_view text, RWEString* error, std::uint64_t* errorLine,
-                                std::uint64_t* errorColumn);
+                                std::uint64_t* errorColumn, _XMLReadingRule rule);
+  static ZtXMLElement* readStream(std::istream& in, RWEString* error, std::uint64_t* errorLine,
+                                  std::uint64_t* errorColumn, _XMLReadingRule rule);
   bool indented() const { return policy_ == INDENTED; }
   void indent(int depth);
   // Hands what the buffer holds to sink_ and empties it.
@@ -163,6 +182,10 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   bool descend_;             // the element just entered wants its children written
   std::uint64_t errorLine_;
   std::uint64_t errorColumn_;
+  _XMLReadingRule rule_;
+  RWEString run_;  // text since the last markup, under TEXT_AS_WRITTEN
+  // Makes a text node of run_ unless it is only white space; empties it.
+  void endTextRun();
 };
 
 #endif  // ZTXML_IO_ZTXMLIO_H

@@ -27,19 +27,86 @@ const char kOrderCompact[] =
     "<![CDATA[]>y]]>\n"
     "<empty/></order>";
 
-TEST(ToolFmt, WritesTheDocumentAgainInEitherLayout) {
+// What each construct becomes, in both layouts; formatting the output again
+// changes nothing.
+TEST(ToolFmt, KeepsWhatAReaderSeesAndReindentsElementOnlyContent) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string indented;
+    std::string compact;
+  };
+  const Case cases[] = {
+      {"element-only content", "<r>\n\t<a/>   <b></b><c><d/></c>\n</r>",
+       "<r>\n  <a/>\n  <b/>\n  <c>\n    <d/>\n  </c>\n</r>\n", "<r><a/><b/><c><d/></c></r>"},
+      {"text over lines", "<d>one two\n   three four</d>", "<d>one two\n   three four</d>\n",
+       "<d>one two\n   three four</d>"},
+      {"references where needed", "<d>fish &amp; chips &lt;&#65;&gt; &#13;'\"</d>",
+       "<d>fish &amp; chips &lt;A&gt; &#13;'\"</d>\n",
+       "<d>fish &amp; chips &lt;A&gt; &#13;'\"</d>"},
+      {"mixed content and what it holds", "<r><p>Hi <b>\n  <i>x</i>\n</b> there</p></r>",
+       "<r>\n  <p>Hi <b>\n  <i>x</i>\n</b> there</p>\n</r>\n",
+       "<r><p>Hi <b>\n  <i>x</i>\n</b> there</p></r>"},
+      {"whitespace that is an element's only text", "<r> <a>  </a> </r>",
+       "<r>\n  <a>  </a>\n</r>\n", "<r><a>  </a></r>"},
+      {"CDATA sections stay sections", "<r>\n <a><![CDATA[x<y]]></a>\n <b> <![CDATA[]]> </b></r>",
+       "<r>\n  <a><![CDATA[x<y]]></a>\n  <b> <![CDATA[]]> </b>\n</r>\n",
+       "<r><a><![CDATA[x<y]]></a><b> <![CDATA[]]> </b></r>"},
+      {"comments and instructions in element-only content", "<r><!-- c --><?p  d?> <?q?><a/></r>",
+       "<r>\n  <!-- c -->\n  <?p d?>\n  <?q?>\n  <a/>\n</r>\n",
+       "<r><!-- c --><?p d?><?q?><a/></r>"},
+      {"declaration, prolog and epilog",
+       "<?xml version='1.0' encoding='ISO-8859-1' standalone='yes'?>\n<!--top-->\n"
+       "<!DOCTYPE r>\n<?pi x?><r>\xe9</r>\n<!--end-->\n",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!--top-->\n"
+       "<!DOCTYPE r>\n<?pi x?>\n<r>\xc3\xa9</r>\n<!--end-->\n",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><!--top-->"
+       "<!DOCTYPE r><?pi x?><r>\xc3\xa9</r><!--end-->"},
+      {"internal subset kept, its entities expanded",
+       "<!DOCTYPE r [\n <!ENTITY e \"x &#38;amp; y\"> <!-- in -->\n]><r>&e;</r>",
+       "<!DOCTYPE r [\n <!ENTITY e \"x &#38;amp; y\"> <!-- in -->\n]>\n<r>x &amp; y</r>\n",
+       "<!DOCTYPE r [\n <!ENTITY e \"x &#38;amp; y\"> <!-- in -->\n]><r>x &amp; y</r>"},
+      {"references left undefined by an unread DTD",
+       "<!DOCTYPE r PUBLIC \"-//x//y\" \"r.dtd\"><r>\n  <a>&u;</a>\n</r>",
+       "<!DOCTYPE r PUBLIC \"-//x//y\" \"r.dtd\">\n<r>\n  <a>&u;</a>\n</r>\n",
+       "<!DOCTYPE r PUBLIC \"-//x//y\" \"r.dtd\"><r><a>&u;</a></r>"},
+      {"attribute values", "<r a=\"x&#10;y&#9;&#13;&quot;'&lt;&gt;\" b='\"'/>",
+       "<r a=\"x&#10;y&#9;&#13;&quot;'&lt;&gt;\" b=\"&quot;\"/>\n",
+       "<r a=\"x&#10;y&#9;&#13;&quot;'&lt;&gt;\" b=\"&quot;\"/>"},
+      {"xml:space preserve", "<r><a xml:space=\"preserve\">\n <b/>\n</a></r>",
+       "<r>\n  <a xml:space=\"preserve\">\n <b/>\n</a>\n</r>\n",
+       "<r><a xml:space=\"preserve\">\n <b/>\n</a></r>"},
+      {"UTF-16", std::string("\xff\xfe<\0r\0>\0 \0<\0a\0/\0>\0<\0/\0r\0>\0", 26),
+       "<r>\n  <a/>\n</r>\n", "<r><a/></r>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool compact : {false, true}) {
+      SCOPED_TRACE(compact ? "compact" : "indented");
+      const std::vector<std::string> args =
+          compact ? std::vector<std::string>{"fmt", "--compact"} : std::vector<std::string>{"fmt"};
+      const ToolResult once = runTool(args, c.input);
+      EXPECT_EQ(once.status, 0) << once.err;
+      EXPECT_EQ(once.out, compact ? c.compact : c.indented);
+      EXPECT_EQ(once.err, "");
+      const ToolResult twice = runTool(args, once.out);
+      EXPECT_EQ(twice.out, once.out);
+    }
+  }
+}
+
+TEST(ToolFmt, TreeOptionWritesTheLibrarysTree) {
   const std::string file = writeTempFile("order.xml", kOrder);
   struct Case {
     std::vector<std::string> args;
     const char* out;
   };
   const Case cases[] = {
-      {{"fmt", file}, kOrderIndented},
-      {{"fmt", "--compact", file}, kOrderCompact},
-      {{"fmt", file, "--compact"}, kOrderCompact},
-      {{"fmt"}, kOrderIndented},  // standard input
-      {{"fmt", "-"}, kOrderIndented},
-      {{"fmt", "--compact", "-"}, kOrderCompact},
+      {{"fmt", "--tree", file}, kOrderIndented},
+      {{"fmt", "--compact", "--tree", file}, kOrderCompact},
+      {{"fmt", file, "--tree", "--compact"}, kOrderCompact},
+      {{"fmt", "--tree"}, kOrderIndented},  // standard input
+      {{"fmt", "--tree", "-"}, kOrderIndented},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size());
@@ -50,22 +117,47 @@ TEST(ToolFmt, WritesTheDocumentAgainInEitherLayout) {
   }
 }
 
-TEST(ToolFmt, FormatsTheBundledSampleToAFixedPoint) {
+TEST(ToolFmt, ReadsFilesAndStandardInput) {
+  const std::string file = writeTempFile("order.xml", kOrder);
+  const std::string indented = std::string(kOrder) + "\n";  // mixed content: as read
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"fmt", file}, indented},
+      {{"fmt", "--compact", file}, kOrder},
+      {{"fmt", file, "--compact"}, kOrder},
+      {{"fmt"}, indented},
+      {{"fmt", "-"}, indented},
+      {{"fmt", "--compact", "-"}, kOrder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size());
+    const ToolResult r = runTool(c.args, kOrder);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(ToolFmt, FormatsTheBundledSampleWithItsCommentToAFixedPoint) {
   const std::string sample = sourcePath("examples/sample.xml");
   std::ifstream in(sample, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(text.empty());
-  const std::unique_ptr<ZtXMLElement> tree(ZtXMLio::elementFromString(RWEString(text), nullptr));
-  ASSERT_TRUE(tree);
   for (bool compact : {false, true}) {
     SCOPED_TRACE(compact ? "compact" : "indented");
-    const ZtXMLio::_XMLOutputPolicy policy = compact ? ZtXMLio::COMPACT : ZtXMLio::INDENTED;
     const std::vector<std::string> args = compact
                                               ? std::vector<std::string>{"fmt", "--compact", sample}
                                               : std::vector<std::string>{"fmt", sample};
     const ToolResult once = runTool(args);
     ASSERT_EQ(once.status, 0) << once.err;
-    EXPECT_EQ(once.out, ZtXMLio::writeToString(tree.get(), policy).std());
+    // The sample is laid out as the indented layout lays it out.
+    if (!compact) {
+      EXPECT_EQ(once.out, text + (text.back() == '\n' ? "" : "\n"));
+    }
+    EXPECT_NE(once.out.find("<!-- A request to the database access service"), std::string::npos);
     EXPECT_NE(once.out.find("<![CDATA[1001|250.50|deliver <before> noon & call]]>"),
               std::string::npos);
     const ToolResult twice = runTool({args.begin(), args.end() - 1}, once.out);
@@ -89,7 +181,7 @@ TEST(ToolFmt, ReportsOutputThatCannotBeWritten) {
 TEST(ToolFmt, ReportsBadInputAndUsage) {
   const char kBad[] = "<a>\n<b>\n</a>\n";
   const std::string bad = writeTempFile("bad.xml", kBad);
-  const std::string usage = "usage: ztxml fmt [--compact] [FILE|-]\n";
+  const std::string usage = "usage: ztxml fmt [--compact] [--tree] [FILE|-]\n";
   const std::string missing = writeTempFile("exists.xml", "") + ".not";
   struct Case {
     std::vector<std::string> args;
@@ -101,6 +193,7 @@ TEST(ToolFmt, ReportsBadInputAndUsage) {
       {{"fmt", bad}, "", 1, xmlError(bad, kBad)},
       {{"fmt"}, "<a>", 1, xmlError("-", "<a>")},
       {{"fmt", "-"}, "", 1, xmlError("-", "")},
+      {{"fmt", "--tree", bad}, "", 1, xmlError(bad, kBad)},
       {{"fmt", missing},
        "",
        1,
@@ -114,6 +207,19 @@ TEST(ToolFmt, ReportsBadInputAndUsage) {
     const ToolResult r = runTool(c.args, c.input);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A reference to an entity that nothing declares is an error where expat
+// knows all declarations, and is kept as written where it cannot (see the
+// table above): it never vanishes from a successful run.
+TEST(ToolFmt, RefusesAnUndeclaredEntity) {
+  for (const char* input : {"<r>a &u; b</r>", "<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;&u;</r>"}) {
+    SCOPED_TRACE(input);
+    const ToolResult r = runTool({"fmt"}, input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, xmlError("-", input));
     EXPECT_EQ(r.out, "");
   }
 }

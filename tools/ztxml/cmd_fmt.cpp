@@ -1,9 +1,14 @@
-// ztxml fmt: read a document and write it again with the library's writer.
+// ztxml fmt: write a document again in the indented or the compact layout.
+// By default it streams from the parser's events and keeps everything a
+// reader sees (XMLStreamFormatter); --tree reads the library's tree with its
+// reading rules and writes it with the library's writer.
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <memory>
 
 #include "../../dom/ZtXMLElement.h"
+#include "../../io/XMLStreamFormatter.h"
 #include "../../io/ZtXMLio.h"
 #include "command_line.h"
 #include "commands.h"
@@ -11,11 +16,13 @@
 #include "reports.h"
 
 int cmdFmt(int argc, char** argv) {
-  CommandLine line("fmt", {{"compact", nullptr, "no indentation and no line ends"}});
+  CommandLine line("fmt",
+                   {{"compact", nullptr, "no indentation and no line ends"},
+                    {"tree", nullptr, "read the library's tree and write it with its writer"}});
   if (const int status = line.parse(argc, argv); status != CommandLine::kRun) return status;
   if (line.operands().size() > 1) return line.usageError("more than one FILE");
   const char* path = line.operands().empty() ? "-" : line.operands()[0];
-  const ZtXMLio::_XMLOutputPolicy policy =
+  const ZtXMLio::_XMLOutputPolicy layout =
       line.given("compact") ? ZtXMLio::COMPACT : ZtXMLio::INDENTED;
 
   std::ifstream file;
@@ -23,11 +30,21 @@ int cmdFmt(int argc, char** argv) {
   if (in == nullptr) return 1;
   RWEString error;
   std::uint64_t errorLine = 0, errorColumn = 0;
-  std::unique_ptr<ZtXMLElement> root(
-      ZtXMLio::elementFromStream(*in, &error, &errorLine, &errorColumn));
-  if (!root) {
+  if (line.given("tree")) {
+    std::unique_ptr<ZtXMLElement> root(
+        ZtXMLio::elementFromStream(*in, &error, &errorLine, &errorColumn));
+    if (!root) {
+      reportXmlError(path, error, errorLine, errorColumn);
+      return 1;
+    }
+    return writeTree("fmt", *root, layout);
+  }
+  const int formatted =
+      ztxml::XMLStreamFormatter::format(*in, std::cout, layout, &error, &errorLine, &errorColumn);
+  if (finishOutput("fmt") != 0) return 1;
+  if (!formatted) {
     reportXmlError(path, error, errorLine, errorColumn);
     return 1;
   }
-  return writeTree("fmt", *root, policy);
+  return 0;
 }

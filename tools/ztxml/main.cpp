@@ -9,7 +9,9 @@
 namespace {
 
 const Command kCommands[] = {
-    {"fmt", cmdFmt, "[--compact] [FILE|-]", "write a document again, indented or compact"},
+    {"fmt", cmdFmt, "[--compact] [--tree] [FILE|-]",
+     "write a document again, indented or compact, keeping what it says (--tree: as the library "
+     "reads it)"},
     {"check", cmdCheck, "FILE...", "report every file that does not read"},
     {"table", cmdTable, "FILE --class NAME [--separator C] [--csv]",
      "print one class of a DATASET answer as a table"},

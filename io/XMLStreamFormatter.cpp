@@ -1,0 +1,365 @@
+#include "XMLStreamFormatter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <istream>
+#include <memory>
+#include <ostream>
+
+#include "../foundation/IndentDepth.h"
+#include "../foundation/ZtNamedValuePairs.h"
+
+namespace ztxml {
+
+namespace {
+
+// Pieces read from the input and written to the output.
+constexpr std::size_t kPiece = std::size_t{1} << 16;
+// What a waiting slot costs besides its whitespace, counted against the limit.
+constexpr std::size_t kSlotCost = 64;
+bool isXMLSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// The reference a byte needs in text (quote false) or in an attribute value
+// in double quotes (quote true), or null. A carriage return would come back
+// as a line feed, and in a value line ends and tabs as blanks.
+const char* referenceFor(char c, bool quote) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";  // needed in text only after "]]", but customary
+    case '"':
+      return quote ? "&quot;" : nullptr;
+    case '\r':
+      return "&#13;";
+    case '\n':
+      return quote ? "&#10;" : nullptr;
+    case '\t':
+      return quote ? "&#9;" : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+void appendEscaped(std::string& to, const char* data, std::size_t length, bool quote) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (const char* ref = referenceFor(data[i], quote)) {
+      to.append(data + run, i - run);
+      to.append(ref);
+      run = i + 1;
+    }
+  }
+  to.append(data + run, length - run);
+}
+
+void append(std::string& to, const RWEString& s) { to.append(s.data(), s.length()); }
+
+}  // namespace
+
+XMLStreamFormatter::XMLStreamFormatter(std::ostream& out, ZtXMLio::_XMLOutputPolicy layout,
+                                       std::size_t holdLimit)
+    : stream_(out), indented_(layout == ZtXMLio::INDENTED), holdLimit_(holdLimit) {}
+
+XMLStreamFormatter::~XMLStreamFormatter() = default;
+
+int XMLStreamFormatter::format(std::istream& in, std::ostream& out,
+                               ZtXMLio::_XMLOutputPolicy layout, RWEString* error,
+                               std::uint64_t* errorLine, std::uint64_t* errorColumn) {
+  XMLStreamFormatter formatter(out, layout);
+  ZtXMLParser parser(formatter, kParserFlags);
+  const std::unique_ptr<char[]> piece(new char[kPiece]);
+  int ok = 1;
+  // Output that cannot be written stops the reading too.
+  while (ok && !out.fail() &&
+         in.read(piece.get(), static_cast<std::streamsize>(kPiece)).gcount() > 0) {
+    ok = parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(in.gcount())), 0);
+  }
+  if (out.fail()) return ok;
+  if (ok) ok = parser.parse(std::string_view(), 1);
+  if (ok) {
+    formatter.finish();
+    return ok;
+  }
+  if (error != nullptr) *error = parser.errorMessage();
+  if (errorLine != nullptr) *errorLine = parser.errorLine();
+  if (errorColumn != nullptr) *errorColumn = parser.errorColumn();
+  return ok;
+}
+
+void XMLStreamFormatter::finish() {
+  release();
+  writeOut(true);
+}
+
+// ---- events ----------------------------------------------------------------
+
+void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValuePairs& attributes) {
+  Content content = Content::UNDECIDED;
+  if (!frames_.empty()) {
+    childMarkup();
+    if (frames_.back().content == Content::MIXED) content = Content::MIXED;
+  }
+  std::string& to = sink();
+  to += '<';
+  append(to, name);
+  for (int i = 0; i < attributes.entries(); ++i) {
+    const RWEString& attribute = attributes.name(i);
+    const RWEString& value = attributes.value(i);
+    to += ' ';
+    append(to, attribute);
+    to += "=\"";
+    appendEscaped(to, value.data(), value.length(), true);
+    to += '"';
+    if (attribute == "xml:space" && value == "preserve") content = Content::MIXED;
+  }
+  tagOpen_ = true;
+  frames_.push_back(Frame{content, false, false, slotsFront_ + slots_.size(), kNoSlot});
+  if (content == Content::UNDECIDED) undecided_.push_back(frames_.size() - 1);
+  release();
+}
+
+void XMLStreamFormatter::endElement(const RWEString& name) {
+  Frame& frame = frames_.back();
+  const int depth = static_cast<int>(frames_.size()) - 1;
+  if (frame.content == Content::UNDECIDED) {
+    if (frame.children) {
+      closeSlot(frame, depth);
+      setOwnSlots(frame, SlotFate::INDENT);
+    } else {
+      setOwnSlots(frame, SlotFate::AS_READ);  // whitespace alone is the element's text
+    }
+    undecided_.pop_back();
+  }
+  if (tagOpen_) {
+    sink() += "/>";
+    tagOpen_ = false;
+  } else {
+    std::string& to = sink();
+    to += "</";
+    append(to, name);
+    to += '>';
+  }
+  frames_.pop_back();
+  if (frames_.empty()) topLevelItem();
+  release();
+}
+
+void XMLStreamFormatter::text(const RWEString& data) {
+  if (frames_.empty()) return;  // expat reports no text outside the root
+  closeStartTag();
+  const char* s = data.data();
+  const std::size_t n = data.length();
+  if (inCData_) {
+    sink().append(s, n);
+  } else if (frames_.back().content != Content::UNDECIDED) {
+    if (std::find_if_not(s, s + n, isXMLSpace) != s + n) becomeMixed();
+    appendEscaped(sink(), s, n, false);
+  } else {
+    const std::size_t space = static_cast<std::size_t>(std::find_if_not(s, s + n, isXMLSpace) - s);
+    if (space > 0) {
+      openSlot(frames_.back()).space.append(s, space);
+      heldSpace_ += space;
+    }
+    if (space < n) {
+      becomeMixed();
+      appendEscaped(sink(), s + space, n - space, false);
+    }
+  }
+  release();
+}
+
+void XMLStreamFormatter::comment(const RWEString& data) {
+  if (!frames_.empty()) childMarkup();
+  std::string& to = sink();
+  to += "<!--";
+  append(to, data);
+  to += "-->";
+  if (frames_.empty()) topLevelItem();
+  release();
+}
+
+void XMLStreamFormatter::processingInstruction(const RWEString& target, const RWEString& data) {
+  if (!frames_.empty()) childMarkup();
+  std::string& to = sink();
+  to += "<?";
+  append(to, target);
+  if (data.length() != 0) {
+    to += ' ';
+    append(to, data);
+  }
+  to += "?>";
+  if (frames_.empty()) topLevelItem();
+  release();
+}
+
+void XMLStreamFormatter::xmlDeclaration(const RWEString& version, const RWEString& encoding,
+                                        int standalone) {
+  std::string& to = sink();
+  to += "<?xml version=\"";
+  append(to, version);
+  to += '"';
+  if (encoding.length() != 0) to += " encoding=\"UTF-8\"";  // what is written
+  if (standalone >= 0) to += standalone ? " standalone=\"yes\"" : " standalone=\"no\"";
+  to += "?>";
+  topLevelItem();
+}
+
+void XMLStreamFormatter::doctype(const RWEString& declaration) {
+  append(sink(), declaration);
+  topLevelItem();
+}
+
+void XMLStreamFormatter::entityReference(const RWEString& name) {
+  closeStartTag();
+  becomeMixed();  // what it stands for is not known: text, as far as layout goes
+  std::string& to = sink();
+  to += '&';
+  append(to, name);
+  to += ';';
+  release();
+}
+
+void XMLStreamFormatter::startCData() {
+  closeStartTag();
+  becomeMixed();
+  sink() += "<![CDATA[";
+  inCData_ = true;
+}
+
+void XMLStreamFormatter::endCData() {
+  sink() += "]]>";
+  inCData_ = false;
+  release();
+}
+
+// ---- layout decisions ------------------------------------------------------
+
+void XMLStreamFormatter::closeStartTag() {
+  if (!tagOpen_) return;
+  sink() += '>';
+  tagOpen_ = false;
+}
+
+void XMLStreamFormatter::childMarkup() {
+  closeStartTag();
+  Frame& frame = frames_.back();
+  frame.children = true;
+  if (frame.content == Content::UNDECIDED) closeSlot(frame, static_cast<int>(frames_.size()));
+}
+
+void XMLStreamFormatter::becomeMixed() {
+  Frame& frame = frames_.back();
+  if (frame.content == Content::UNDECIDED) {
+    // Nothing inside it was written yet: all of it stays as read. Elements
+    // inside that turned mixed before left their slots as read already, so
+    // only the gaps between their spans are visited: linear however deep.
+    const std::uint64_t end = slotsFront_ + slots_.size();
+    std::uint64_t upto = end;
+    const auto setAsRead = [this](std::uint64_t from, std::uint64_t to) {
+      for (std::uint64_t seq = std::max(from, slotsFront_); seq < to; ++seq) {
+        slot(seq).fate = SlotFate::AS_READ;
+      }
+    };
+    while (!asRead_.empty() && asRead_.back().first >= frame.firstSlot) {
+      setAsRead(asRead_.back().second, upto);
+      upto = asRead_.back().first;
+      asRead_.pop_back();
+    }
+    setAsRead(frame.firstSlot, upto);
+    asRead_.emplace_back(frame.firstSlot, end);
+    undecided_.pop_back();
+    frame.slotOpen = false;
+  }
+  frame.content = Content::MIXED;
+}
+
+void XMLStreamFormatter::topLevelItem() {
+  if (indented_) sink() += '\n';
+}
+
+XMLStreamFormatter::Slot& XMLStreamFormatter::openSlot(Frame& frame) {
+  if (frame.slotOpen) return slot(frame.lastOwnSlot);
+  slots_.push_back(
+      Slot{heldFront_ + held_.size(), frame.lastOwnSlot, std::string(), 0, SlotFate::OPEN});
+  frame.lastOwnSlot = slotsFront_ + slots_.size() - 1;
+  frame.slotOpen = true;
+  return slots_.back();
+}
+
+void XMLStreamFormatter::closeSlot(Frame& frame, int depth) {
+  openSlot(frame).depth = depth;
+  frame.slotOpen = false;
+}
+
+void XMLStreamFormatter::setOwnSlots(Frame& frame, SlotFate fate) {
+  for (std::uint64_t seq = frame.lastOwnSlot; seq != kNoSlot && seq >= slotsFront_;
+       seq = slot(seq).prevOwn) {
+    Slot& own = slot(seq);
+    if (own.fate == SlotFate::OPEN) own.fate = fate;
+  }
+  frame.slotOpen = false;
+}
+
+// The outermost waiting element gives up: its own whitespace is written as
+// read, and what lies inside it decides for itself. Whether an element is
+// forced depends only on the bytes of its tags and text and on the number of
+// its slots, which formatting the output again leaves alone, so a second
+// pass forces the same elements.
+void XMLStreamFormatter::force() {
+  Frame& frame = frames_[undecided_.front()];
+  undecided_.pop_front();
+  setOwnSlots(frame, SlotFate::AS_READ);
+  frame.content = Content::FORCED;
+}
+
+void XMLStreamFormatter::release() {
+  std::size_t done = heldDone_;
+  for (;;) {
+    const std::uint64_t limit =
+        undecided_.empty() ? kNoSlot : frames_[undecided_.front()].firstSlot;
+    while (!slots_.empty() && slotsFront_ < limit) {
+      Slot& front = slots_.front();
+      const std::size_t upto = static_cast<std::size_t>(front.at - heldFront_);
+      out_.append(held_, done, upto - done);
+      done = upto;
+      if (front.fate == SlotFate::AS_READ) {
+        appendEscaped(out_, front.space.data(), front.space.size(), false);
+      } else if (indented_) {
+        out_ += '\n';
+        out_.append(2 * static_cast<std::size_t>(ztxml::indentSteps(front.depth)), ' ');
+      }
+      heldSpace_ -= front.space.size();
+      slots_.pop_front();
+      ++slotsFront_;
+      writeOut(false);  // indentation makes more than was held
+    }
+    while (!asRead_.empty() && asRead_.front().second <= slotsFront_) asRead_.pop_front();
+    const std::size_t held = held_.size() - done + kSlotCost * slots_.size();
+    if (undecided_.empty() || (held <= holdLimit_ && heldSpace_ <= holdLimit_)) break;
+    force();
+  }
+  if (slots_.empty()) {
+    out_.append(held_, done, std::string::npos);
+    held_.clear();
+    heldFront_ = 0;
+    done = 0;
+  } else if (done > held_.size() / 2) {
+    // Moving what stays only once it is outweighed keeps this linear.
+    held_.erase(0, done);
+    heldFront_ += done;
+    done = 0;
+  }
+  heldDone_ = done;
+  writeOut(false);
+}
+
+void XMLStreamFormatter::writeOut(bool all) {
+  if (out_.empty() || (!all && out_.size() < kPiece)) return;
+  stream_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+  out_.clear();
+}
+
+}  // namespace ztxml

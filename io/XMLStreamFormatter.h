@@ -1,0 +1,142 @@
+// XMLStreamFormatter: writes a document again as it is read, from the
+// parser's events, keeping everything a reader sees: the character data of
+// every element, CDATA sections, comments, processing instructions, the XML
+// declaration, the DOCTYPE and references that the parser leaves unexpanded.
+// Only whitespace-only text between the children of an element that holds no
+// other text (element-only content) is replaced: by a line end and two spaces
+// per level (INDENTED) or by nothing (COMPACT). An element with other text
+// (mixed content), and everything inside it, is written as read; so is an
+// element marked xml:space="preserve". Formatting the output again gives the
+// same bytes.
+// Memory stays bounded whatever the input's size: what waits for an element's
+// decision is held up to a limit; beyond it the outermost waiting element
+// keeps its own whitespace as written.
+// The output is UTF-8 (the strings as the parser hands them over); an XML
+// declaration that names an encoding names UTF-8.
+// One object formats one document, used by one thread at a time.
+#ifndef ZTXML_IO_XMLSTREAMFORMATTER_H
+#define ZTXML_IO_XMLSTREAMFORMATTER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../foundation/RWEString.h"
+#include "../foundation/ZtxmlExport.h"
+#include "ZtXMLParser.h"
+#include "ZtXMLParserClient.h"
+#include "ZtXMLio.h"
+
+namespace ztxml {
+
+class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
+ public:
+  // The flags of the ZtXMLParser whose client a formatter is.
+  static const int kParserFlags = ZtXMLParser::ELEMENTS | ZtXMLParser::TEXT |
+                                  ZtXMLParser::UNTRIMMED | ZtXMLParser::COMMENTS |
+                                  ZtXMLParser::INSTRUCTIONS | ZtXMLParser::PROLOG |
+                                  ZtXMLParser::REFERENCES | ZtXMLParser::CDATA_BOUNDS;
+  // Bytes of output held at most while a layout decision waits (the
+  // whitespace between held elements counts apart, up to the same amount).
+  static const std::size_t kHoldLimit = std::size_t{8} << 20;
+
+  // Writes to out (not owned; it must outlive the formatter) in pieces of
+  // about 64 KB. Any layout other than INDENTED writes COMPACT.
+  XMLStreamFormatter(std::ostream& out, ZtXMLio::_XMLOutputPolicy layout,
+                     std::size_t holdLimit = kHoldLimit);
+  XMLStreamFormatter(const XMLStreamFormatter&) = delete;
+  XMLStreamFormatter& operator=(const XMLStreamFormatter&) = delete;
+  ~XMLStreamFormatter() override;
+
+  // Reads in to its end through a parser of its own and writes the document
+  // to out. 1, or 0 with *error (when non-null) set to the parser's message
+  // and *errorLine, *errorColumn (each when non-null) to its position, as the
+  // parser gives them; what was written before the error stays written.
+  // Reading stops when out fails; check out for failures of writing.
+  static int format(std::istream& in, std::ostream& out, ZtXMLio::_XMLOutputPolicy layout,
+                    RWEString* error, std::uint64_t* errorLine = nullptr,
+                    std::uint64_t* errorColumn = nullptr);
+
+  // Writes what is still held; call once the parser took the last piece.
+  void finish();
+
+  // Parser callbacks.
+  void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override;
+  void endElement(const RWEString& name) override;
+  void text(const RWEString& data) override;
+  void comment(const RWEString& data) override;
+  void processingInstruction(const RWEString& target, const RWEString& data) override;
+  void xmlDeclaration(const RWEString& version, const RWEString& encoding, int standalone) override;
+  void doctype(const RWEString& declaration) override;
+  void entityReference(const RWEString& name) override;
+  void startCData() override;
+  void endCData() override;
+
+ private:
+  // How an open element's own whitespace is written.
+  enum class Content : unsigned char {
+    UNDECIDED,  // no text yet: its whitespace waits in slots
+    FORCED,     // waited too long: its whitespace is written as read
+    MIXED       // holds text: it and everything inside are written as read
+  };
+  struct Frame {
+    Content content;
+    bool children;              // a child element, comment or instruction came
+    bool slotOpen;              // the last own slot still takes whitespace
+    std::uint64_t firstSlot;    // slots from here on lie inside this element
+    std::uint64_t lastOwnSlot;  // newest own slot, or kNoSlot
+  };
+  // Whitespace between two pieces of an undecided element's content.
+  enum class SlotFate : unsigned char { OPEN, INDENT, AS_READ };
+  struct Slot {
+    std::uint64_t at;       // position in the held output, counted from the start
+    std::uint64_t prevOwn;  // the owner's previous slot, or kNoSlot
+    std::string space;      // the whitespace as read
+    int depth;              // indentation level when it becomes INDENT
+    SlotFate fate;
+  };
+  static const std::uint64_t kNoSlot = ~std::uint64_t{0};
+
+  std::string& sink() { return slots_.empty() ? out_ : held_; }
+  void closeStartTag();
+  // Markup (an element, comment or instruction) comes as a child of the top frame.
+  void childMarkup();
+  // The top frame holds text from now on.
+  void becomeMixed();
+  void topLevelItem();
+  Slot& slot(std::uint64_t seq) { return slots_[static_cast<std::size_t>(seq - slotsFront_)]; }
+  Slot& openSlot(Frame& frame);
+  // Slot of frame at this boundary, closed, indented by depth if it comes to that.
+  void closeSlot(Frame& frame, int depth);
+  void setOwnSlots(Frame& frame, SlotFate fate);
+  void force();
+  // Writes what no waiting element can change any more, and forces waiting
+  // elements while too much is held.
+  void release();
+  void writeOut(bool all);
+
+  std::ostream& stream_;
+  const bool indented_;
+  const std::size_t holdLimit_;
+  std::vector<Frame> frames_;
+  std::deque<std::size_t> undecided_;  // indices of UNDECIDED frames, outermost first
+  std::deque<Slot> slots_;             // waiting slots, oldest first
+  // Spans of slot numbers that elements turning mixed left as read, in order.
+  std::deque<std::pair<std::uint64_t, std::uint64_t>> asRead_;
+  std::uint64_t slotsFront_ = 0;  // number of the oldest slot
+  std::string held_;              // output from the oldest slot's position on
+  std::size_t heldDone_ = 0;      // bytes at its start handed on already
+  std::uint64_t heldFront_ = 0;   // position of held_[0]
+  std::size_t heldSpace_ = 0;     // whitespace bytes in waiting slots
+  std::string out_;               // output ready to go
+  bool tagOpen_ = false;          // a start tag waits for its ">" or "/>"
+  bool inCData_ = false;
+};
+
+}  // namespace ztxml
+
+#endif  // ZTXML_IO_XMLSTREAMFORMATTER_H

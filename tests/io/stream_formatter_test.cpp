@@ -1,0 +1,256 @@
+// XMLStreamFormatter: the same output however the input is cut, whitespace
+// kept as read where a layout decision would wait too long, and on generated
+// documents the meaning kept and a second pass changing nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/IndentDepth.h"
+#include "foundation/ZtNamedValuePairs.h"
+#include "io/XMLStreamFormatter.h"
+#include "io/ZtXMLParser.h"
+
+namespace {
+
+using ztxml::XMLStreamFormatter;
+
+// text formatted with the parser fed in pieces of piece bytes (0: whole).
+std::string formatted(const std::string& text, ZtXMLio::_XMLOutputPolicy layout,
+                      std::size_t piece = 0,
+                      std::size_t holdLimit = XMLStreamFormatter::kHoldLimit) {
+  std::ostringstream out;
+  XMLStreamFormatter formatter(out, layout, holdLimit);
+  ZtXMLParser parser(formatter, XMLStreamFormatter::kParserFlags);
+  const std::size_t step = piece == 0 ? std::max<std::size_t>(text.size(), 1) : piece;
+  for (std::size_t at = 0; at < text.size(); at += step) {
+    EXPECT_EQ(parser.parse(RWEString(text.substr(at, step)), 0), 1) << parser.errorMessage().std();
+  }
+  EXPECT_EQ(parser.parse(RWEString(), 1), 1) << parser.errorMessage().std();
+  formatter.finish();
+  return out.str();
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// What a reader sees, as one string: elements with their attributes, text
+// runs with CDATA sections merged in, comments, instructions, the prolog;
+// whitespace-only text of element-only content left out.
+class Meaning : public ZtXMLParserClient {
+ public:
+  std::string seen;
+
+  void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override {
+    std::string tag = "<" + name.std();
+    for (int i = 0; i < attributes.entries(); ++i) {
+      tag += " " + attributes.name(i).std() + "=" + attributes.value(i).std();
+    }
+    endRun();
+    if (!open_.empty()) open_.back().markup = true;
+    open_.push_back(Open{tag + ">", {}, "", false, false});
+  }
+  void endElement(const RWEString&) override {
+    endRun();
+    Open element = std::move(open_.back());
+    open_.pop_back();
+    std::string content;
+    for (const std::string& item : element.items) {
+      const bool spaceOnly = item[0] == 'T' && std::all_of(item.begin() + 1, item.end(), isSpace);
+      if (!(spaceOnly && element.markup && !element.text)) content += item + "|";
+    }
+    add(element.tag + content + "</>");
+  }
+  void text(const RWEString& data) override { run(data.std(), false); }
+  void startCData() override { run("", true); }
+  void entityReference(const RWEString& name) override { run("&" + name.std() + ";", true); }
+  void comment(const RWEString& data) override { markup("<!--" + data.std() + "-->"); }
+  void processingInstruction(const RWEString& target, const RWEString& data) override {
+    markup("<?" + target.std() + " " + data.std() + "?>");
+  }
+  void xmlDeclaration(const RWEString& version, const RWEString&, int standalone) override {
+    add("<?xml " + version.std() + std::to_string(standalone) + "?>");
+  }
+  void doctype(const RWEString& declaration) override { add(declaration.std()); }
+
+ private:
+  struct Open {
+    std::string tag;
+    std::vector<std::string> items;  // "T" + text run, or a child
+    std::string run;
+    bool text;    // holds text other than whitespace, or CDATA, or a reference
+    bool markup;  // holds a child element, comment or instruction
+  };
+  std::vector<Open> open_;
+
+  void run(const std::string& data, bool textual) {
+    Open& element = open_.back();
+    element.run += data;
+    if (textual || !std::all_of(data.begin(), data.end(), isSpace)) element.text = true;
+  }
+  void endRun() {
+    if (open_.empty() || open_.back().run.empty()) return;
+    open_.back().items.push_back("T" + open_.back().run);
+    open_.back().run.clear();
+  }
+  void markup(const std::string& item) {
+    if (!open_.empty()) open_.back().markup = true;
+    add(item);
+  }
+  void add(const std::string& item) {
+    endRun();
+    if (open_.empty()) {
+      seen += item + "\n";
+    } else {
+      open_.back().items.push_back(item);
+    }
+  }
+};
+
+std::string meaning(const std::string& text) {
+  Meaning client;
+  ZtXMLParser parser(client, XMLStreamFormatter::kParserFlags);
+  EXPECT_EQ(parser.parse(RWEString(text), 1), 1) << parser.errorMessage().std();
+  return client.seen;
+}
+
+// A document of every construct, nested, from a seed: element-only and mixed
+// content, whitespace of every kind, references, CDATA, comments, instructions.
+class Generator {
+ public:
+  explicit Generator(std::uint32_t seed) : state_(seed) {}
+
+  std::string document() {
+    std::string out = pick(2) ? "<?xml version=\"1.0\"?>\n" : "";
+    declared_ = pick(2) != 0;
+    if (declared_) out += "<!DOCTYPE r [<!ENTITY e \"ex &#38;#60;\">]>\n";
+    if (pick(2)) out += "<!-- top -->\n";
+    element(out, 0, "r");
+    return out + (pick(2) ? "\n<?end?>\n" : "");
+  }
+
+ private:
+  std::uint32_t state_;
+  bool declared_ = false;  // the entity e is declared
+  unsigned pick(unsigned n) {
+    state_ = state_ * 1103515245u + 12345u;
+    return (state_ >> 16) % n;
+  }
+  std::string space() {
+    static const char* const spaces[] = {"", " ", "\n", "\n  ", "\n\t\t", "  \r\n ", "&#13;"};
+    return spaces[pick(7)];
+  }
+  void element(std::string& out, int depth, const std::string& name) {
+    out += "<" + name + (pick(3) == 0 ? " a=\"v&amp;&#10;\"" : "") + ">";
+    const bool mixed = pick(3) == 0;
+    const unsigned children = depth > 3 ? 0 : pick(5);
+    for (unsigned i = 0; i < children; ++i) {
+      out += space();
+      if (mixed && pick(2)) {
+        static const char* const texts[] = {"word",        "two words",         "a &amp; b",
+                                            "&#65;&#x42;", "<![CDATA[ c<d ]]>", "line\nnext"};
+        out += declared_ && pick(4) == 0 ? "&e;" : texts[pick(6)];
+        continue;
+      }
+      switch (pick(4)) {
+        case 0:
+          out += "<!-- note -->";
+          break;
+        case 1:
+          out += "<?p data?>";
+          break;
+        default:
+          element(out, depth + 1, "e" + std::to_string(depth));
+      }
+    }
+    out += space() + "</" + name + ">";
+  }
+};
+
+TEST(XMLStreamFormatter, GivesTheSameOutputHoweverTheInputIsCut) {
+  const std::string text =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ENTITY e \"x\">\n]>\n<r>\n  <a>one &amp; &e;\n"
+      "two</a>\n  <b> <c/> </b><![CDATA[]]><!-- c --><?p d?>\n</r>\n";
+  for (const auto layout : {ZtXMLio::INDENTED, ZtXMLio::COMPACT}) {
+    SCOPED_TRACE(layout);
+    const std::string whole = formatted(text, layout);
+    for (std::size_t piece : {1, 2, 3, 5, 7, 64}) {
+      SCOPED_TRACE(piece);
+      EXPECT_EQ(formatted(text, layout, piece), whole);
+    }
+  }
+}
+
+// Past the hold limit the outermost waiting element keeps its own whitespace
+// as read, while what it holds is laid out; a second pass agrees.
+TEST(XMLStreamFormatter, KeepsWhitespaceAsReadWhereADecisionWaitsTooLong) {
+  std::string input = "<r>\n";
+  std::string laidOut = "<r>\n";
+  std::string held = "<r>\n";
+  for (int i = 0; i < 10; ++i) {
+    input += "<a><b/></a>\n";
+    laidOut += "  <a>\n    <b/>\n  </a>\n";
+    held += "<a>\n    <b/>\n  </a>\n";
+  }
+  input += "</r>";
+  laidOut += "</r>\n";
+  held += "</r>\n";
+  EXPECT_EQ(formatted(input, ZtXMLio::INDENTED), laidOut);
+  const std::string once = formatted(input, ZtXMLio::INDENTED, 0, 200);
+  EXPECT_EQ(once, held);
+  EXPECT_EQ(formatted(once, ZtXMLio::INDENTED, 0, 200), once);
+  EXPECT_EQ(formatted(input, ZtXMLio::COMPACT, 0, 200), input);
+}
+
+// Deep documents: indentation stops growing past ztxml::kIndentDepthLimit levels, and mixed content
+// that is known only after each level's child is kept as read.
+TEST(XMLStreamFormatter, FormatsDeepDocuments) {
+  const int depth = 3000;
+  std::string elementOnly;
+  std::string mixed;
+  for (int i = 1; i < depth; ++i) {
+    elementOnly += "<a>";
+    mixed += "<a>";
+  }
+  elementOnly += "<a/>";
+  mixed += "<a/>";
+  for (int i = 1; i < depth; ++i) {
+    elementOnly += "</a>";
+    mixed += "x</a>";
+  }
+  const std::string indented = formatted(elementOnly, ZtXMLio::INDENTED);
+  std::size_t widest = 0;
+  for (std::size_t at = 0; at < indented.size();) {
+    const std::size_t end = indented.find('\n', at);
+    widest = std::max(widest, end - at);
+    at = end + 1;
+  }
+  // "</a>" at the deepest indentation
+  EXPECT_EQ(widest, 2 * static_cast<std::size_t>(ztxml::kIndentDepthLimit) + 4);
+  // Compared as booleans: a failure would print megabytes.
+  EXPECT_TRUE(formatted(indented, ZtXMLio::INDENTED) == indented);
+  EXPECT_TRUE(meaning(indented) == meaning(elementOnly));
+  EXPECT_TRUE(formatted(elementOnly, ZtXMLio::COMPACT) == elementOnly);
+  EXPECT_TRUE(formatted(mixed, ZtXMLio::INDENTED) == mixed + "\n");
+  EXPECT_TRUE(formatted(mixed, ZtXMLio::COMPACT) == mixed);
+}
+
+TEST(XMLStreamFormatter, KeepsTheMeaningOfGeneratedDocumentsAndIsAFixedPoint) {
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    const std::string text = Generator(seed).document();
+    SCOPED_TRACE(text);
+    const std::string seen = meaning(text);
+    for (const auto layout : {ZtXMLio::INDENTED, ZtXMLio::COMPACT}) {
+      for (std::size_t limit : {XMLStreamFormatter::kHoldLimit, std::size_t{300}, std::size_t{1}}) {
+        SCOPED_TRACE(std::to_string(layout) + " hold " + std::to_string(limit));
+        const std::string once = formatted(text, layout, 0, limit);
+        EXPECT_EQ(meaning(once), seen);
+        EXPECT_EQ(formatted(once, layout, 0, limit), once);
+      }
+    }
+  }
+}
+
+}  // namespace
