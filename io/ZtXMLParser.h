@@ -10,6 +10,11 @@
 // client in ISO-8859-1. The family's own encodings are also understood when a
 // document declares them; ZT-WINDOWS-0 is read as ZT-WINDOWS with its fourteen
 // stand-in characters folded to their ASCII characters in every string.
+// A document may also declare any other encoding that iconv converts, single-
+// byte (windows-1251, KOI8-R ...) or with characters whose first byte tells
+// their length (Shift_JIS, EUC-JP, EUC-KR, GBK, Big5); its strings reach the
+// client in UTF-8. Stateful encodings (ISO-2022-*, UTF-7) and GB18030 are
+// refused, the message naming the encoding and why.
 // A parser is used by one thread at a time; parsers on different threads share
 // nothing that changes.
 #ifndef ZTXML_IO_ZTXMLPARSER_H
@@ -128,7 +133,8 @@ class ZTXML_EXPORT ZtXMLParser {
   NameSet elementNames_;
   NameSet attributeNames_;
   ZtNamedValuePairs attributes_;
-  std::string pending_;  // tail of the last non-final piece, fed with the next
+  std::string pending_;          // tail of the last non-final piece, fed with the next
+  std::string encodingRefusal_;  // why the declared encoding cannot be read
   MarkupUnits units_;
   std::exception_ptr thrown_;
   NameCacheSlot elementCache_[kNameCacheSlots];
