@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "../dom/ZtXMLElement.h"
+#include "../foundation/DataBuffer.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../io/ZtXMLParser.h"
 #include "../io/ZtXMLParserClient.h"
@@ -222,6 +223,42 @@ void writer(benchmark::State& state, const std::string* text, ZtXMLio::_XMLOutpu
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }
+
+// The escaping alone, on text that stays in the cache: 64 KB of words with a
+// reference every few hundred bytes, escaped as element text, and the same
+// cut into 4,000 attribute values of 16 bytes.
+const std::string& escapeSample() {
+  static const std::string sample = [] {
+    Numbers n;
+    std::string out;
+    while (out.size() < (64u << 10)) out += words(n, 40) + " R&D <" + words(n, 1) + "> ";
+    out.resize(64u << 10);
+    return out;
+  }();
+  return sample;
+}
+
+void BM_EscapeText(benchmark::State& state) {
+  const RWEString text(escapeSample());
+  for (auto _ : state) benchmark::DoNotOptimize(ZtXMLio::makeXMLString(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.length()));
+}
+BENCHMARK(BM_EscapeText);
+
+void BM_EscapeAttributeValues(benchmark::State& state) {
+  std::vector<RWEString> values;
+  for (std::size_t at = 0; at < escapeSample().size(); at += 16) {
+    values.emplace_back(escapeSample().substr(at, 16));
+  }
+  DataBuffer out(escapeSample().size() * 2);
+  for (auto _ : state) {
+    out.clear();
+    for (const RWEString& v : values) ZtXMLio::appendXMLAttributeString(out, v);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * escapeSample().size()));
+}
+BENCHMARK(BM_EscapeAttributeValues);
 
 // -- libxml2 -----------------------------------------------------------------
 

@@ -76,7 +76,10 @@ class ZTXML_EXPORT ZtXMLParser {
 
   // Last name seen at a given expat name pointer; saves the hash lookup for
   // the names that expat keeps handing over from the same buffers. Used only
-  // while strings are handed on as expat gives them.
+  // while strings are handed on as expat gives them. Without it parsing took
+  // 0.89-1.16x the time on bench_io's rows, 0.98-1.35x on attributes and
+  // 0.97-1.54x on small (medians of 7 to 21 interleaved processes, each spread
+  // over +-50% on a loaded machine): no clear win.
   struct NameCacheSlot {
     const char* raw = nullptr;
     const RWEString* name = nullptr;
