@@ -2,14 +2,18 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,23 +91,6 @@ class Decoder {
   Converter converter_;
 };
 
-// What expat's conversion callback needs: the descriptor, and how many bytes
-// the character that each byte starts has.
-struct Multibyte {
-  explicit Multibyte(const char* name) : decoder(name) {}
-  Decoder decoder;
-  unsigned char length[256] = {};
-};
-
-extern "C" int convertCharacter(void* data, const char* bytes) {
-  Multibyte& m = *static_cast<Multibyte*>(data);
-  int codePoint = -1;
-  const std::size_t length = m.length[static_cast<unsigned char>(*bytes)];
-  return m.decoder.decode(bytes, length, codePoint) == Decoded::CHARACTER ? codePoint : -1;
-}
-
-extern "C" void releaseMultibyte(void* data) { delete static_cast<Multibyte*>(data); }
-
 // The ASCII characters that can be markup or part of a name. expat takes a map
 // only where each such byte stands for itself and no other byte stands for one.
 bool isMarkupAscii(int c) {
@@ -135,12 +122,44 @@ bool shiftsOnOutput(Converter& encoder) {
   return false;
 }
 
+using PairRow = std::array<std::uint16_t, 256>;
+
 struct Description {
   int map[256];
   unsigned char length[256];  // of the character each byte starts
+  // The two-byte characters by second byte, one row per lead byte of them
+  // (rows[row[lead] - 1]); 0 where the pair is no character expat can take.
+  unsigned char row[256] = {};
+  std::vector<PairRow> rows;
   bool multibyte = false;
   Refusal refusal = nullptr;
 };
+
+// What expat's conversion callback needs: the description, and a descriptor
+// for the characters longer than two bytes.
+struct Multibyte {
+  Multibyte(const char* name, std::shared_ptr<const Description> d)
+      : decoder(name), description(std::move(d)) {}
+  Decoder decoder;
+  std::shared_ptr<const Description> description;
+};
+
+// Two-byte characters come from the table: 8 MB of Shift_JIS parse in 50 ms
+// against 270 ms through iconv for every character, the same text in UTF-8 in
+// 34 ms (BM_ParseJapanese, median CPU time of 9 interleaved processes).
+extern "C" int convertCharacter(void* data, const char* bytes) {
+  Multibyte& m = *static_cast<Multibyte*>(data);
+  const Description& d = *m.description;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (d.row[lead] != 0) {
+    const int codePoint = d.rows[d.row[lead] - 1][static_cast<unsigned char>(bytes[1])];
+    return codePoint != 0 ? codePoint : -1;
+  }
+  int codePoint = -1;
+  return m.decoder.decode(bytes, d.length[lead], codePoint) == Decoded::CHARACTER ? codePoint : -1;
+}
+
+extern "C" void releaseMultibyte(void* data) { delete static_cast<Multibyte*>(data); }
 
 // The lengths of the characters that the given leads start, learned from the
 // encoder: the decoders ask for the whole length before they look at the
@@ -163,21 +182,27 @@ Refusal learnLengths(Converter& encoder, const bool* deep, Description& d) {
   return nullptr;
 }
 
-// Whether the characters that lead starts have two bytes (length 2), more
-// (longer), or none starts with it (length 0), from the decoder.
-Refusal leadLength(Decoder& decoder, unsigned char lead, unsigned char& length, bool& longer) {
+// Whether the characters that lead starts have two bytes (length 2, their
+// code points in pairs), more (longer), or none starts with it (length 0),
+// from the decoder.
+Refusal leadLength(Decoder& decoder, unsigned char lead, unsigned char& length, bool& longer,
+                   PairRow& pairs) {
   char pair[2] = {static_cast<char>(lead)};
   bool complete = false;
   longer = false;
   for (int next = 0; next < 256; ++next) {
     pair[1] = static_cast<char>(next);
-    int codePoint;
+    int codePoint = 0;
     const Decoded d = decoder.decode(pair, 2, codePoint);
     if (d == Decoded::SHIFT) return kStateful;
     if (d == Decoded::INCOMPLETE) longer = true;
     if (d != Decoded::CHARACTER && d != Decoded::SEVERAL) continue;
     if (next == '<') return kLessThanInside;
     complete = true;
+    // expat takes no character beyond U+FFFF from a caller-defined encoding.
+    if (d == Decoded::CHARACTER && codePoint <= 0xFFFF) {
+      pairs[next] = static_cast<std::uint16_t>(codePoint);
+    }
   }
   if (complete && longer) return kLengthUntold;
   length = complete ? 2 : 0;
@@ -193,10 +218,9 @@ int singleByteEntry(int byte, int codePoint) {
   return codePoint;
 }
 
-Refusal describe(const char* name, Description& d) {
+Refusal describe(Decoder& decoder, const char* name, Description& d) {
   Converter encoder(name, kUnicode);
   if (encoder.opened() && shiftsOnOutput(encoder)) return kStateful;
-  Decoder decoder(name);
   Decoded single[256];
   for (int byte = 0; byte < 256; ++byte) {
     const char b = static_cast<char>(byte);
@@ -214,8 +238,13 @@ Refusal describe(const char* name, Description& d) {
   for (int byte = 0; byte < 256; ++byte) {
     if (single[byte] != Decoded::INCOMPLETE) continue;
     const unsigned char lead = static_cast<unsigned char>(byte);
-    if (Refusal why = leadLength(decoder, lead, d.length[byte], deep[byte])) return why;
+    PairRow pairs{};
+    if (Refusal why = leadLength(decoder, lead, d.length[byte], deep[byte], pairs)) return why;
     anyDeep = anyDeep || deep[byte];
+    if (d.length[byte] == 2) {
+      d.rows.push_back(pairs);
+      d.row[byte] = static_cast<unsigned char>(d.rows.size());
+    }
   }
   if (anyDeep) {
     if (Refusal why = learnLengths(encoder, deep, d)) return why;
@@ -247,8 +276,10 @@ std::shared_ptr<const Description> describedOnce(const char* name) {
     const auto found = descriptions.find(key);
     if (found != descriptions.end()) return found->second;
   }
+  Decoder decoder(name);
+  if (!decoder.opened()) return nullptr;  // a name iconv does not know
   auto d = std::make_shared<Description>();
-  d->refusal = describe(name, *d);
+  d->refusal = describe(decoder, name, *d);
   const std::lock_guard<std::mutex> hold(descriptionsLock);
   if (descriptions.size() < kCachedDescriptions) descriptions.emplace(key, d);
   return d;
@@ -260,9 +291,8 @@ namespace ztxml {
 
 int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal) {
   try {
-    std::unique_ptr<Multibyte> m(new Multibyte(name));
-    if (!m->decoder.opened()) return 0;
     const std::shared_ptr<const Description> d = describedOnce(name);
+    if (!d) return 0;
     if (d->refusal != nullptr) {
       refusal = name + std::string(d->refusal);
       return 0;
@@ -272,7 +302,8 @@ int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal) {
     info->convert = nullptr;
     info->release = nullptr;
     if (d->multibyte) {
-      std::memcpy(m->length, d->length, sizeof m->length);
+      std::unique_ptr<Multibyte> m(new Multibyte(name, d));
+      if (!m->decoder.opened()) return 0;
       info->data = m.release();
       info->convert = convertCharacter;
       info->release = releaseMultibyte;

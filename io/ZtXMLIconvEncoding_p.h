@@ -3,8 +3,10 @@
 // of its 256 bytes, a multi-byte one (Shift_JIS, EUC-JP, GBK, Big5 ...) as the
 // length of each character told by its first byte, with a conversion callback
 // that decodes one character at a time through iconv.
-// Each call opens its own iconv descriptor, owned by the XML_Encoding it fills
-// and closed by its release callback, so parsers share nothing that changes.
+// An encoding is described once per process, under a lock, and the description
+// is shared read-only. A parser reading a multi-byte encoding opens its own
+// iconv descriptor (for characters longer than two bytes), owned by the
+// XML_Encoding it fills and closed by its release callback.
 #ifndef ZTXML_IO_ZTXMLICONVENCODING_P_H
 #define ZTXML_IO_ZTXMLICONVENCODING_P_H
 
