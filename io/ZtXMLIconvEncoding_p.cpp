@@ -17,6 +17,15 @@
 
 namespace {
 
+// iconv_open and iconv_close load and unload the converter's module. The C
+// library's loader holds its own lock for that, one that ThreadSanitizer does
+// not see, so parsers opening and closing descriptors on several threads take
+// this one too.
+std::mutex& loaderLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 // One iconv descriptor. Each run starts from the initial shift state and
 // flushes what the converter holds back, so runs are independent of each other.
 class Converter {
@@ -27,9 +36,14 @@ class Converter {
     std::size_t flushed = 0;   // bytes written when the converter returned to its initial state
   };
 
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  Converter(const char* to, const char* from) {
+    const std::lock_guard<std::mutex> hold(loaderLock());
+    cd_ = iconv_open(to, from);
+  }
   ~Converter() {
-    if (opened()) iconv_close(cd_);
+    if (!opened()) return;
+    const std::lock_guard<std::mutex> hold(loaderLock());
+    iconv_close(cd_);
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
@@ -53,7 +67,7 @@ class Converter {
   }
 
  private:
-  iconv_t cd_;
+  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
 };
 
 // What the decoder makes of a byte sequence taken as a whole.
