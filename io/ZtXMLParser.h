@@ -16,7 +16,7 @@
 // client in UTF-8. Stateful encodings (ISO-2022-*, UTF-7) and GB18030 are
 // refused, the message naming the encoding and why.
 // A parser is used by one thread at a time; parsers on different threads share
-// nothing that changes.
+// nothing that changes but a locked cache of encodings described for iconv.
 #ifndef ZTXML_IO_ZTXMLPARSER_H
 #define ZTXML_IO_ZTXMLPARSER_H
 
@@ -64,8 +64,9 @@ class ZTXML_EXPORT ZtXMLParser {
   // parser then takes no more input.
   int parse(const RWEString& text, int isFinal);
 
-  // Message of the last error: expat's description, " at line " and the line
-  // number; "Internal - Failed to create parser" when there is no expat parser.
+  // Message of the last error: expat's description (for an encoding refused,
+  // followed by why in parentheses), " at line " and the line number; "Internal - Failed to create
+  // parser" when there is no expat parser.
   RWEString errorMessage() const;
 
  private:
