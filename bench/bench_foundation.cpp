@@ -1,4 +1,4 @@
-// Foundation hot paths: splitting rows, buffer appends, vector growth, regex scans.
+// Foundation hot paths: splitting rows, string and buffer appends, vector growth, regex scans.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 #include "../foundation/DataBuffer.h"
 #include "../foundation/MultiplyingIncrementer.h"
 #include "../foundation/RWCRegexp.h"
+#include "../foundation/RWCString.h"
 #include "../foundation/RWCollectable.h"
 #include "../foundation/RWEOrdered.h"
 #include "../foundation/RWEStringCollection.h"
@@ -25,6 +26,20 @@ void BM_SplitRow(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_SplitRow);
+
+// Many short appends to one string, against std::string: RWCString asks
+// malloc_usable_size for its capacity where std::string keeps a field.
+template <class String>
+void BM_AppendPieces(benchmark::State& state) {
+  for (auto _ : state) {
+    String s;
+    for (int i = 0; i < 10000; ++i) s.append("element", 7);
+    benchmark::DoNotOptimize(s.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 70000));
+}
+BENCHMARK_TEMPLATE(BM_AppendPieces, RWCString);
+BENCHMARK_TEMPLATE(BM_AppendPieces, std::string);
 
 // Writer-like pattern: many short appends (tags, names, runs of spaces).
 void BM_DataBufferAppends(benchmark::State& state) {
@@ -65,6 +80,22 @@ void BM_RegexScan50K(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * subject.length()));
 }
 BENCHMARK(BM_RegexScan50K);
+
+// Compiling the largest patterns the screen lets through, one per limit.
+void BM_RegexCompileAtLimit(benchmark::State& state, const std::string& pattern) {
+  for (auto _ : state) {
+    const RWCRegexp re(pattern.c_str());
+    if (re.status() != 0) state.SkipWithError("refused");
+  }
+}
+std::string times(const std::string& unit, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += unit;
+  return out;
+}
+BENCHMARK_CAPTURE(BM_RegexCompileAtLimit, size, std::string("a{2000}"));
+BENCHMARK_CAPTURE(BM_RegexCompileAtLimit, anchors, times("(^|$)", 8));
+BENCHMARK_CAPTURE(BM_RegexCompileAtLimit, depth, times("(", 100) + "a" + times(")", 100));
 
 }  // namespace
 

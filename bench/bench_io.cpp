@@ -13,12 +13,14 @@
 // included. A summary table closes the run.
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <iconv.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "../dom/ZtXMLElement.h"
+#include "../foundation/DataBuffer.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../io/ZtXMLParser.h"
 #include "../io/ZtXMLParserClient.h"
@@ -222,6 +225,74 @@ void writer(benchmark::State& state, const std::string* text, ZtXMLio::_XMLOutpu
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }
+
+// Japanese text (names, attribute values, text) of about 8 MB declared and
+// written in Shift_JIS, read through iconv's description of the encoding,
+// and the same document in UTF-8.
+std::string japaneseDocument(const char* encoding) {
+  std::string doc = std::string("<?xml version='1.0' encoding='") + encoding + "'?>\n<r>\n";
+  while (doc.size() < (8u << 20)) {
+    doc +=
+        "<\xE8\xA1\x8C \xE5\x90\x8D='\xE6\x9D\xB1\xE4\xBA\xAC'>\xE6\x97\xA5\xE6\x9C\xAC"
+        "\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88 "
+        "text \xEF\xBD\xB6\xEF\xBE\x85</\xE8\xA1\x8C>\n";
+  }
+  doc += "</r>\n";
+  if (std::strcmp(encoding, "UTF-8") == 0) return doc;
+  const iconv_t cd = iconv_open(encoding, "UTF-8");
+  std::string out(doc.size(), '\0');
+  char* in = &doc[0];
+  char* to = &out[0];
+  std::size_t inLeft = doc.size(), outLeft = out.size();
+  iconv(cd, &in, &inLeft, &to, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+void BM_ParseJapanese(benchmark::State& state, const char* encoding) {
+  static const std::map<std::string, std::string> documents = {
+      {"UTF-8", japaneseDocument("UTF-8")}, {"Shift_JIS", japaneseDocument("Shift_JIS")}};
+  parserAlone(state, &documents.at(encoding));
+}
+BENCHMARK_CAPTURE(BM_ParseJapanese, utf8, "UTF-8")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParseJapanese, shift_jis, "Shift_JIS")->Unit(benchmark::kMillisecond);
+
+// The escaping alone, on text that stays in the cache: 64 KB of words with a
+// reference every few hundred bytes, escaped as element text, and the same
+// cut into 4,000 attribute values of 16 bytes.
+const std::string& escapeSample() {
+  static const std::string sample = [] {
+    Numbers n;
+    std::string out;
+    while (out.size() < (64u << 10)) out += words(n, 40) + " R&D <" + words(n, 1) + "> ";
+    out.resize(64u << 10);
+    return out;
+  }();
+  return sample;
+}
+
+void BM_EscapeText(benchmark::State& state) {
+  const RWEString text(escapeSample());
+  for (auto _ : state) benchmark::DoNotOptimize(ZtXMLio::makeXMLString(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.length()));
+}
+BENCHMARK(BM_EscapeText);
+
+void BM_EscapeAttributeValues(benchmark::State& state) {
+  std::vector<RWEString> values;
+  for (std::size_t at = 0; at < escapeSample().size(); at += 16) {
+    values.emplace_back(escapeSample().substr(at, 16));
+  }
+  DataBuffer out(escapeSample().size() * 2);
+  for (auto _ : state) {
+    out.clear();
+    for (const RWEString& v : values) ZtXMLio::appendXMLAttributeString(out, v);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * escapeSample().size()));
+}
+BENCHMARK(BM_EscapeAttributeValues);
 
 // -- libxml2 -----------------------------------------------------------------
 

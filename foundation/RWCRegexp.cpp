@@ -16,7 +16,21 @@ namespace {
 // parses groups recursively, works exponentially hard on loops that can match
 // empty and on anchors it can reach without consuming a byte, and matches
 // back-references by exhaustive search. Patterns come from configuration
-// text, so they are screened before regcomp sees them.
+// text, so they are screened before regcomp sees them. The limits are a
+// safety screen, not a speed path: far above what patterns that match
+// parameter and entry names need (the library's own, ":[^.]+$", has size 4
+// and one anchor), and set where glibc's cost is still small (regcomp, then
+// regexec on a 1 KB subject):
+// - size, the atoms once repetitions are written out: a{2000} compiles in
+//   0.17 ms and 170 KB and scans 1 KB in 5 ms; ten nested "(...)+" (about
+//   2^11) take 17 ms and 2.6 MB, thirteen 68 ms, 31 MB and 0.4 s to match.
+// - anchors on one path: eight "(^|$)" compile in 0.4 ms and 0.6 MB; each
+//   more costs ~1.45x (sixteen: 30 ms and 11 MB).
+// - group depth: regcomp recurses per level and its memory grows with the
+//   square of the depth: 100 levels 0.03 ms and 40 KB, 1000 5.6 ms and
+//   2.2 MB, 10000 171 ms and 196 MB; about 30000 overflow an 8 MB stack.
+// Compiling at each limit: BM_RegexCompileAtLimit (the rest measured with
+// regcomp and regexec alone).
 const std::uint64_t kMaxSize = 2000;
 const std::uint64_t kMaxPathAnchors = 8;
 const std::size_t kMaxGroupDepth = 100;

@@ -115,7 +115,10 @@ class ZTXML_EXPORT RWCString {
   // kLocal - length (so a full local string ends in its NUL). Longer strings
   // live in a malloc block: a pointer, then the length whose top byte, the
   // object's last, carries kLongTag. Sixteen bytes in all, half of a
-  // std::string, which is what most of a tree's size is made of.
+  // std::string, which is what most of a tree's size is made of: a DATASET
+  // tree holds 3.05 instead of 3.96 bytes per input byte, shallow elements
+  // with ten attributes 4.11 instead of 5.98 (bench_io), reading and writing
+  // as fast as before within the noise.
   static constexpr std::size_t kLocal = 15;
   static constexpr unsigned char kLongTag = 0x80;
   static constexpr int kTagShift = 56;

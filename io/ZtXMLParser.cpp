@@ -12,6 +12,7 @@
 #include "../foundation/ZtEnvironment.h"
 #include "../foundation/ZtTraceStatic.h"
 #include "XMLEncoding.h"
+#include "ZtXMLIconvEncoding_p.h"
 #include "ZtXMLParserClient.h"
 #include "ZtXMLPieces_p.h"
 
@@ -111,14 +112,18 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
   XML_Parser handle = handle_.get();
   if (handle != nullptr) {
     // The family's handler, except that ZT-WINDOWS-0 is read through the
-    // ZT-WINDOWS map (expat refuses its own) and folded afterwards.
+    // ZT-WINDOWS map (expat refuses its own) and folded afterwards; then
+    // whatever iconv converts.
     XML_SetUnknownEncodingHandler(
         handle,
         [](void* self, const XML_Char* name, XML_Encoding* info) -> int {
-          if (std::strcmp(name, kWindows0) != 0)
-            return XMLEncoding_ZantrelixDefined(self, name, info);
-          static_cast<ZtXMLParser*>(self)->folding_ = true;
-          return XMLEncoding_ZtWindows(info);
+          ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+          if (std::strcmp(name, kWindows0) == 0) {
+            parser->folding_ = true;
+            return XMLEncoding_ZtWindows(info);
+          }
+          return XMLEncoding_ZantrelixDefined(self, name, info) ||
+                 ztxml::iconvEncoding(name, info, parser->encodingRefusal_);
         },
         this);
   }
@@ -246,6 +251,7 @@ RWEString ZtXMLParser::errorMessage() const {
     const XML_LChar* text =
         refusal_ != nullptr ? refusal_ : XML_ErrorString(XML_GetErrorCode(handle_.get()));
     if (text != nullptr) message = text;
+    if (!encodingRefusal_.empty()) message += " (" + encodingRefusal_ + ")";
     message += " at line ";
     message.appendFormat(RWEString::formatInt,
                          static_cast<int>(XML_GetCurrentLineNumber(handle_.get())));

@@ -10,8 +10,13 @@
 // client in ISO-8859-1. The family's own encodings are also understood when a
 // document declares them; ZT-WINDOWS-0 is read as ZT-WINDOWS with its fourteen
 // stand-in characters folded to their ASCII characters in every string.
+// A document may also declare any other encoding that iconv converts, single-
+// byte (windows-1251, KOI8-R ...) or with characters whose first byte tells
+// their length (Shift_JIS, EUC-JP, EUC-KR, GBK, Big5); its strings reach the
+// client in UTF-8. Stateful encodings (ISO-2022-*, UTF-7) and GB18030 are
+// refused, the message naming the encoding and why.
 // A parser is used by one thread at a time; parsers on different threads share
-// nothing that changes.
+// nothing that changes but a locked cache of encodings described for iconv.
 #ifndef ZTXML_IO_ZTXMLPARSER_H
 #define ZTXML_IO_ZTXMLPARSER_H
 
@@ -80,8 +85,9 @@ class ZTXML_EXPORT ZtXMLParser {
     return parse(ztxml::nameView(text), isFinal);
   }
 
-  // Message of the last error: expat's description, " at line " and the line
-  // number; "Internal - Failed to create parser" when there is no expat parser.
+  // Message of the last error: expat's description (for an encoding refused,
+  // followed by why in parentheses), " at line " and the line number;
+  // "Internal - Failed to create parser" when there is no expat parser.
   // While an encoding is forced, strings reach the client in ISO-8859-1, and a
   // document with an element or attribute name that it cannot hold fails with
   // "name not representable in ISO-8859-1" in place of expat's description.
@@ -100,7 +106,10 @@ class ZTXML_EXPORT ZtXMLParser {
 
   // Last name seen at a given expat name pointer; saves the hash lookup for
   // the names that expat keeps handing over from the same buffers. Used only
-  // while strings are handed on as expat gives them.
+  // while strings are handed on as expat gives them. Without it parsing took
+  // 0.89-1.16x the time on bench_io's rows, 0.98-1.35x on attributes and
+  // 0.97-1.54x on small (medians of 7 to 21 interleaved processes, each spread
+  // over +-50% on a loaded machine): no clear win.
   struct NameCacheSlot {
     const char* raw = nullptr;
     const RWEString* name = nullptr;
@@ -170,6 +179,7 @@ class ZTXML_EXPORT ZtXMLParser {
   ZtNamedValuePairs attributes_;
   unsigned char head_[2];  // the document's first bytes, for units_
   std::size_t headSize_;
+  std::string encodingRefusal_;  // why the declared encoding cannot be read
   MarkupUnits units_;
   std::string run_;   // a run of text that the next report may continue
   long long runEnd_;  // where in the input that run ends

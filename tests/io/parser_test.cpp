@@ -488,6 +488,16 @@ TEST(ZtXMLParser, EnvironmentChoosesEncodingAndTraces) {
        "<?xml version='1.0' encoding='UTF-8'?><a t='\xE9'>\xC3\xA9</a>",
        "<a t=\xE9>[\xC3\xA9]</a>",
        "^ZtXMLParser::ZtXMLParser\\(\\): Using encoding ISO-8859-1\n$"},
+      // A forced encoding wins over one that only iconv knows...
+      {{{"ZT_XML_ENCODING", "ISO-8859-1"}},
+       "<?xml version='1.0' encoding='windows-1251'?><a>\xE9</a>",
+       "<a>[\xE9]</a>",
+       "^$"},
+      // ...which cannot be forced itself: the declaration applies, read through iconv.
+      {{{"ZT_XML_ENCODING", "windows-1251"}, {"ZT_TRACE_ENCODING", "1"}},
+       "<?xml version='1.0' encoding='windows-1251'?><a>\xE9</a>",
+       "<a>[\xD0\xB9]</a>",
+       "^$"},
       // Names are matched exactly; anything else is ignored without a word.
       {{{"ZT_XML_ENCODING", "utf-8"}, {"ZT_TRACE_ENCODING", "1"}},
        "<a>\xC3\xA9</a>",

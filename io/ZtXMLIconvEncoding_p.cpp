@@ -1,0 +1,331 @@
+#include "ZtXMLIconvEncoding_p.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// iconv_open and iconv_close load and unload the converter's module. The C
+// library's loader holds its own lock for that, one that ThreadSanitizer does
+// not see, so parsers opening and closing descriptors on several threads take
+// this one too.
+std::mutex& loaderLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// One iconv descriptor. Each run starts from the initial shift state and
+// flushes what the converter holds back, so runs are independent of each other.
+class Converter {
+ public:
+  struct Result {
+    int error = 0;             // 0, or errno: EINVAL (input ends inside a sequence), EILSEQ, E2BIG
+    std::size_t produced = 0;  // bytes written for the input itself
+    std::size_t flushed = 0;   // bytes written when the converter returned to its initial state
+  };
+
+  Converter(const char* to, const char* from) {
+    const std::lock_guard<std::mutex> hold(loaderLock());
+    cd_ = iconv_open(to, from);
+  }
+  ~Converter() {
+    if (!opened()) return;
+    const std::lock_guard<std::mutex> hold(loaderLock());
+    iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool opened() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  Result run(const char* bytes, std::size_t length, unsigned char* out, std::size_t capacity) {
+    Result r;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes);  // iconv's prototype; it only reads the input
+    char* to = reinterpret_cast<char*>(out);
+    std::size_t inLeft = length, outLeft = capacity;
+    if (iconv(cd_, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1)) r.error = errno;
+    r.produced = capacity - outLeft;
+    if (r.error == 0 &&
+        iconv(cd_, nullptr, nullptr, &to, &outLeft) == static_cast<std::size_t>(-1)) {
+      r.error = errno;
+    }
+    r.flushed = capacity - outLeft - r.produced;
+    return r;
+  }
+
+ private:
+  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+};
+
+// What the decoder makes of a byte sequence taken as a whole.
+enum class Decoded {
+  CHARACTER,   // exactly one character
+  SEVERAL,     // more than one character
+  INCOMPLETE,  // the start of a longer sequence
+  INVALID,     // no sequence of the encoding
+  SHIFT        // consumed without a character: a change of shift state
+};
+
+const char kUnicode[] = "UTF-32LE";
+
+class Decoder {
+ public:
+  explicit Decoder(const char* name) : converter_(kUnicode, name) {}
+  bool opened() const { return converter_.opened(); }
+
+  // Decoders such as windows-1255's hold a letter back until they see whether
+  // a combining mark follows: the flush gives it up.
+  Decoded decode(const char* bytes, std::size_t length, int& codePoint) {
+    unsigned char out[16];
+    const Converter::Result r = converter_.run(bytes, length, out, sizeof out);
+    if (r.error == EINVAL) return Decoded::INCOMPLETE;
+    if (r.error == E2BIG) return Decoded::SEVERAL;
+    if (r.error != 0) return Decoded::INVALID;
+    const std::size_t total = r.produced + r.flushed;
+    if (total == 0) return Decoded::SHIFT;
+    if (total != 4) return Decoded::SEVERAL;
+    codePoint = out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24;
+    return Decoded::CHARACTER;
+  }
+
+ private:
+  Converter converter_;
+};
+
+// The ASCII characters that can be markup or part of a name. expat takes a map
+// only where each such byte stands for itself and no other byte stands for one.
+bool isMarkupAscii(int c) {
+  if (c == '\t' || c == '\n' || c == '\r') return true;
+  return c >= 0x20 && c < 0x7F && std::strchr("$@\\^`{}~", c) == nullptr;
+}
+
+// Why an encoding cannot be read, or null.
+using Refusal = const char*;
+const Refusal kStateful = " is a stateful encoding, shifting between character sets";
+const Refusal kNotAscii = " does not write markup in ASCII";
+const Refusal kLengthUntold = ": the first byte of a character does not tell its length";
+// The parser cuts its input after '<' bytes, which must therefore start markup.
+const Refusal kLessThanInside = ": a '<' byte can be part of a character";
+
+// An encoder that leaves a shift sequence behind a character it wrote.
+bool shiftsOnOutput(Converter& encoder) {
+  // Latin, Cyrillic, kana, Han and Hangul: one of them is outside what any
+  // stateful encoding writes in its initial state.
+  const char32_t samples[] = {0x00E9, 0x0416, 0x3042, 0x4E2D, 0xAC00};
+  for (const char32_t sample : samples) {
+    const unsigned char in[4] = {static_cast<unsigned char>(sample),
+                                 static_cast<unsigned char>(sample >> 8), 0, 0};
+    unsigned char out[32];
+    const Converter::Result r =
+        encoder.run(reinterpret_cast<const char*>(in), sizeof in, out, sizeof out);
+    if (r.error == 0 && r.produced != 0 && r.flushed != 0) return true;
+  }
+  return false;
+}
+
+using PairRow = std::array<std::uint16_t, 256>;
+
+struct Description {
+  int map[256];
+  unsigned char length[256];  // of the character each byte starts
+  // The two-byte characters by second byte, one row per lead byte of them
+  // (rows[row[lead] - 1]); 0 where the pair is no character expat can take.
+  unsigned char row[256] = {};
+  std::vector<PairRow> rows;
+  bool multibyte = false;
+  Refusal refusal = nullptr;
+};
+
+// What expat's conversion callback needs: the description, and a descriptor
+// for the characters longer than two bytes.
+struct Multibyte {
+  Multibyte(const char* name, std::shared_ptr<const Description> d)
+      : decoder(name), description(std::move(d)) {}
+  Decoder decoder;
+  std::shared_ptr<const Description> description;
+};
+
+// Two-byte characters come from the table: 8 MB of Shift_JIS parse in 50 ms
+// against 270 ms through iconv for every character, the same text in UTF-8 in
+// 34 ms (BM_ParseJapanese, median CPU time of 9 interleaved processes).
+extern "C" int convertCharacter(void* data, const char* bytes) {
+  Multibyte& m = *static_cast<Multibyte*>(data);
+  const Description& d = *m.description;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (d.row[lead] != 0) {
+    const int codePoint = d.rows[d.row[lead] - 1][static_cast<unsigned char>(bytes[1])];
+    return codePoint != 0 ? codePoint : -1;
+  }
+  int codePoint = -1;
+  return m.decoder.decode(bytes, d.length[lead], codePoint) == Decoded::CHARACTER ? codePoint : -1;
+}
+
+extern "C" void releaseMultibyte(void* data) { delete static_cast<Multibyte*>(data); }
+
+// The lengths of the characters that the given leads start, learned from the
+// encoder: the decoders ask for the whole length before they look at the
+// bytes, so extending a lead byte by byte cannot find it.
+Refusal learnLengths(Converter& encoder, const bool* deep, Description& d) {
+  for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                                 0, 0};
+    unsigned char out[16];
+    const Converter::Result r =
+        encoder.run(reinterpret_cast<const char*>(in), sizeof in, out, sizeof out);
+    const std::size_t n = r.produced + r.flushed;
+    if (r.error != 0 || n < 2 || !deep[out[0]]) continue;
+    if (std::memchr(out + 1, '<', n - 1) != nullptr) return kLessThanInside;
+    unsigned char& length = d.length[out[0]];
+    if (length != 0 && length != n) return kLengthUntold;
+    length = static_cast<unsigned char>(n);
+  }
+  return nullptr;
+}
+
+// Whether the characters that lead starts have two bytes (length 2, their
+// code points in pairs), more (longer), or none starts with it (length 0),
+// from the decoder.
+Refusal leadLength(Decoder& decoder, unsigned char lead, unsigned char& length, bool& longer,
+                   PairRow& pairs) {
+  char pair[2] = {static_cast<char>(lead)};
+  bool complete = false;
+  longer = false;
+  for (int next = 0; next < 256; ++next) {
+    pair[1] = static_cast<char>(next);
+    int codePoint = 0;
+    const Decoded d = decoder.decode(pair, 2, codePoint);
+    if (d == Decoded::SHIFT) return kStateful;
+    if (d == Decoded::INCOMPLETE) longer = true;
+    if (d != Decoded::CHARACTER && d != Decoded::SEVERAL) continue;
+    if (next == '<') return kLessThanInside;
+    complete = true;
+    // expat takes no character beyond U+FFFF from a caller-defined encoding.
+    if (d == Decoded::CHARACTER && codePoint <= 0xFFFF) {
+      pairs[next] = static_cast<std::uint16_t>(codePoint);
+    }
+  }
+  if (complete && longer) return kLengthUntold;
+  length = complete ? 2 : 0;
+  return nullptr;
+}
+
+// The map entry for a byte that stands for codePoint by itself: -1 where expat
+// could not take the character from a single byte, so that the byte fails in
+// a document instead of the whole map failing.
+int singleByteEntry(int byte, int codePoint) {
+  if (codePoint > 0xFFFF) return -1;
+  if (codePoint < 0x80 && codePoint != byte && isMarkupAscii(codePoint)) return -1;
+  return codePoint;
+}
+
+Refusal describe(Decoder& decoder, const char* name, Description& d) {
+  Converter encoder(name, kUnicode);
+  if (encoder.opened() && shiftsOnOutput(encoder)) return kStateful;
+  Decoded single[256];
+  for (int byte = 0; byte < 256; ++byte) {
+    const char b = static_cast<char>(byte);
+    int codePoint = -1;
+    single[byte] = decoder.decode(&b, 1, codePoint);
+    if (single[byte] == Decoded::SHIFT) return kStateful;
+    d.map[byte] = single[byte] == Decoded::CHARACTER ? singleByteEntry(byte, codePoint) : -1;
+    d.length[byte] = 1;
+  }
+  for (int byte = 0; byte < 0x80; ++byte) {
+    if (isMarkupAscii(byte) && d.map[byte] != byte) return kNotAscii;
+  }
+  bool deep[256] = {};  // leads of characters longer than two bytes
+  bool anyDeep = false;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (single[byte] != Decoded::INCOMPLETE) continue;
+    const unsigned char lead = static_cast<unsigned char>(byte);
+    PairRow pairs{};
+    if (Refusal why = leadLength(decoder, lead, d.length[byte], deep[byte], pairs)) return why;
+    anyDeep = anyDeep || deep[byte];
+    if (d.length[byte] == 2) {
+      d.rows.push_back(pairs);
+      d.row[byte] = static_cast<unsigned char>(d.rows.size());
+    }
+  }
+  if (anyDeep) {
+    if (Refusal why = learnLengths(encoder, deep, d)) return why;
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    if (single[byte] != Decoded::INCOMPLETE) continue;
+    if (d.length[byte] >= 2 && d.length[byte] <= 4) {
+      d.map[byte] = -d.length[byte];
+      d.multibyte = true;
+    }
+  }
+  return nullptr;
+}
+
+// Describing an encoding takes 2-3 ms when its characters have two bytes
+// (GBK: 2.8 ms) and ~8 ms when they run to four (EUC-TW), against 18 us to
+// parse a 2 KB GBK document once described, so each is described once.
+// Names are upper-cased, as iconv takes them, and the cache stops growing at
+// kCachedDescriptions so that documents cannot make it grow without end.
+const std::size_t kCachedDescriptions = 64;
+std::mutex descriptionsLock;
+std::map<std::string, std::shared_ptr<const Description>> descriptions;
+
+std::shared_ptr<const Description> describedOnce(const char* name) {
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  {
+    const std::lock_guard<std::mutex> hold(descriptionsLock);
+    const auto found = descriptions.find(key);
+    if (found != descriptions.end()) return found->second;
+  }
+  Decoder decoder(name);
+  if (!decoder.opened()) return nullptr;  // a name iconv does not know
+  auto d = std::make_shared<Description>();
+  d->refusal = describe(decoder, name, *d);
+  const std::lock_guard<std::mutex> hold(descriptionsLock);
+  if (descriptions.size() < kCachedDescriptions) descriptions.emplace(key, d);
+  return d;
+}
+
+}  // namespace
+
+namespace ztxml {
+
+int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal) {
+  try {
+    const std::shared_ptr<const Description> d = describedOnce(name);
+    if (!d) return 0;
+    if (d->refusal != nullptr) {
+      refusal = name + std::string(d->refusal);
+      return 0;
+    }
+    std::memcpy(info->map, d->map, sizeof d->map);
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    if (d->multibyte) {
+      std::unique_ptr<Multibyte> m(new Multibyte(name, d));
+      if (!m->decoder.opened()) return 0;
+      info->data = m.release();
+      info->convert = convertCharacter;
+      info->release = releaseMultibyte;
+    }
+    return 1;
+  } catch (...) {  // std::bad_alloc, or std::system_error from the lock
+    return 0;
+  }
+}
+
+}  // namespace ztxml
