@@ -17,32 +17,12 @@
 #include "tests/io/expat_text.h"
 #include "tests/io/io_test_support.h"
 #include "tests/support/capture.h"
+#include "tests/support/piece_buf.h"
 #include "tests/support/tree_picture.h"
 
 namespace {
 
 using Tree = std::unique_ptr<ZtXMLElement>;
-
-// Hands out its text in pieces of a fixed size, one piece per refill.
-class PieceBuf : public std::streambuf {
- public:
-  PieceBuf(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
-
- protected:
-  int_type underflow() override {
-    if (pos_ >= text_.size()) return traits_type::eof();
-    char* p = &text_[pos_];
-    const std::size_t n = std::min(piece_, text_.size() - pos_);
-    setg(p, p, p + n);
-    pos_ += n;
-    return traits_type::to_int_type(*p);
-  }
-
- private:
-  std::string text_;
-  std::size_t piece_;
-  std::size_t pos_ = 0;
-};
 
 struct Reader {
   std::string way;

@@ -17,6 +17,7 @@
 #include "result/XMLQueryResult.h"
 #include "tests/data/emp_dataset.h"
 #include "tests/dataset/emp_fill.h"
+#include "tests/support/piece_buf.h"
 
 namespace {
 
@@ -53,27 +54,6 @@ std::string treeTable(const std::string& xml, const char* className) {
 std::string shown(const std::unique_ptr<XMLQueryResult>& table, const RWEString& error) {
   return table ? picture(*table) : "error: " + text(error);
 }
-
-// Hands out at most `step` bytes per read, so the parser sees small pieces.
-class TrickleBuffer : public std::streambuf {
- public:
-  TrickleBuffer(const std::string& text, std::size_t step) : text_(text), step_(step) {}
-
- protected:
-  int_type underflow() override {
-    if (at_ >= text_.size()) return traits_type::eof();
-    const std::size_t n = std::min(step_, text_.size() - at_);
-    char* begin = &text_[at_];
-    setg(begin, begin, begin + n);
-    at_ += n;
-    return traits_type::to_int_type(*begin);
-  }
-
- private:
-  std::string text_;
-  std::size_t step_;
-  std::size_t at_ = 0;
-};
 
 struct Case {
   const char* name;
@@ -140,7 +120,7 @@ TEST(StreamedTable, GivesWhatTheTreePathGives) {
               want);
     for (const std::size_t step : {1, 2, 3, 5, 7, 64, 100000}) {
       SCOPED_TRACE(step);
-      TrickleBuffer buffer(c.xml, step);
+      PieceBuf buffer(c.xml, step);
       std::istream in(&buffer);
       EXPECT_EQ(
           shown(XMLQueryResult::fromStream(in, c.className, ';', RWEStringCollection::NONE, &error),
@@ -172,7 +152,7 @@ TEST(StreamedTable, CreatorOutputReadsLikeTheTree) {
   for (const char* className : {"Emp", "Odd"}) {
     SCOPED_TRACE(className);
     RWEString error;
-    TrickleBuffer buffer(xml, 3);
+    PieceBuf buffer(xml, 3);
     std::istream in(&buffer);
     EXPECT_EQ(
         shown(DSQueryResult::fromStream(in, className, ';', RWEStringCollection::NONE, &error),

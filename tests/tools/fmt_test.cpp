@@ -95,28 +95,7 @@ TEST(ToolFmt, KeepsWhatAReaderSeesAndReindentsElementOnlyContent) {
   }
 }
 
-TEST(ToolFmt, TreeOptionWritesTheLibrarysTree) {
-  const std::string file = writeTempFile("order.xml", kOrder);
-  struct Case {
-    std::vector<std::string> args;
-    const char* out;
-  };
-  const Case cases[] = {
-      {{"fmt", "--tree", file}, kOrderIndented},
-      {{"fmt", "--compact", "--tree", file}, kOrderCompact},
-      {{"fmt", file, "--tree", "--compact"}, kOrderCompact},
-      {{"fmt", "--tree"}, kOrderIndented},  // standard input
-      {{"fmt", "--tree", "-"}, kOrderIndented},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.size());
-    const ToolResult r = runTool(c.args, kOrder);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-  }
-}
-
+// --tree writes the library's tree with its reading rules instead.
 TEST(ToolFmt, ReadsFilesAndStandardInput) {
   const std::string file = writeTempFile("order.xml", kOrder);
   const std::string indented = std::string(kOrder) + "\n";  // mixed content: as read
@@ -131,6 +110,11 @@ TEST(ToolFmt, ReadsFilesAndStandardInput) {
       {{"fmt"}, indented},
       {{"fmt", "-"}, indented},
       {{"fmt", "--compact", "-"}, kOrder},
+      {{"fmt", "--tree", file}, kOrderIndented},
+      {{"fmt", "--compact", "--tree", file}, kOrderCompact},
+      {{"fmt", file, "--tree", "--compact"}, kOrderCompact},
+      {{"fmt", "--tree"}, kOrderIndented},
+      {{"fmt", "--tree", "-"}, kOrderIndented},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size());
