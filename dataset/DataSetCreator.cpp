@@ -10,6 +10,7 @@
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/DataBuffer.h"
 #include "../foundation/IntParameterNotify.h"
+#include "../foundation/ZtException.h"
 #include "../foundation/ZtTraceStatic.h"
 #include "../io/ZtXMLio.h"
 
@@ -43,18 +44,32 @@ void traceAddress(const char* function, const char* format, const void* address)
   ZtTraceStatic::output(function, message);
 }
 
+// separator, unless reading a document changes or refuses it: XML carries no
+// control byte but tab and line feed, and reading turns a carriage return
+// into a line feed, so the rows it separates would read back merged.
+char readableSeparator(char separator, const char* operation) {
+  const unsigned char byte = static_cast<unsigned char>(separator);
+  if (byte >= 0x20 || byte == '\t' || byte == '\n') return separator;
+  char complaint[96];
+  std::snprintf(complaint, sizeof complaint,
+                "DataSetCreator::%s - separator 0x%02X does not read back", operation, byte);
+  throw ZtException(RWCString(complaint));
+}
+
 }  // namespace
 
 DataSetCreator::DataSetCreator(char separator, DataContent::Content content, bool specialMembers)
     : defaultClassName_("Table"),
-      separator_(separator),
+      separator_(readableSeparator(separator, "DataSetCreator")),
       content_(content),
       completion_(mutex()),
       specialMembers_(specialMembers) {}
 
 DataSetCreator::~DataSetCreator() { clearAndDestroy(); }
 
-void DataSetCreator::setSeparator(char separator) { separator_ = separator; }
+void DataSetCreator::setSeparator(char separator) {
+  separator_ = readableSeparator(separator, "setSeparator");
+}
 
 void DataSetCreator::setContent(DataContent::Content content) { content_ = content; }
 
