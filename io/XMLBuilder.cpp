@@ -4,6 +4,7 @@
 #include "../foundation/ZtException.h"
 
 XMLBuilder& XMLBuilder::startElement(const RWEString& name) {
+  checkOpen("startElement");
   ZtXMLElement* element;
   if (!open_.empty()) {
     element = open_.back()->appendElement(name);
@@ -47,7 +48,23 @@ XMLBuilder& XMLBuilder::addText(const RWEString& text) {
 
 SmartPtr<ZtXMLElement> XMLBuilder::top() { return root_; }
 
+// open_[0] is the root, which root_ keeps alive; each further entry must be a
+// child of the one before. The open element is normally its parent's last
+// child, so each search runs from the end.
+void XMLBuilder::checkOpen(const char* operation) {
+  for (std::size_t level = 1; level < open_.size(); ++level) {
+    const ZtXMLElement& parent = *open_[level - 1];
+    int i = parent.getChildNodeCount() - 1;
+    while (i >= 0 && parent.getChildNode(i) != open_[level]) --i;
+    if (i < 0) {
+      open_.resize(level);
+      throw ZtException(RWEString("XMLBuilder::") + operation + " - open element left the tree");
+    }
+  }
+}
+
 ZtXMLElement& XMLBuilder::open(const char* operation) {
+  checkOpen(operation);
   if (open_.empty()) {
     throw ZtException(RWEString("XMLBuilder::") + operation + " - no open element");
   }
