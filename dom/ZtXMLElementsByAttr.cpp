@@ -90,12 +90,7 @@ RWCollectableString* ZtXMLElementsByAttr::getString(const RWCollectableString& s
   const std::size_t i = values_.index(&s);
   if (i != RW_NPOS) return static_cast<RWCollectableString*>(values_[i]);
   if (create == 0) return nullptr;
-  auto* stored = new RWCollectableString(s);
-  try {
-    values_.insert(stored);
-  } catch (...) {
-    delete stored;
-    throw;
-  }
-  return stored;
+  std::unique_ptr<RWCollectableString> stored(new RWCollectableString(s));
+  values_.insert(stored.get());
+  return stored.release();
 }
