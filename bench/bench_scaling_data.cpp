@@ -8,6 +8,8 @@
 // - NamedThenUnnamed: n classes named Table<n>..Table<2n-1>, then n unnamed
 //   ones, whose default names first run into the named ones.
 // - FindOrCreate: n distinct names through findOrCreateClass, twice each.
+// - XMLBuilderDeep: a chain of n nested elements built with XMLBuilder, whose
+//   calls check the open elements only once the tree was handed out.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "../dataset/DataSetCreator.h"
 #include "../dom/ZtXMLElement.h"
 #include "../dom/ZtXMLElementsByAttr.h"
+#include "../io/XMLBuilder.h"
 
 namespace {
 
@@ -81,6 +84,18 @@ void FindOrCreate(benchmark::State& state) {
   });
 }
 BENCHMARK(FindOrCreate)->Apply(classCounts);
+
+void XMLBuilderDeep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    XMLBuilder builder;
+    for (int i = 0; i < n; ++i) builder.startElement("A").setAttribute("k", "v");
+    for (int i = 0; i < n; ++i) builder.endElement();
+    benchmark::DoNotOptimize(builder.top().get());
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(XMLBuilderDeep)->Apply(classCounts);
 
 }  // namespace
 
