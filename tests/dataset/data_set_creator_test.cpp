@@ -360,22 +360,25 @@ TEST(DataSetCreatorSettings, TabAndLineFeedSeparatorsReadBack) {
 
 // The trace switch is written by setParameter in one thread while creators
 // read it in others; under the thread sanitizer a plain variable fails this.
+// The switch stays 0 throughout, so nothing is traced.
 TEST(DataSetCreatorCompletion, TraceAllChangesWhileCreatorsRead) {
   ZTConfiguration config;
   GlobalCurrentConfig = &config;
-  std::atomic<bool> stop{false};
+  std::ostringstream trace;
+  std::streambuf* const old = std::cerr.rdbuf(trace.rdbuf());
+  std::atomic<bool> done{false};
   std::thread setter([&] {
-    for (int i = 0; i < 2000; ++i) config.setParameter("Trace.All", "0");
-    stop = true;
+    do {
+      config.setParameter("Trace.All", "0");
+    } while (!done);
   });
-  int rounds = 0;
-  while (!stop) {
+  for (int i = 0; i < 2000; ++i) {
     DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, false);
     creator.setCompleted();
-    creator.awaitCompletion();
-    ++rounds;
   }
+  done = true;
   setter.join();
+  std::cerr.rdbuf(old);
   GlobalCurrentConfig = nullptr;
-  EXPECT_GT(rounds, 0);
+  EXPECT_EQ(trace.str(), "");
 }
