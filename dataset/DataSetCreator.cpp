@@ -1,5 +1,6 @@
 #include "DataSetCreator.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -10,13 +11,27 @@
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/DataBuffer.h"
 #include "../foundation/IntParameterNotify.h"
+#include "../foundation/ParameterUser.h"
+#include "../foundation/ZtException.h"
 #include "../foundation/ZtTraceStatic.h"
 #include "../io/ZtXMLio.h"
 
 namespace {
 
-int traceAll = 0;
-const IntParameterNotify traceAllWatcher(traceAll, "Trace.All", nullptr, nullptr, nullptr);
+// The "Trace.All" switch. Creators in any thread read it while setParameter
+// may change it in another, so they read an atomic copy; the binding writes
+// the plain variable, and tells the copier, under its own lock.
+std::atomic<int> traceAll{0};
+int traceAllBound = 0;
+
+class TraceAllCopier : public ParameterUser {
+ public:
+  void parameterChanged(const char*) override { traceAll.store(traceAllBound); }
+};
+
+TraceAllCopier traceAllCopier;
+const IntParameterNotify traceAllWatcher(traceAllBound, "Trace.All", nullptr, nullptr,
+                                         &traceAllCopier);
 
 const std::size_t kDocumentCapacity = 4096;
 
@@ -43,18 +58,32 @@ void traceAddress(const char* function, const char* format, const void* address)
   ZtTraceStatic::output(function, message);
 }
 
+// separator, unless reading a document changes or refuses it: XML carries no
+// control byte but tab and line feed, and reading turns a carriage return
+// into a line feed, so the rows it separates would read back merged.
+char readableSeparator(char separator, const char* operation) {
+  const unsigned char byte = static_cast<unsigned char>(separator);
+  if (byte >= 0x20 || byte == '\t' || byte == '\n') return separator;
+  char complaint[96];
+  std::snprintf(complaint, sizeof complaint,
+                "DataSetCreator::%s - separator 0x%02X does not read back", operation, byte);
+  throw ZtException(RWCString(complaint));
+}
+
 }  // namespace
 
 DataSetCreator::DataSetCreator(char separator, DataContent::Content content, bool specialMembers)
     : defaultClassName_("Table"),
-      separator_(separator),
+      separator_(readableSeparator(separator, "DataSetCreator")),
       content_(content),
       completion_(mutex()),
       specialMembers_(specialMembers) {}
 
 DataSetCreator::~DataSetCreator() { clearAndDestroy(); }
 
-void DataSetCreator::setSeparator(char separator) { separator_ = separator; }
+void DataSetCreator::setSeparator(char separator) {
+  separator_ = readableSeparator(separator, "setSeparator");
+}
 
 void DataSetCreator::setContent(DataContent::Content content) { content_ = content; }
 
@@ -64,7 +93,10 @@ void DataSetCreator::setSpecialMembers(bool specialMembers) { specialMembers_ = 
 
 bool DataSetCreator::getSpecialMembers() const { return specialMembers_; }
 
-void DataSetCreator::setDefaultClassName(const RWEString& name) { defaultClassName_ = name; }
+void DataSetCreator::setDefaultClassName(const RWEString& name) {
+  defaultClassName_ = name;
+  takenNumbers_.clear();  // they were taken under the old name
+}
 
 const RWTime& DataSetCreator::validTime() const { return validTime_; }
 
@@ -72,35 +104,53 @@ void DataSetCreator::setValidTime(RWTime time) { validTime_ = time; }
 
 DataSetClass* DataSetCreator::newClass(RWEString name) {
   if (name.isNull()) {
-    int number = classCount();
     name = defaultClassName_;
-    if (number > 0) {
+    if (classCount() > 0) {
       // The count alone can repeat a name already given ("Table1" then an
       // unnamed class), and readers would merge the two classes.
-      RWEString candidate;
-      do {
-        candidate = defaultClassName_;
-        candidate.appendFormat(RWEString::formatInt, number++);
-      } while (lookUp(candidate) != nullptr);
-      name = candidate;
+      name.appendFormat(RWEString::formatInt, firstFreeNumber(classCount()));
     }
   }
-  std::unique_ptr<DataSetClass> created(new DataSetClass(name, separator_));
-  classes_.append(created.get());
-  return created.release();
+  return adopt(std::unique_ptr<DataSetClass>(new DataSetClass(name, separator_)));
 }
 
 DataSetClass* DataSetCreator::newClass(const DataSetClass& model) {
-  std::unique_ptr<DataSetClass> created(new DataSetClass(model));
+  return adopt(std::unique_ptr<DataSetClass>(new DataSetClass(model)));
+}
+
+DataSetClass* DataSetCreator::adopt(std::unique_ptr<DataSetClass> created) {
   classes_.append(created.get());
+  firstByName_.emplace(created->className().std(), created.get());  // keeps an earlier one
   return created.release();
 }
 
-const DataSetClass* DataSetCreator::lookUp(const RWEString& name) const {
-  for (std::size_t i = 0; i < classes_.entries(); ++i) {
-    if (classes_.at(i)->className() == name) return classes_.at(i);
+// The first number from from on whose default name no class has. Numbers
+// found taken remember where the search went on, so default names given one
+// after the other cost no walk over all the taken ones again (16,000 classes
+// named Table16000 to Table32000 and then 16,000 unnamed ones would each
+// walk 16,000 names).
+int DataSetCreator::firstFreeNumber(int from) {
+  std::vector<int> passed;
+  int number = from;
+  for (;;) {
+    const auto known = takenNumbers_.find(number);
+    if (known != takenNumbers_.end()) {
+      passed.push_back(number);
+      number = known->second;
+      continue;
+    }
+    RWEString candidate = defaultClassName_;
+    candidate.appendFormat(RWEString::formatInt, number);
+    if (lookUp(candidate) == nullptr) break;
+    passed.push_back(number++);
   }
-  return nullptr;
+  for (int taken : passed) takenNumbers_[taken] = number;
+  return number;
+}
+
+const DataSetClass* DataSetCreator::lookUp(const RWEString& name) const {
+  const auto found = firstByName_.find(name.std());
+  return found != firstByName_.end() ? found->second : nullptr;
 }
 
 DataSetClass* DataSetCreator::findClass(RWEString name) {
@@ -138,6 +188,8 @@ void DataSetCreator::recordUsedPackage(const RWEString& package) {
 void DataSetCreator::clearAndDestroy() {
   packagesUsed_ = RWEString();
   classes_.clearAndDestroy();
+  firstByName_.clear();
+  takenNumbers_.clear();
 }
 
 void DataSetCreator::setCompleted() {

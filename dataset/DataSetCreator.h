@@ -8,6 +8,10 @@
 #ifndef ZTXML_DATASET_DATASETCREATOR_H
 #define ZTXML_DATASET_DATASETCREATOR_H
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 #include "../foundation/DataContent.h"
 #include "../foundation/RWCondition.h"
 #include "../foundation/RWEString.h"
@@ -86,8 +90,15 @@ class ZTXML_EXPORT DataSetCreator : public RWTMonitor<RWMutexLock> {
 
  private:
   const DataSetClass* lookUp(const RWEString& name) const;
+  DataSetClass* adopt(std::unique_ptr<DataSetClass> created);
+  int firstFreeNumber(int from);
 
   RWTPtrOrderedVector<DataSetClass> classes_;  // owned
+  // Beside the list, so that lookups and default names cost no scan: the
+  // first class of each name, and for numbers known to give a default name
+  // already taken, a number from which the search for a free one goes on.
+  std::unordered_map<std::string, DataSetClass*> firstByName_;
+  std::unordered_map<int, int> takenNumbers_;
   RWEString defaultClassName_;
   char separator_;
   DataContent::Content content_;

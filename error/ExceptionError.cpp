@@ -3,7 +3,9 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "../dom/ZtXMLAttr.h"
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/ZtException.h"
 #include "../io/ZtXMLio.h"
@@ -16,6 +18,79 @@ const RWEString kContext("Context");
 const RWEString kOriginator("Originator");
 const RWEString kCode("Code");
 const RWEString kVendorMessage("VendorMessage");
+
+// The document read under this process's reader settings (the forced
+// encoding among them), or null when the reader refuses it.
+std::unique_ptr<ZtXMLElement> readBack(const RWEString& text) {
+  try {
+    return std::unique_ptr<ZtXMLElement>(ZtXMLio::elementFromString(text, nullptr));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+// Whether every field of error reads back from text as error holds it.
+bool fieldsArrive(const ZtXMLElement& error, const RWEString& text) {
+  const std::unique_ptr<ZtXMLElement> back = readBack(text);
+  if (!back || back->getAttributeCount() != error.getAttributeCount()) return false;
+  for (int i = 0; i < error.getAttributeCount(); ++i) {
+    if (!(back->getAttributeNode(i)->value == error.getAttributeNode(i)->value)) return false;
+  }
+  return true;
+}
+
+bool arrives(const std::string& value) {
+  ZtXMLElement probe(nullptr, kError);
+  probe.setAttribute(kMessage, RWEString(value), 0);
+  return fieldsArrive(probe, ZtXMLio::writeToString(&probe));
+}
+
+// The length of the UTF-8 sequence of an XML character starting at at, or 0.
+std::size_t xmlCharacterAt(const std::string& text, std::size_t at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+  if (length == 0 || lead > 0xf4 || at + length > text.size()) return 0;
+  char32_t code = lead & (0x7f >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xc0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3f);
+  }
+  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool xml = (code < 0xd800 || code >= 0xe000) && code != 0xfffe && code != 0xffff;
+  return code >= least[length] && code <= 0x10ffff && xml ? length : 0;
+}
+
+// What the reader under this process's settings gives back unchanged: which
+// single bytes, and whether UTF-8 sequences of several bytes come back whole
+// (so when strings are not translated after reading). Settings are read once
+// at load, so this is worked out once.
+struct Carried {
+  bool byte[256];
+  bool utf8;
+  Carried() {
+    for (int b = 0; b < 256; ++b) byte[b] = arrives(std::string(1, static_cast<char>(b)));
+    utf8 = !byte[0xc3] && arrives("\xc3\xa9");  // U+00E9
+  }
+};
+
+// value with '?' for each byte that the reader would not give back, keeping
+// every byte it does: bytes that come back alone and, where the reader keeps
+// UTF-8, whole UTF-8 characters.
+RWEString readable(const RWEString& value) {
+  static const Carried carried;
+  std::string text = value.std();
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t character = carried.utf8 ? xmlCharacterAt(text, at) : 0;
+    if (character > 1) {
+      at += character;
+    } else {
+      if (!carried.byte[static_cast<unsigned char>(text[at])]) text[at] = '?';
+      ++at;
+    }
+  }
+  return RWEString(text);
+}
 
 void addField(ZtXMLElement& error, const RWEString& name, const RWEString& value) {
   if (!value.isNull()) error.setAttribute(name, RWEString(value.strip(RWCString::both, '\n')), 0);
@@ -56,7 +131,14 @@ RWEString ExceptionError::generateExceptionString(ZtException& exception) {
 }
 
 RWEString ExceptionError::generateExceptionString(const ZtException& exception) {
-  return ZtXMLio::writeToString(ztxml::exceptionElement(exception).get());
+  const std::unique_ptr<ZtXMLElement> error = ztxml::exceptionElement(exception);
+  const RWEString text = ZtXMLio::writeToString(error.get());
+  if (fieldsArrive(*error, text)) return text;
+  for (int i = 0; i < error->getAttributeCount(); ++i) {
+    ZtXMLAttr* field = error->getAttributeNode(i);
+    if (!arrives(field->value.std())) field->value = readable(field->value);
+  }
+  return ZtXMLio::writeToString(error.get());
 }
 
 void ExceptionError::throwExceptionFromXML(const ZtXMLElement& element) {

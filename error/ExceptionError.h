@@ -22,7 +22,11 @@ class ZTXML_EXPORT ExceptionError {
   // the four other fields only when non-empty, with line feeds stripped from
   // both ends.
   static ZtXMLElement* generateExceptionXML(ZtException& exception);
-  // The ERROR document as text (the writer's indented layout).
+  // The ERROR document as text (the writer's indented layout). Every field
+  // reads back from it exactly under this process's reader settings
+  // (ZT_XML_ENCODING among them): a field that would not (control bytes,
+  // bytes outside UTF-8 or outside the forced encoding) is written with '?'
+  // for each byte that the reader does not give back, the others unchanged.
   static RWEString generateExceptionString(ZtException& exception);
   // Looks for the first child named "ERROR" of element, else element itself
   // when it is named "ERROR". Found: detaches element from its parent (if any),

@@ -4,6 +4,13 @@
 // top() shares; the open elements are kept on a stack (not owned). Starting an
 // element when none is open starts a new root and releases the previous tree.
 // Operations that need an open element throw ZtException when none is.
+// The tree can be changed behind the builder's back once top() or
+// currentElement() has handed it out: from then on every operation first
+// checks that its open elements are still in the tree (comparing pointers from
+// the root down, never following a removed one; the cost grows with the number
+// of open elements), and when some are not it forgets them and the ones inside
+// them and throws ZtException "XMLBuilder::<operation> - open element left the
+// tree"; the next call works on the open elements that remain.
 // A builder is used by one thread at a time.
 #ifndef ZTXML_IO_XMLBUILDER_H
 #define ZTXML_IO_XMLBUILDER_H
@@ -42,9 +49,11 @@ class ZTXML_EXPORT XMLBuilder {
 
  private:
   ZtXMLElement& open(const char* operation);
+  void checkOpen(const char* operation);
 
   std::vector<ZtXMLElement*> open_;
   SmartPtr<ZtXMLElement> root_;
+  bool handedOut_ = false;  // top() or currentElement() was called
 };
 
 #endif  // ZTXML_IO_XMLBUILDER_H

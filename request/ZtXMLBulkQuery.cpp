@@ -20,6 +20,14 @@ std::unique_ptr<ZtXMLElement> copyOf(const ZtXMLElement* element) {
   return std::unique_ptr<ZtXMLElement>(element ? new ZtXMLElement(*element) : nullptr);
 }
 
+// Whether node is one of parent's children; node is compared, never followed.
+bool isChildOf(const ZtXMLElement& parent, const ZtXMLNode* node) {
+  for (int i = parent.getChildNodeCount() - 1; i >= 0; --i) {
+    if (parent.getChildNode(i) == node) return true;
+  }
+  return false;
+}
+
 // Takes ownership of child only once it is in parent's list.
 void adopt(ZtXMLElement& parent, std::unique_ptr<ZtXMLElement> child) {
   parent.appendChild(child.get());
@@ -30,17 +38,21 @@ void adopt(ZtXMLElement& parent, std::unique_ptr<ZtXMLElement> child) {
 
 ZtXMLBulkQuery::ZtXMLBulkQuery()
     : ZtXMLQuery('|', _QUERY, _DB),
+      bulkInsert_(nullptr),
       classElement_(nullptr),
-      dataElement_(nullptr),
-      rowTemplate_(nullptr) {}
+      dataElement_(nullptr) {}
 
 // The CLASS and DATA pointers are only followed while a bulk insert is open
 // (after reset() they may point into the destroyed tree), so only then are they
 // mapped into the copy.
 ZtXMLBulkQuery::ZtXMLBulkQuery(const ZtXMLBulkQuery& other)
-    : ZtXMLQuery(other), classElement_(nullptr), dataElement_(nullptr), rowTemplate_(nullptr) {
-  rowTemplate_ = copyOf(other.rowTemplate_).release();
-  if (statementKind() == BULK_INSERT_STATEMENT) {
+    : ZtXMLQuery(other),
+      bulkInsert_(nullptr),
+      classElement_(nullptr),
+      dataElement_(nullptr),
+      rowTemplate_(copyOf(other.rowTemplate_.get())) {
+  if (other.bulkInsertOpen()) {
+    bulkInsert_ = counterpart(other, other.bulkInsert_);
     classElement_ = counterpart(other, other.classElement_);
     dataElement_ = counterpart(other, other.dataElement_);
   }
@@ -48,17 +60,37 @@ ZtXMLBulkQuery::ZtXMLBulkQuery(const ZtXMLBulkQuery& other)
 
 ZtXMLBulkQuery& ZtXMLBulkQuery::operator=(const ZtXMLBulkQuery& other) {
   if (this == &other) return *this;
-  std::unique_ptr<ZtXMLElement> rowTemplate = copyOf(other.rowTemplate_);
+  std::unique_ptr<ZtXMLElement> rowTemplate = copyOf(other.rowTemplate_.get());
+  const bool open = other.bulkInsertOpen();
   ZtXMLQuery::operator=(other);
-  const bool open = statementKind() == BULK_INSERT_STATEMENT;
+  bulkInsert_ = open ? counterpart(other, other.bulkInsert_) : nullptr;
   classElement_ = open ? counterpart(other, other.classElement_) : nullptr;
   dataElement_ = open ? counterpart(other, other.dataElement_) : nullptr;
-  delete rowTemplate_;
-  rowTemplate_ = rowTemplate.release();
+  rowTemplate_ = std::move(rowTemplate);
   return *this;
 }
 
-ZtXMLBulkQuery::~ZtXMLBulkQuery() { delete rowTemplate_; }
+ZtXMLBulkQuery::~ZtXMLBulkQuery() = default;
+
+// BULKINSERT is a child of the root (the last one, unless the client added
+// more), DATA its child and CLASS the child of one of its children (SCHEMA).
+// Checked from the root down, so no freed element is followed.
+bool ZtXMLBulkQuery::bulkInsertOpen() const {
+  const bool live = statementKind() == BULK_INSERT_STATEMENT && bulkInsert_ != nullptr &&
+                    isChildOf(*this, bulkInsert_) && isChildOf(*bulkInsert_, dataElement_);
+  bool classLive = false;
+  for (int i = 0; live && !classLive && i < bulkInsert_->getChildNodeCount(); ++i) {
+    const ZtXMLNode* child = bulkInsert_->getChildNode(i);
+    classLive = child->getNodeType() == ELEMENT_NODE && child != dataElement_ &&
+                isChildOf(*static_cast<const ZtXMLElement*>(child), classElement_);
+  }
+  if (!classLive) {
+    bulkInsert_ = nullptr;
+    classElement_ = nullptr;
+    dataElement_ = nullptr;
+  }
+  return classLive;
+}
 
 ZtXMLElement& ZtXMLBulkQuery::startBulkInsert(const RWEString& className) {
   if (currentNode() != nullptr) {
@@ -68,20 +100,21 @@ ZtXMLElement& ZtXMLBulkQuery::startBulkInsert(const RWEString& className) {
   rowTemplate->setAttribute(kClassAttr, className, 0);
 
   // Pointers left from a tree destroyed by reset() must not survive a throw below.
+  bulkInsert_ = nullptr;
   classElement_ = nullptr;
   dataElement_ = nullptr;
   setStatementKind(BULK_INSERT_STATEMENT);
   ZtXMLElement& bulkInsert = addNode(kBulkInsert);
+  bulkInsert_ = &bulkInsert;
   classElement_ = bulkInsert.appendElement(kSchema)->appendElement(kClass);
   classElement_->setAttribute(kName, className, 0);
   dataElement_ = bulkInsert.appendElement(kData);
-  delete rowTemplate_;
-  rowTemplate_ = rowTemplate.release();
+  rowTemplate_ = std::move(rowTemplate);
   return bulkInsert;
 }
 
 void ZtXMLBulkQuery::addBulkField(const RWEString& type, const RWEString& name) {
-  if (statementKind() != BULK_INSERT_STATEMENT || classElement_ == nullptr) {
+  if (!bulkInsertOpen()) {
     throw ZtException("ZtXMLBulkQuery::addBulkField - bulk insert not defined.");
   }
   std::unique_ptr<ZtXMLElement> field(new ZtXMLElement(nullptr, kDataMember));
@@ -95,10 +128,10 @@ void ZtXMLBulkQuery::addBulkField(const ztxml::Variable& field) {
 }
 
 void ZtXMLBulkQuery::addRow(const RWEString& row) {
-  if (statementKind() != BULK_INSERT_STATEMENT || dataElement_ == nullptr) {
+  if (!bulkInsertOpen()) {
     throw ZtException("ZtXMLQuery::addRow - bulk insert not defined.");
   }
-  std::unique_ptr<ZtXMLElement> object = copyOf(rowTemplate_);
+  std::unique_ptr<ZtXMLElement> object = copyOf(rowTemplate_.get());
   object->appendCharacterData(row);
   adopt(*dataElement_, std::move(object));
 }
@@ -108,9 +141,9 @@ void ZtXMLBulkQuery::endBulkInsert() {
     throw ZtException("ZtXMLBulkQuery::endBulkInsert - bulk insert not defined. ");
   }
   setStatementKind(NO_STATEMENT);
+  bulkInsert_ = nullptr;
   classElement_ = nullptr;
   dataElement_ = nullptr;
   endNode();
-  delete rowTemplate_;
-  rowTemplate_ = nullptr;
+  rowTemplate_.reset();
 }

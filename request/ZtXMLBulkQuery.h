@@ -3,10 +3,14 @@
 // DATAMEMBER per field and lists its rows in DATA, one OBJECT per row with the
 // row text as character data (opaque to this class).
 // The CLASS and DATA elements belong to the tree; the row template (an OBJECT
-// outside the tree) belongs to the bulk query. Refused calls throw ZtException
-// before anything changes. One thread at a time.
+// outside the tree) belongs to the bulk query. Once the element operations took
+// the open BULKINSERT, its CLASS or its DATA out of the tree, the bulk insert
+// counts as not defined. Refused calls throw ZtException before anything
+// changes. One thread at a time.
 #ifndef ZTXML_REQUEST_ZTXMLBULKQUERY_H
 #define ZTXML_REQUEST_ZTXMLBULKQUERY_H
+
+#include <memory>
 
 #include "../foundation/RWEString.h"
 #include "../foundation/ZtxmlExport.h"
@@ -43,9 +47,15 @@ class ZTXML_EXPORT ZtXMLBulkQuery : public ZtXMLQuery {
   void endBulkInsert();
 
  private:
-  ZtXMLElement* classElement_;  // not owned; valid while the statement kind is 3
-  ZtXMLElement* dataElement_;   // not owned; valid while the statement kind is 3
-  ZtXMLElement* rowTemplate_;   // owned
+  // Whether a bulk insert is open with its BULKINSERT, CLASS and DATA still
+  // in the tree; when not, the pointers are cleared.
+  bool bulkInsertOpen() const;
+
+  // Not owned; followed only while bulkInsertOpen() finds them in the tree.
+  mutable ZtXMLElement* bulkInsert_;
+  mutable ZtXMLElement* classElement_;
+  mutable ZtXMLElement* dataElement_;
+  std::unique_ptr<ZtXMLElement> rowTemplate_;
 };
 
 #endif  // ZTXML_REQUEST_ZTXMLBULKQUERY_H

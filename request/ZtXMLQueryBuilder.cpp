@@ -38,14 +38,27 @@ ZtXMLQueryBuilder::ZtXMLQueryBuilder(const RWEString& name)
     : ZtXMLElement(nullptr, name), currentNode_(nullptr) {}
 
 ZtXMLQueryBuilder::ZtXMLQueryBuilder(const ZtXMLQueryBuilder& other)
-    : ZtXMLElement(other), currentNode_(counterpart(other, other.currentNode_)) {}
+    : ZtXMLElement(other), currentNode_(counterpart(other, other.currentNode())) {}
 
 ZtXMLQueryBuilder& ZtXMLQueryBuilder::operator=(const ZtXMLQueryBuilder& other) {
   if (this != &other) {
     ZtXMLElement::operator=(other);
-    currentNode_ = counterpart(other, other.currentNode_);
+    currentNode_ = counterpart(other, other.currentNode());
   }
   return *this;
+}
+
+// The cursor is compared with the root's children, never followed, until it is
+// found among them: the element operations may have destroyed what it points
+// to. The open statement is normally the last child, so the search runs from
+// the end.
+ZtXMLElement* ZtXMLQueryBuilder::currentNode() const {
+  if (currentNode_ == nullptr) return nullptr;
+  for (int i = getChildNodeCount() - 1; i >= 0; --i) {
+    if (getChildNode(i) == currentNode_) return currentNode_;
+  }
+  currentNode_ = nullptr;
+  return nullptr;
 }
 
 void ZtXMLQueryBuilder::reset() {
@@ -54,33 +67,33 @@ void ZtXMLQueryBuilder::reset() {
 }
 
 ZtXMLElement& ZtXMLQueryBuilder::addNode(const RWEString& name) {
-  holds(currentNode_ == nullptr, kNodeExists, 38);
+  holds(currentNode() == nullptr, kNodeExists, 38);
   currentNode_ = appendElement(name);
   return *currentNode_;
 }
 
 ZtXMLElement& ZtXMLQueryBuilder::endNode() {
-  if (!holds(currentNode_ != nullptr, kNoNode, 48)) return *this;
+  if (!holds(currentNode() != nullptr, kNoNode, 48)) return *this;
   ZtXMLElement& closed = *currentNode_;
   currentNode_ = nullptr;
   return closed;
 }
 
 ZtXMLElement& ZtXMLQueryBuilder::addNodeChild(const RWEString& name) {
-  if (!holds(currentNode_ != nullptr, kNoNode, 59)) {
+  if (!holds(currentNode() != nullptr, kNoNode, 59)) {
     throw ZtException("ZtXMLQueryBuilder::addNodeChild - Node does not exist.");
   }
   return *currentNode_->appendElement(name);
 }
 
 void ZtXMLQueryBuilder::addNodeAttr(const RWEString& name, const RWEString& value) {
-  if (holds(currentNode_ != nullptr, kNoNode, 68)) currentNode_->setAttribute(name, value, 0);
+  if (holds(currentNode() != nullptr, kNoNode, 68)) currentNode_->setAttribute(name, value, 0);
 }
 
 ZtXMLElement& ZtXMLQueryBuilder::addNodeVariable(const RWEString& elementName,
                                                  const RWEString& type, const RWEString& value,
                                                  const RWEString& name, bool nullIfEmpty) {
-  if (!holds(currentNode_ != nullptr, kNoNode, 59)) {
+  if (!holds(currentNode() != nullptr, kNoNode, 59)) {
     throw ZtException("ZtXMLQueryBuilder::addNodeVariable - Node does not exist.");
   }
   ZtXMLElement& variable = *currentNode_->appendElement(elementName);

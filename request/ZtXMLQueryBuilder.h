@@ -1,9 +1,11 @@
 // ZtXMLQueryBuilder: common base of the database request documents. The builder
 // is itself the root element of the request tree and keeps one cursor, the
 // current node: the one statement element (a child of the root) that is open for
-// details. The tree owns every element; the cursor only points into it, so
-// empty the tree with reset(), not with the element operations (removeChild,
-// clearAndDestroy, assignment as a plain ZtXMLElement), which leave it dangling.
+// details. The tree owns every element; the cursor only points into it. Empty
+// the tree with reset(); after the element operations (removeChild,
+// clearAndDestroy, assignment as a plain ZtXMLElement) took the open statement
+// out of the root's children, the builder finds the cursor gone on its next
+// call and acts as with no current node.
 // Broken open/close discipline is reported through ZtAsserter on std::cerr.
 // A builder is used by one thread at a time.
 #ifndef ZTXML_REQUEST_ZTXMLQUERYBUILDER_H
@@ -51,15 +53,16 @@ class ZTXML_EXPORT ZtXMLQueryBuilder : public ZtXMLElement {
   static const RWEString _QUERY;
 
  protected:
-  // The open statement element, or null. Not owned.
-  ZtXMLElement* currentNode() const { return currentNode_; }
+  // The open statement element, or null (also once it is no longer a child of
+  // the root: the cursor is then cleared). Not owned.
+  ZtXMLElement* currentNode() const;
   // For copies: the element of this tree at the place that node (a live element
   // of source's tree) holds in source's tree; null for a null node or one that
   // is not in source's tree.
   ZtXMLElement* counterpart(const ZtXMLQueryBuilder& source, const ZtXMLElement* node);
 
  private:
-  ZtXMLElement* currentNode_;
+  mutable ZtXMLElement* currentNode_;
 };
 
 #endif  // ZTXML_REQUEST_ZTXMLQUERYBUILDER_H

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -12,7 +14,11 @@
 #include <vector>
 
 #include "dataset/DataSetCreator.h"
+#include "dom/ZtXMLCharacterData.h"
+#include "dom/ZtXMLElement.h"
 #include "foundation/ZTConfiguration.h"
+#include "foundation/ZtException.h"
+#include "io/ZtXMLio.h"
 #include "tests/support/index_errors.h"
 
 namespace {
@@ -106,11 +112,51 @@ TEST(DataSetCreatorClasses, UnnamedClassesGetTheDefaultNameAndAFreeNumber) {
        {"Table2", "", "", "Table4", "Table5", ""},
        nullptr,
        {"Table2", "Table1", "Table3", "Table4", "Table5", "Table6"}},
+      {"each default name skips the names taken so far",
+       {"Table1", "Table2", "", "", ""},
+       nullptr,
+       {"Table1", "Table2", "Table3", "Table4", "Table5"}},
+      {"a run of taken names, then one taken later",
+       {"Table3", "Table4", "Table5", "", "Table7", ""},
+       nullptr,
+       {"Table3", "Table4", "Table5", "Table6", "Table7", "Table8"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(namesFor(c.names, c.defaultName), c.want);
   }
+}
+
+// Numbers found taken under one default name say nothing about another.
+TEST(DataSetCreatorClasses, ANewDefaultNameStartsAtTheCountAgain) {
+  DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, true);
+  creator.newClass("Table2");
+  creator.newClass("Table3");
+  EXPECT_EQ(text(creator.newClass("")->className()), "Table4");
+  creator.setDefaultClassName("Row");
+  EXPECT_EQ(text(creator.newClass("")->className()), "Row3");
+  creator.setDefaultClassName("Table");
+  EXPECT_EQ(text(creator.newClass("")->className()), "Table5");
+}
+
+// Lookups give the first class of a name, also with several of that name, and
+// know nothing of the classes that clearAndDestroy deleted.
+TEST(DataSetCreatorClasses, LookupsFindTheFirstClassOfANameAndForgetDeletedOnes) {
+  DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, true);
+  DataSetClass* first = creator.newClass("A");
+  DataSetClass* second = creator.newClass("A");
+  EXPECT_NE(first, second);
+  DataSetClass model("A", ',');
+  creator.newClass(model);
+  EXPECT_EQ(creator.findClass("A"), first);
+  EXPECT_EQ(creator.findOrCreateClass("A"), first);
+  EXPECT_EQ(creator.classCount(), 3);
+  creator.clearAndDestroy();
+  EXPECT_EQ(creator.findClass("A"), nullptr);
+  DataSetClass* again = creator.findOrCreateClass("A");
+  EXPECT_EQ(creator.classCount(), 1);
+  EXPECT_EQ(creator.dataSetClass(0), again);
+  EXPECT_EQ(creator.findClass("A"), again);
 }
 
 TEST(DataSetCreatorClasses, FindAndFindOrCreate) {
@@ -252,4 +298,87 @@ TEST(DataSetCreatorCompletion, TraceFollowsTraceAllAndShowsTheWholeAddress) {
   capture.config().setParameter("Trace.All", "0");
   creator.setCompleted();
   EXPECT_EQ(capture.buffer().text(), traced);
+}
+
+// Reading turns a carriage return into a line feed and takes no other control
+// byte, so rows joined by one would not read back: such separators are
+// refused, by the constructor and by setSeparator, which then keeps the one
+// it had.
+TEST(DataSetCreatorSettings, SeparatorsThatDoNotReadBackAreRefused) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char separator = static_cast<char>(byte);
+    const bool readable = byte >= 0x20 || byte == '\t' || byte == '\n';
+    SCOPED_TRACE(byte);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", byte);
+    DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, false);
+    if (readable) {
+      EXPECT_NO_THROW(DataSetCreator(separator, DataContent::SCHEMA_AND_DATA, false));
+      EXPECT_NO_THROW(creator.setSeparator(separator));
+      continue;
+    }
+    try {
+      DataSetCreator refused(separator, DataContent::SCHEMA_AND_DATA, false);
+      ADD_FAILURE() << "constructed";
+    } catch (const ZtException& e) {
+      EXPECT_EQ(std::string(e.why()), std::string("DataSetCreator::DataSetCreator - separator ") +
+                                          hex + " does not read back");
+    }
+    try {
+      creator.setSeparator(separator);
+      ADD_FAILURE() << "set";
+    } catch (const ZtException& e) {
+      EXPECT_EQ(std::string(e.why()), std::string("DataSetCreator::setSeparator - separator ") +
+                                          hex + " does not read back");
+    }
+    DataSetClass* kept = creator.newClass("A");
+    kept->startNewRow("1");
+    kept->addData("x");
+    kept->addData("y");
+    EXPECT_EQ(text(kept->row(0).data), "x|y");
+  }
+}
+
+// Tab and line feed stay allowed: rows joined by them read back field by field.
+TEST(DataSetCreatorSettings, TabAndLineFeedSeparatorsReadBack) {
+  for (const char separator : {'\t', '\n'}) {
+    SCOPED_TRACE(static_cast<int>(separator));
+    DataSetCreator creator(separator, DataContent::DATA, false);
+    DataSetClass* emp = creator.newClass("Emp");
+    emp->startNewRow("1");
+    emp->addData("Ann");
+    emp->addData("31");
+    std::unique_ptr<ZtXMLElement> root(
+        ZtXMLio::elementFromString(creator.generateData(0), nullptr));
+    ASSERT_NE(root, nullptr);
+    const ZtXMLElement* object = root->getNamedElement("DATA.OBJECT");
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->getCharacterData(), nullptr);
+    EXPECT_EQ(text(object->getCharacterData()->data), std::string("Ann") + separator + "31");
+  }
+}
+
+// The trace switch is written by setParameter in one thread while creators
+// read it in others; under the thread sanitizer a plain variable fails this.
+// The switch stays 0 throughout, so nothing is traced.
+TEST(DataSetCreatorCompletion, TraceAllChangesWhileCreatorsRead) {
+  ZTConfiguration config;
+  GlobalCurrentConfig = &config;
+  std::ostringstream trace;
+  std::streambuf* const old = std::cerr.rdbuf(trace.rdbuf());
+  std::atomic<bool> done{false};
+  std::thread setter([&] {
+    do {
+      config.setParameter("Trace.All", "0");
+    } while (!done);
+  });
+  for (int i = 0; i < 2000; ++i) {
+    DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, false);
+    creator.setCompleted();
+  }
+  done = true;
+  setter.join();
+  std::cerr.rdbuf(old);
+  GlobalCurrentConfig = nullptr;
+  EXPECT_EQ(trace.str(), "");
 }

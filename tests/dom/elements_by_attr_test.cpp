@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dom/ZtXMLElement.h"
 #include "dom/ZtXMLElementsByAttr.h"
@@ -76,6 +78,47 @@ TEST(ElementsByAttr, PathWithoutMatches) {
   EXPECT_EQ(index.elements("").entries(), 0u);
   EXPECT_EQ(index.elements("a").entries(), 0u);
   EXPECT_THROW(index.stringValue(0), RWBoundsErr);
+}
+
+// Whatever order the values come in, the distinct values come out in byte
+// order (bytes above 0x7F after the others, an embedded NUL before any byte)
+// and the elements of one value in document order.
+TEST(ElementsByAttr, AnyValueOrderGivesSortedValuesAndDocumentOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> values;  // of elements 1, 2, ... in document order
+    std::vector<std::string> sorted;
+    std::vector<std::pair<std::string, std::string>> lookups;  // value -> element numbers
+  };
+  const Case cases[] = {
+      {"descending", {"d", "c", "b", "a"}, {"a", "b", "c", "d"}, {{"a", "4"}, {"d", "1"}}},
+      {"descending with repeats",
+       {"c", "c", "b", "c", "a", "b"},
+       {"a", "b", "c"},
+       {{"c", "124"}, {"b", "36"}, {"a", "5"}}},
+      {"high bytes and NUL",
+       {"\xe9", "e", std::string("e\0", 2), "\x7f", ""},
+       {"", "e", std::string("e\0", 2), "\x7f", "\xe9"},
+       {{"\xe9", "1"}, {std::string("e\0", 2), "3"}, {"", "5"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtXMLElement root(nullptr, "ROOT");
+    int n = 1;
+    for (const std::string& value : c.values) {
+      ZtXMLElement* item = root.appendElement("item");
+      item->setAttribute("id", RWEString(value), 0);
+      item->setAttribute("n", std::to_string(n++).c_str(), 0);
+    }
+    ZtXMLElementsByAttr index(root, "item", "id");
+    ASSERT_EQ(index.stringValueCount(), c.sorted.size());
+    for (unsigned i = 0; i < c.sorted.size(); ++i) {
+      EXPECT_EQ(index.stringValue(i)->std(), c.sorted[i]) << i;
+    }
+    for (const auto& [value, want] : c.lookups) {
+      EXPECT_EQ(numbers(index.elements(RWEString(value))), want) << value;
+    }
+  }
 }
 
 }  // namespace

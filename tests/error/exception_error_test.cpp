@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -262,6 +264,88 @@ TEST(ExceptionError, AnyTextThrowsAZtException) {
     } catch (...) {
       ADD_FAILURE() << "threw something other than ZtException";
     }
+  }
+}
+
+// The encoding that ZT_XML_ENCODING forces on every reader of this process,
+// or null.
+const char* forcedEncoding() {
+  const char* name = std::getenv("ZT_XML_ENCODING");
+  const char* const known[] = {"UTF-8",   "US-ASCII",   "ISO-8859-1",
+                               "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0"};
+  for (const char* k : known) {
+    if (name != nullptr && std::strcmp(name, k) == 0) return name;
+  }
+  return nullptr;
+}
+
+std::string field(const Fields& f, int i) {
+  const std::string* all[] = {&f.message, &f.context, &f.originator, &f.code, &f.vendorMessage};
+  return *all[i];
+}
+
+// Every byte value in every field: the document always reads back, every
+// other field arrives unchanged, and the field itself comes back with the
+// byte, or with '?' in its place where the reader cannot give the byte back.
+// Without a forced encoding that is exactly the control bytes (tab, line feed
+// and carriage return excepted) and every byte from 0x80 that is not part of
+// a UTF-8 character; under a forced encoding the bytes below 0x7F still
+// behave so. Run once per encoding that ZT_XML_ENCODING can force, too.
+TEST(ExceptionErrorBytes, EveryByteInEveryFieldReadsBack) {
+  const Fields plain{"message", "context", "originator", "code", "vendor"};
+  for (int i = 0; i < 5; ++i) {
+    for (int byte = 0; byte < 256; ++byte) {
+      SCOPED_TRACE("field " + std::to_string(i) + ", byte " + std::to_string(byte));
+      const std::string sent = std::string("a") + static_cast<char>(byte) + "z";
+      Fields fields = plain;
+      std::string* all[] = {&fields.message, &fields.context, &fields.originator, &fields.code,
+                            &fields.vendorMessage};
+      *all[i] = sent;
+      ZtException e = exceptionWith(fields);
+      const RWEString text = ExceptionError::generateExceptionString(e);
+      const Fields back = thrownBy([&] { ExceptionError::throwExceptionFromXML(text); });
+      for (int other = 0; other < 5; ++other) {
+        if (other == i) continue;
+        EXPECT_EQ(field(back, other), field(plain, other)) << text.std();
+      }
+      const bool control = byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+      if (i == 0 && byte == 0) {  // the message is written as a C string: it ends at a NUL
+        EXPECT_EQ(field(back, i), "a") << text.std();
+      } else if (control || (forcedEncoding() == nullptr && byte >= 0x80)) {
+        EXPECT_EQ(field(back, i), "a?z") << text.std();
+      } else if (byte < 0x7f || forcedEncoding() == nullptr) {
+        EXPECT_EQ(field(back, i), sent) << text.std();
+      } else {
+        EXPECT_TRUE(field(back, i) == sent || field(back, i) == "a?z") << text.std();
+      }
+    }
+  }
+}
+
+// The smallest document that lost its fields (a terminal colour code in the
+// message made the whole text the message), and UTF-8 characters beside bytes
+// that are replaced stay whole.
+TEST(ExceptionErrorBytes, ReplacedBytesLeaveTheRestOfTheFieldAlone) {
+  struct Case {
+    Fields sent;
+    Fields want;
+  };
+  const Case cases[] = {
+      {{"\x1b", "", "", "42"}, {"?", "", "", "42"}},
+      {{"\x1b[31mfailed\x1b[0m", "select", "db", "942", "ORA-00942"},
+       {"?[31mfailed?[0m", "select", "db", "942", "ORA-00942"}},
+      {{"Gr\xC3\xBC\x01\xC3\x9F", "\xFF\xC3\xA9", "\xC3", "\xE2\x82", "\xED\xA0\x80"},
+       {"Gr\xC3\xBC?\xC3\x9F", "?\xC3\xA9", "?", "??", "???"}},
+  };
+  if (forcedEncoding() != nullptr) GTEST_SKIP() << "UTF-8 is read as it is only by default";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent.message);
+    ZtException e = exceptionWith(c.sent);
+    const RWEString text = ExceptionError::generateExceptionString(e);
+    EXPECT_EQ(thrownBy([&] { ExceptionError::throwExceptionFromXML(text); }), c.want) << text.std();
+    // A tree holds any byte: only the text is mended.
+    const std::unique_ptr<ZtXMLElement> tree(ExceptionError::generateExceptionXML(e));
+    EXPECT_EQ(tree->getAttribute("Message", 0).std(), c.sent.message);
   }
 }
 

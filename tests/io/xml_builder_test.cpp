@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "dom/ZtXMLAttr.h"
@@ -9,6 +10,7 @@
 #include "dom/ZtXMLText.h"
 #include "foundation/ZtException.h"
 #include "io/XMLBuilder.h"
+#include "io/ZtXMLio.h"
 #include "tests/io/deletion_probe.h"
 
 namespace {
@@ -105,6 +107,63 @@ TEST(XMLBuilder, NeedsAnOpenElement) {
       if (afterATree) {
         EXPECT_EQ(builder.top()->getChildNodeCount(), 0);
       }
+    }
+  }
+}
+
+// The tree can be changed through top() or currentElement(): once open
+// elements are no longer in it, the next call throws and forgets them, and the
+// calls after it work on the open elements that remain. No call follows a
+// pointer into freed memory (the address sanitizer build checks that).
+TEST(XMLBuilder, OpenElementsTakenFromTheTreeAreForgotten) {
+  struct Case {
+    const char* label;
+    std::function<void(XMLBuilder&)> take;
+    const char* after;  // the tree once "k"="v" went to the innermost open element left
+  };
+  const Case cases[] = {
+      {"clearAndDestroy of the root", [](XMLBuilder& b) { b.top()->clearAndDestroy(1, 1); },
+       "<A k=\"v\"/>"},
+      {"removeChild of the open C, deleted",
+       [](XMLBuilder& b) {
+         ZtXMLElement* open = static_cast<ZtXMLElement*>(b.top()->getChildNode(0));
+         delete open->removeChild(open->getChildNode(0));
+       },
+       "<A><B k=\"v\"/></A>"},
+      {"removeChild of the open B, deleted",
+       [](XMLBuilder& b) { delete b.top()->removeChild(b.top()->getChildNode(0)); },
+       "<A k=\"v\"/>"},
+      {"assignment of the root",
+       [](XMLBuilder& b) {
+         ZtXMLElement other(nullptr, "A");
+         other.appendElement("B")->appendElement("C");
+         *b.top() = other;
+       },
+       "<A k=\"v\"><B><C/></B></A>"},
+  };
+  const std::function<void(XMLBuilder&)> calls[] = {
+      [](XMLBuilder& b) { b.setAttribute("x", "y"); }, [](XMLBuilder& b) { b.addText("t"); },
+      [](XMLBuilder& b) { b.addCDATA("c"); },          [](XMLBuilder& b) { b.startElement("D"); },
+      [](XMLBuilder& b) { b.endElement(); },           [](XMLBuilder& b) { b.currentElement(); },
+  };
+  for (const Case& c : cases) {
+    for (std::size_t i = 0; i < std::size(calls); ++i) {
+      SCOPED_TRACE(std::string(c.label) + ", call " + std::to_string(i));
+      XMLBuilder builder;
+      builder.startElement("A").startElement("B").startElement("C");
+      c.take(builder);
+      const std::string before =
+          ZtXMLio::writeToString(builder.top().get(), ZtXMLio::COMPACT).std();
+      try {
+        calls[i](builder);
+        ADD_FAILURE() << "no exception";
+      } catch (const ZtException& e) {
+        EXPECT_EQ(std::string(e.why()).substr(std::string(e.why()).find(" - ")),
+                  " - open element left the tree");
+      }
+      EXPECT_EQ(ZtXMLio::writeToString(builder.top().get(), ZtXMLio::COMPACT).std(), before);
+      builder.setAttribute("k", "v");
+      EXPECT_EQ(ZtXMLio::writeToString(builder.top().get(), ZtXMLio::COMPACT).std(), c.after);
     }
   }
 }

@@ -244,4 +244,63 @@ TEST(ZtXMLBulkQuery, CopiesFillTheirOwnTree) {
             "ZtXMLQuery::addRow - bulk insert not defined.");
 }
 
+// The element operations can take the open BULKINSERT, its SCHEMA or its DATA
+// out of the tree (and destroy them): the bulk insert then counts as not
+// defined, and no call follows a pointer into freed memory.
+TEST(ZtXMLBulkQuery, ATakenBulkInsertIsNoLongerDefined) {
+  const auto lastChild = [](ZtXMLElement& e) { return e.getChildNode(e.getChildNodeCount() - 1); };
+  struct Case {
+    const char* label;
+    std::function<void(ZtXMLBulkQuery&, ZtXMLElement& bulk)> take;
+  };
+  const Case cases[] = {
+      {"clearAndDestroy", [](ZtXMLBulkQuery& q, ZtXMLElement&) { q.clearAndDestroy(1, 1); }},
+      {"removeChild of BULKINSERT",
+       [&](ZtXMLBulkQuery& q, ZtXMLElement&) { delete q.removeChild(lastChild(q)); }},
+      {"removeChild of DATA",
+       [&](ZtXMLBulkQuery&, ZtXMLElement& bulk) { delete bulk.removeChild(lastChild(bulk)); }},
+      {"removeChild of SCHEMA",
+       [](ZtXMLBulkQuery&, ZtXMLElement& bulk) { delete bulk.removeChild(bulk.getChildNode(0)); }},
+      {"removeChild of CLASS",
+       [](ZtXMLBulkQuery&, ZtXMLElement& bulk) {
+         ZtXMLElement* schema = static_cast<ZtXMLElement*>(bulk.getChildNode(0));
+         delete schema->removeChild(schema->getChildNode(0));
+       }},
+      {"assignment as a plain element",
+       [](ZtXMLBulkQuery& q, ZtXMLElement&) {
+         static_cast<ZtXMLElement&>(q) = ZtXMLElement(nullptr, "QUERY");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ZtXMLBulkQuery q;
+    ZtXMLElement& bulk = q.startBulkInsert("K");
+    q.addBulkField("INT", "a");
+    q.addRow("1");
+    c.take(q, bulk);
+    const std::string before = compact(q);
+    EXPECT_EQ(thrownMessage([&] { q.addRow("2"); }),
+              "ZtXMLQuery::addRow - bulk insert not defined.");
+    EXPECT_EQ(thrownMessage([&] { q.addBulkField("INT", "b"); }),
+              "ZtXMLBulkQuery::addBulkField - bulk insert not defined.");
+    ZtXMLBulkQuery copied(q);
+    ZtXMLBulkQuery assigned;
+    assigned = q;
+    for (ZtXMLBulkQuery* each : {&q, &copied, &assigned}) {
+      EXPECT_EQ(compact(*each), before);
+      EXPECT_EQ(thrownMessage([&] { each->addRow("2"); }),
+                "ZtXMLQuery::addRow - bulk insert not defined.");
+      CerrCapture err;  // the statement may still be current, or gone
+      each->endBulkInsert();
+      err.text();
+      each->startBulkInsert("L");
+      each->addRow("3");
+      each->endBulkInsert();
+      const std::string text = compact(*each);
+      EXPECT_EQ(text.substr(text.size() - 8 - bulkInsert("L", "", row("L", "3")).size()),
+                bulkInsert("L", "", row("L", "3")) + "</QUERY>");
+    }
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/ZtException.h"
 #include "request/ZtXMLQueryBuilder.h"
@@ -76,6 +77,30 @@ TEST(ZtXMLQueryBuilder, SecondAddNodeIsReportedAndTakesOver) {
 // Without a current node each operation reports its check and leaves the tree
 // alone: endNode hands back the root, addNodeAttr does nothing, and the two
 // operations that must return a new element throw.
+// The element operations that the builder inherits can take the open
+// statement out of the tree (and destroy it); the builder's next call then
+// acts as with no current node and follows no pointer into freed memory (the
+// address sanitizer build checks the latter).
+struct LostStatement {
+  const char* label;
+  std::function<void(ZtXMLQueryBuilder&)> take;
+};
+
+const LostStatement kLostStatements[] = {
+    {"clearAndDestroy", [](ZtXMLQueryBuilder& b) { b.clearAndDestroy(1, 1); }},
+    {"clearAndDestroy of the children", [](ZtXMLQueryBuilder& b) { b.clearAndDestroy(0, 1); }},
+    {"removeChild of the open statement, deleted",
+     [](ZtXMLQueryBuilder& b) { delete b.removeChild(b.getChildNode(b.getChildNodeCount() - 1)); }},
+    {"assignment as a plain element",
+     [](ZtXMLQueryBuilder& b) {
+       ZtXMLElement other(nullptr, "REQ");
+       other.appendElement("OTHER");
+       static_cast<ZtXMLElement&>(b) = other;
+     }},
+};
+
+// No statement is current: none was opened, the last one was closed, or the
+// open one was taken out of the tree.
 TEST(ZtXMLQueryBuilder, OperationsWithoutCurrentNode) {
   struct Case {
     const char* operation;
@@ -94,12 +119,23 @@ TEST(ZtXMLQueryBuilder, OperationsWithoutCurrentNode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
-    for (bool closedBefore : {false, true}) {
+    std::vector<LostStatement> setups = {{"nothing opened", [](ZtXMLQueryBuilder&) {}},
+                                         {"closed before", [](ZtXMLQueryBuilder& b) {
+                                            b.addNode("S");
+                                            b.endNode();
+                                          }}};
+    for (const LostStatement& lost : kLostStatements) {
+      setups.push_back({lost.label, [lost](ZtXMLQueryBuilder& b) {
+                          b.addNode("DONE");
+                          b.endNode();
+                          b.addNode("OPEN");
+                          lost.take(b);
+                        }});
+    }
+    for (const LostStatement& setup : setups) {
+      SCOPED_TRACE(setup.label);
       ZtXMLQueryBuilder builder("REQ");
-      if (closedBefore) {
-        builder.addNode("S");
-        builder.endNode();
-      }
+      setup.take(builder);
       const std::string before = compact(builder);
       CerrCapture err;
       if (c.thrown != nullptr) {
@@ -150,6 +186,27 @@ TEST(ZtXMLQueryBuilder, CopiesKeepTheirOwnCurrentNode) {
   CerrCapture err;
   idleCopy.addNode("S");
   EXPECT_EQ(err.text(), "");
+}
+
+TEST(ZtXMLQueryBuilder, AfterATakenStatementNewOnesOpenAndCopiesHaveNone) {
+  for (const LostStatement& lost : kLostStatements) {
+    SCOPED_TRACE(lost.label);
+    ZtXMLQueryBuilder builder("REQ");
+    builder.addNode("OPEN");
+    lost.take(builder);
+    ZtXMLQueryBuilder copied(builder);
+    ZtXMLQueryBuilder assigned("X");
+    assigned = builder;
+    for (ZtXMLQueryBuilder* b : {&builder, &copied, &assigned}) {
+      ZtXMLElement want(*b);
+      want.appendElement("NEXT")->setAttribute("a", "1", 0);
+      CerrCapture err;
+      b->addNode("NEXT");  // nothing current: no "Node already exists."
+      b->addNodeAttr("a", "1");
+      EXPECT_EQ(err.text(), "");
+      EXPECT_EQ(compact(*b), compact(want));
+    }
+  }
 }
 
 }  // namespace

@@ -301,4 +301,35 @@ TEST(ZtXMLQuery, CopiesCarryTheOpenStatementAndTransaction) {
   EXPECT_EQ(compact(original), originalText);
 }
 
+// An open statement that the element operations took out of the tree is no
+// longer open: its details are refused and a new statement starts.
+TEST(ZtXMLQuery, ATakenStatementIsNoLongerOpen) {
+  struct Case {
+    const char* label;
+    std::function<void(ZtXMLQuery&)> start;
+    std::function<void(ZtXMLQuery&)> detail;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"OSQL", [](ZtXMLQuery& q) { q.startOSQL("select 1"); },
+       [](ZtXMLQuery& q) { q.addBindVariable("INT", "1", "a"); },
+       "ZtXMLQuery::AddBindVariable() - Not OSQL."},
+      {"procedure", [](ZtXMLQuery& q) { q.startProcedure("p"); },
+       [](ZtXMLQuery& q) { q.addProcedureArg("INT", "1", "a", false); },
+       "ZtXMLQuery::AddProcedureArg() - Not a procedure."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ZtXMLQuery q(';');
+    c.start(q);
+    q.clearAndDestroy(0, 1);
+    EXPECT_EQ(thrownMessage([&] { c.detail(q); }), c.refused);
+    EXPECT_EQ(compact(q), "<QUERY Type=\"DB\"/>");
+    c.start(q);
+    c.detail(q);
+    q.endNode();
+    EXPECT_EQ(q.getChildNodeCount(), 1);
+  }
+}
+
 }  // namespace
