@@ -59,6 +59,23 @@ int main() {
   }
   expect(refused, "a null INT field is refused");
 
+  // [stream]
+  // The same table read straight from the text, without the tree.
+  const std::unique_ptr<XMLQueryResult> streamed =
+      XMLQueryResult::fromString(answer, "Emp", ';', RWEStringCollection::NONE, &error);
+  // Or row by row, for answers of any size: each row is valid during the call.
+  ztxml::DataSetRowReader reader("Emp");  // "" reads every class
+  std::size_t rows = 0;
+  const bool read = reader.read(answer, [&rows](const ztxml::DataSetRow& row) {
+    std::cout << row.className << " Id " << row.id << ": " << row.text << " (" << row.columns.size()
+              << " columns)\n";
+    ++rows;
+  });
+  // [/stream]
+  expect(streamed != nullptr && streamed->rowCount() == 2 && streamed->rowId(1) == "2",
+         "the streamed table holds the rows and their ids");
+  expect(read && rows == 2, "the row reader hands over both rows");
+
   // [error]
   RWEString errorDocument;
   try {
