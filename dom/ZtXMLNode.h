@@ -7,12 +7,13 @@
 
 #include "../foundation/RWCollectable.h"
 #include "../foundation/ZtxmlExport.h"
+#include "ZtXMLTreeObject.h"
 
 class RWFile;
 class RWvistream;
 class ZtXMLioBase;
 
-class ZTXML_EXPORT ZtXMLNode : public RWCollectable {
+class ZTXML_EXPORT ZtXMLNode : public RWCollectable, public ztxml::TreeObject {
  public:
   enum NodeType {
     ELEMENT_NODE = 0,         // ZtXMLElement and every class derived from it
