@@ -128,7 +128,7 @@ ZtXMLElement::~ZtXMLElement() {
 template <class T>
 T* ZtXMLElement::appendNewChild(T* node) {
   appendOrDelete(children_, node);
-  node->inChildList_ = true;
+  node->setInChildList(true);
   return node;
 }
 
@@ -280,11 +280,11 @@ void ZtXMLElement::checkNewChild(const ZtXMLNode* node, const char* operation) c
   if (node == nullptr) misuse(operation, "null node");
   if (node == this) misuse(operation, "node contains this element");
   const ZtXMLNode* parent = node->getParentNode();
-  if (node->inChildList_ && parent == this) {
+  if (node->inChildList() && parent == this) {
     misuse(operation, "node is already a child of this element");
   }
   // A listed node whose link was cleared by hand still belongs to its list.
-  if (node->inChildList_ || (parent != nullptr && parent != this)) {
+  if (node->inChildList() || (parent != nullptr && parent != this)) {
     misuse(operation, "node already has another parent");
   }
   // Only an element with children can be an ancestor of this one; the walk up
@@ -303,12 +303,12 @@ void ZtXMLElement::insertChild(std::size_t index, ZtXMLNode* node, const char* o
 
 void ZtXMLElement::linkChild(ZtXMLNode* node) {
   node->setParentNode(this);
-  node->inChildList_ = true;
+  node->setInChildList(true);
 }
 
 void ZtXMLElement::unlinkChild(ZtXMLNode* node) {
   node->setParentNode(nullptr);
-  node->inChildList_ = false;
+  node->setInChildList(false);
 }
 
 ZtXMLNode* ZtXMLElement::appendChild(ZtXMLNode* node) {
@@ -348,11 +348,11 @@ void ZtXMLElement::insertChildrenAt(const std::vector<std::pair<int, ZtXMLNode*>
       }
       last = index;
       checkNewChild(nodes[checked].second, operation);
-      nodes[checked].second->inChildList_ = true;  // so a second copy is refused
+      nodes[checked].second->setInChildList(true);  // so a second copy is refused
     }
     children_.freeSpace(nodes.size());
   } catch (...) {
-    for (std::size_t i = 0; i < checked; ++i) nodes[i].second->inChildList_ = false;
+    for (std::size_t i = 0; i < checked; ++i) nodes[i].second->setInChildList(false);
     throw;
   }
   // The list grows at its end (room is made), then every child moves to its
