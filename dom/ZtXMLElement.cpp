@@ -16,11 +16,6 @@
 
 namespace {
 
-const MultiplyingIncrementer& growthPolicy() {
-  static const MultiplyingIncrementer policy(2.0f, 4096, 4);
-  return policy;
-}
-
 // Walks handle plain elements themselves and leave every other class (derived
 // elements included) to its own virtual operations.
 bool isPlainElement(const ZtXMLNode* node) { return typeid(*node) == typeid(ZtXMLElement); }
@@ -54,7 +49,7 @@ bool nameIs(const RWEString& name, const char* text, std::size_t length) {
 
 // Puts an object made for list into it, or frees it when the list cannot grow.
 template <class T>
-T* appendOrDelete(RWEOrdered& list, T* item) {
+T* appendOrDelete(ztxml::TreeList& list, T* item) {
   try {
     list.append(item);
   } catch (...) {
@@ -70,24 +65,26 @@ T* appendOrDelete(RWEOrdered& list, T* item) {
 
 }  // namespace
 
-const MultiplyingIncrementer& ZtXMLElement::_incrementer = growthPolicy();
+const MultiplyingIncrementer& ZtXMLElement::_incrementer = ztxml::TreeList::elementGrowth();
 
 static const RWInitCtorZtXMLElement registerZtXMLElement;
 
 ZtXMLElement::ZtXMLElement(ZtXMLNode* parent, const RWEString& name)
     : ZtXMLNode(parent),
       name_(name),
-      attributes_(4, &growthPolicy()),
-      children_(0, &growthPolicy()) {}
+      attributes_(4, ztxml::TreeList::ELEMENT_GROWTH),
+      children_(0, ztxml::TreeList::ELEMENT_GROWTH) {}
 
 ZtXMLElement::ZtXMLElement()
-    : ZtXMLNode(nullptr), attributes_(64, nullptr), children_(64, nullptr) {}
+    : ZtXMLNode(nullptr),
+      attributes_(64, ztxml::TreeList::BASIC_GROWTH),
+      children_(64, ztxml::TreeList::BASIC_GROWTH) {}
 
 ZtXMLElement::ZtXMLElement(const ZtXMLElement& other, ShallowCopy)
     : ZtXMLNode(other),
       name_(other.name_),
-      attributes_(other.attributes_.entries(), nullptr),
-      children_(other.children_.entries(), nullptr) {
+      attributes_(other.attributes_.entries(), ztxml::TreeList::BASIC_GROWTH),
+      children_(other.children_.entries(), ztxml::TreeList::BASIC_GROWTH) {
   try {
     for (std::size_t i = 0; i < other.attributes_.entries(); ++i)
       appendOrDelete(attributes_, other.attributes_[i]->copy());
@@ -112,10 +109,8 @@ ZtXMLElement& ZtXMLElement::operator=(const ZtXMLElement& other) {
   attributes_.clearAndDestroy();
   destroyChildren();
   // Copying the lists keeps this element's own growth policy.
-  attributes_ = source.attributes_;
-  source.attributes_.clear();
-  children_ = source.children_;
-  source.children_.clear();
+  attributes_ = std::move(source.attributes_);
+  children_ = std::move(source.children_);
   for (std::size_t i = 0; i < children_.entries(); ++i) asNode(children_[i])->setParentNode(this);
   return *this;
 }
@@ -163,7 +158,7 @@ void ZtXMLElement::destroyChildren() {
   // nor any allocation while destroying.
   ZtXMLElement* current = this;
   for (;;) {
-    RWEOrdered& list = current->children_;
+    ztxml::TreeList& list = current->children_;
     if (list.entries() == 0) {
       if (current == this) return;
       ZtXMLElement* up = static_cast<ZtXMLElement*>(current->getParentNode());

@@ -13,6 +13,7 @@
 #include "dom/ZtXMLElementsByAttr.h"
 #include "dom/ZtXMLNode.h"
 #include "dom/ZtXMLText.h"
+#include "dom/ZtXMLTreeList.h"
 #include "dom/ZtXMLTreeObject.h"
 #include "dom/ZtXMLTreeWalker.h"
 #include "error/ExceptionError.h"
