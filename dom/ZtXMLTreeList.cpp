@@ -1,129 +1,17 @@
 #include "ZtXMLTreeList.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <stdexcept>
-
 #include "../foundation/BasicIncrementer.h"
-#include "../foundation/RWBoundsErr.h"
 
 namespace ztxml {
-
-namespace {
-
-constexpr std::size_t kMaxEntries = (std::uint32_t{1} << 31) - 1;
-
-}  // namespace
 
 const MultiplyingIncrementer& TreeList::elementGrowth() {
   static const MultiplyingIncrementer policy(2.0f, 4096, 4);
   return policy;
 }
 
-TreeList::TreeList(std::size_t capacity, Growth growth)
-    : items_(nullptr),
-      size_(0),
-      basicGrowth_(growth == BASIC_GROWTH ? 1 : 0),
-      capacity_(static_cast<std::uint32_t>(capacity < kMaxEntries ? capacity : kMaxEntries)),
-      onHeap_(0) {}
-
-TreeList& TreeList::operator=(TreeList&& other) noexcept {
-  if (this == &other) return *this;
-  freeHeap();
-  items_ = other.items_;
-  size_ = other.size_;
-  capacity_ = other.capacity_;
-  onHeap_ = other.onHeap_;
-  other.items_ = nullptr;
-  other.size_ = 0;
-  other.capacity_ = 0;
-  other.onHeap_ = 0;
-  return *this;
-}
-
-TreeList::~TreeList() { freeHeap(); }
-
-void TreeList::freeHeap() noexcept {
-  if (onHeap_) std::free(items_);
-  items_ = nullptr;
-  onHeap_ = 0;
-}
-
-void TreeList::indexError(std::size_t i) const { RWBoundsErr::throwIndex(i, size_); }
-
-void TreeList::reallocate(std::size_t capacity) {
-  // Items are plain pointers, so realloc may move them.
-  RWCollectable* const single = onHeap_ ? nullptr : single_;
-  void* moved = std::realloc(onHeap_ ? items_ : nullptr, capacity * sizeof(RWCollectable*));
-  if (moved == nullptr) throw std::bad_alloc();
-  items_ = static_cast<RWCollectable**>(moved);
-  if (!onHeap_ && size_ != 0) items_[0] = single;
-  onHeap_ = 1;
-  capacity_ = static_cast<std::uint32_t>(capacity);
-}
-
-void TreeList::grow(std::size_t required) {
-  if (required > kMaxEntries) throw std::length_error("TreeList: too many entries");
-  std::size_t capacity = capacity_;
-  if (onHeap_ || capacity < required) {
-    const Incrementer& policy = basicGrowth_
-                                    ? static_cast<const Incrementer&>(BasicIncrementer::global())
-                                    : elementGrowth();
-    capacity = policy.nextCapacity(onHeap_ ? capacity_ : 0, required);
-    if (capacity > kMaxEntries) capacity = kMaxEntries;
-    if (capacity < required) capacity = required;
-  }
-  reallocate(capacity);
-}
-
-RWCollectable* TreeList::insertAt(std::size_t i, RWCollectable* item) {
-  if (i > size_) RWBoundsErr::throwIndex(i, size_);
-  freeSpace(1);
-  RWCollectable** items = slots();
-  std::memmove(items + i + 1, items + i, (size_ - i) * sizeof(RWCollectable*));
-  items[i] = item;
-  size_ = size_ + 1;
-  return item;
-}
-
-RWCollectable* TreeList::removeAt(std::size_t i) {
-  boundsCheck(i);
-  RWCollectable** items = slots();
-  RWCollectable* item = items[i];
-  std::memmove(items + i, items + i + 1, (size_ - i - 1) * sizeof(RWCollectable*));
-  size_ = size_ - 1;
-  return item;
-}
-
-std::size_t TreeList::index(const RWCollectable* target) const {
-  RWCollectable* const* items = slots();
-  for (std::size_t i = 0; i < size_; ++i) {
-    if (items[i] == target || (items[i] != nullptr && items[i]->isEqual(target))) return i;
-  }
-  return RW_NPOS;
-}
-
-void TreeList::clearAndDestroy() {
-  // Emptied first, so an item's destructor that reads this list sees it empty.
-  RWCollectable** items = slots();
-  const std::size_t n = size_;
-  size_ = 0;
-  for (std::size_t i = 0; i < n; ++i) delete items[i];
-}
-
-void TreeList::resize(std::size_t n) {
-  if (n < size_) n = size_;
-  if (n <= 1) {
-    // Back to the inline slot.
-    RWCollectable* const single = size_ != 0 ? slots()[0] : nullptr;
-    freeHeap();
-    single_ = single;
-    capacity_ = static_cast<std::uint32_t>(n);
-    return;
-  }
-  if (n > kMaxEntries) throw std::length_error("TreeList: too many entries");
-  reallocate(n);
+const Incrementer& TreeList::growth() const {
+  if (spareBit()) return BasicIncrementer::global();
+  return elementGrowth();
 }
 
 }  // namespace ztxml
