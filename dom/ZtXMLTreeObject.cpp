@@ -110,7 +110,7 @@ void TreeObject::operator delete(void* p, std::size_t size) noexcept {
 
 void* TreeObject::operator new(std::size_t size) { return ::operator new(size); }
 
-void TreeObject::operator delete(void* p, std::size_t size) noexcept { ::operator delete(p, size); }
+void TreeObject::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 
 #endif
 
