@@ -42,17 +42,13 @@ void releaseFromChunk(Chunk* chunk, std::size_t n) noexcept {
   }
 }
 
-// The chunk one thread allocates from.
+// The chunk one thread allocates from. Trivial, so that reaching it costs a
+// plain thread-local access (no initialisation guard, no lookup call).
 struct Cursor {
-  char* next = nullptr;
-  char* end = nullptr;
-  Chunk* chunk = nullptr;
-  std::size_t made = 0;
-
-  Cursor() = default;
-  Cursor(const Cursor&) = delete;
-  Cursor& operator=(const Cursor&) = delete;
-  ~Cursor() { retire(); }
+  char* next;
+  char* end;
+  Chunk* chunk;
+  std::size_t made;
 
   // Gives up the chunk: the objects never made leave its count, so the last
   // object freed frees it (or this, when none is alive).
@@ -63,17 +59,31 @@ struct Cursor {
     if (old != nullptr) releaseFromChunk(old, kUnmade - made);
   }
 
-  void refill() {
-    void* raw = ::operator new (kChunkSize, std::align_val_t{kChunkSize});
-    retire();
-    chunk = new (raw) Chunk{{kUnmade}};
-    made = 0;
-    next = static_cast<char*>(raw) + kHeaderSize;
-    end = static_cast<char*>(raw) + kChunkSize;
-  }
+  void refill();
 };
 
-thread_local Cursor cursor;
+__attribute__((tls_model("initial-exec"))) thread_local Cursor cursor{};
+
+// Gives up the thread's chunk when the thread ends. Objects made after that
+// (by destructors that run later) keep their last chunk for the program's life.
+struct Retirer {
+  Retirer() = default;
+  Retirer(const Retirer&) = delete;
+  Retirer& operator=(const Retirer&) = delete;
+  ~Retirer() { cursor.retire(); }
+};
+
+thread_local Retirer retirer;
+
+void Cursor::refill() {
+  void* raw = ::operator new (kChunkSize, std::align_val_t{kChunkSize});
+  static_cast<void>(&retirer);  // built, and so run at thread exit, once per thread
+  retire();
+  chunk = new (raw) Chunk{{kUnmade}};
+  made = 0;
+  next = static_cast<char*>(raw) + kHeaderSize;
+  end = static_cast<char*>(raw) + kChunkSize;
+}
 
 // Objects whose size is a multiple of 16 may need 16-byte alignment; any
 // other size implies an alignment of at most 8.
