@@ -272,12 +272,19 @@ void pugixmlReader(benchmark::State& state, const std::string* text, bool timeRe
 
 // -- memory ------------------------------------------------------------------
 
+// Bytes in use in malloc's heap plus its mmapped blocks (large ones, such as
+// a copy of a whole input, never come from the heap).
+std::size_t heldByMalloc() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 template <class Make, class Drop>
 double heldPerInputByte(const std::string& text, Make make, Drop drop) {
   malloc_trim(0);
-  const std::size_t before = mallinfo2().uordblks;
+  const std::size_t before = heldByMalloc();
   auto held = make();
-  const std::size_t after = mallinfo2().uordblks;
+  const std::size_t after = heldByMalloc();
   drop(held);
   return static_cast<double>(after - before) / static_cast<double>(text.size());
 }

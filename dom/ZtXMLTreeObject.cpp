@@ -21,8 +21,11 @@ namespace ztxml {
 
 namespace {
 
-constexpr std::size_t kChunkSize = std::size_t{64} << 10;  // also the chunk's alignment
-constexpr std::size_t kLargest = 512;                      // larger objects: operator new
+// Also the chunk's alignment. At 64 KiB the alignment gaps that malloc leaves
+// between chunks took the strings and lists made between them, out of order,
+// and writing a tree took 15-30 % longer.
+constexpr std::size_t kChunkSize = std::size_t{256} << 10;
+constexpr std::size_t kLargest = 512;  // larger objects: operator new
 constexpr std::size_t kHeaderSize = 16;
 // More objects than a chunk can hold: the count a chunk starts with, so that
 // making an object needs no atomic operation (see Cursor::retire).

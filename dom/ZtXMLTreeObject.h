@@ -1,9 +1,10 @@
 // ztxml::TreeObject: where nodes and attributes live. Objects of a class
-// derived from it come from 64 KiB chunks, one in use per thread, in the order
+// derived from it come from 256 KiB chunks, one in use per thread, in the order
 // they are made, so a tree read or built in document order lies in memory in
 // that order and costs no allocator header per object. A freed object's space
 // is not reused: a chunk goes back to the system when the last object in it is
-// freed, by whatever thread (trees may be shared across threads). Objects of
+// freed, by whatever thread (trees may be shared across threads), so one
+// object that outlives its neighbours keeps its chunk alive. Objects of
 // more than 512 bytes or stricter alignment than new's default, and every
 // object in a sanitizer build (which must see each one), use the global
 // operator new. new throws std::bad_alloc when memory runs out.
