@@ -1,7 +1,9 @@
 // XML text in and out: the reader (text to tree), the parser alone, the writer
 // (both layouts) and freeing the tree, side by side with raw expat (do-nothing
-// handlers) and libxml2 (xmlReadMemory, xmlDocDumpMemory, xmlFreeDoc) on the
-// same input, in one run.
+// handlers), libxml2 (xmlReadMemory, xmlDocDumpMemory, xmlFreeDoc) and pugixml
+// (load_buffer with its default options, which keep text untrimmed and drop
+// whitespace-only text as ztxml does; deleting the document) on the same input,
+// in one run.
 //
 // Inputs, generated: "rows" (a DATASET answer: OBJECT rows with a few
 // attributes and a CDATA row each), "attributes" (shallow elements with many
@@ -10,7 +12,9 @@
 //
 // All throughputs are input bytes per second. Memory is what the tree holds
 // per input byte, from malloc's accounting (mallinfo2), allocator overhead
-// included. A summary table closes the run.
+// included; pugixml's tree includes its copy of the text, which its strings
+// point into. A summary table closes the run, with the median of the
+// repetitions of each benchmark.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <iconv.h>
@@ -25,6 +29,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -322,14 +327,35 @@ void libxml2Writer(benchmark::State& state, const std::string* text) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }
 
+// -- pugixml ----------------------------------------------------------------
+
+std::unique_ptr<pugi::xml_document> pugixmlRead(const std::string& text) {
+  auto doc = std::make_unique<pugi::xml_document>();
+  if (!doc->load_buffer(text.data(), text.size())) doc.reset();
+  return doc;
+}
+
+void pugixmlReader(benchmark::State& state, const std::string* text, bool timeReading) {
+  readThenFree(
+      state, *text, timeReading, [&] { return pugixmlRead(*text); },
+      [](std::unique_ptr<pugi::xml_document>& doc) { doc.reset(); });
+}
+
 // -- memory ------------------------------------------------------------------
+
+// Bytes in use in malloc's heap plus its mmapped blocks (large ones, such as
+// a copy of a whole input, never come from the heap).
+std::size_t heldByMalloc() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 template <class Make, class Drop>
 double heldPerInputByte(const std::string& text, Make make, Drop drop) {
   malloc_trim(0);
-  const std::size_t before = mallinfo2().uordblks;
+  const std::size_t before = heldByMalloc();
   auto held = make();
-  const std::size_t after = mallinfo2().uordblks;
+  const std::size_t after = heldByMalloc();
   drop(held);
   return static_cast<double>(after - before) / static_cast<double>(text.size());
 }
@@ -340,17 +366,15 @@ double heldPerInputByte(const std::string& text, Make make, Drop drop) {
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   SummaryReporter() : ConsoleReporter(OO_None) {}
-  std::map<std::string, double> megabytesPerSecond;
+  std::map<std::string, std::vector<double>> megabytesPerSecond;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      // With repetitions, the best run stands for the benchmark: on a shared
-      // machine the others mostly measure the neighbours.
+      // With repetitions, the median run stands for the benchmark.
       const auto rate = run.counters.find("bytes_per_second");
       if (run.run_type != Run::RT_Iteration || run.error_occurred || rate == run.counters.end()) {
         continue;
       }
-      double& best = megabytesPerSecond[run.run_name.str()];
-      best = std::max(best, rate->second.value / 1e6);
+      megabytesPerSecond[run.run_name.str()].push_back(rate->second.value / 1e6);
     }
     // Repetitions are summed up by their aggregates.
     std::vector<Run> shown;
@@ -361,14 +385,21 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 };
 
+double median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void printSummary(const SummaryReporter& reporter) {
-  std::printf("\n%-10s %7s %7s %6s %6s %6s %6s %6s %7s %7s %7s %7s %7s\n", "input", "expat",
-              "reader", "rd/ex", "ps/ex", "lx/ex", "tree", "lx", "wr-ind", "wr-cmp", "lx-wr",
-              "free", "lx-free");
+  std::printf("\n%-10s %7s %7s %6s %6s %6s %6s %6s %6s %6s %7s %7s %7s %7s %7s %7s\n", "input",
+              "expat", "reader", "rd/ex", "ps/ex", "lx/ex", "pg/ex", "tree", "lx", "pg", "wr-ind",
+              "wr-cmp", "lx-wr", "free", "lx-free", "pg-free");
   for (const Input& input : inputs()) {
     auto rate = [&](const char* measure) {
       const auto it = reporter.megabytesPerSecond.find(std::string(measure) + "/" + input.name);
-      return it != reporter.megabytesPerSecond.end() ? it->second : 0.0;
+      return it != reporter.megabytesPerSecond.end() ? median(it->second) : 0.0;
     };
     // Time relative to raw expat's on the same input.
     auto relative = [&](const char* measure) {
@@ -380,15 +411,21 @@ void printSummary(const SummaryReporter& reporter) {
     const double libxml2 = heldPerInputByte(
         input.text, [&] { return libxml2Read(input.text); },
         [](xmlDocPtr& doc) { xmlFreeDoc(doc); });
-    std::printf("%-10s %7.0f %7.0f %6.2f %6.2f %6.2f %6.2f %6.2f %7.0f %7.0f %7.0f %7.0f %7.0f\n",
-                input.name.c_str(), rate("expat"), rate("reader"), relative("reader"),
-                relative("parser"), relative("libxml2-read"), tree, libxml2, rate("write-indented"),
-                rate("write-compact"), rate("libxml2-write"), rate("free"), rate("libxml2-free"));
+    const double pugixml = heldPerInputByte(
+        input.text, [&] { return pugixmlRead(input.text); },
+        [](std::unique_ptr<pugi::xml_document>& doc) { doc.reset(); });
+    std::printf(
+        "%-10s %7.0f %7.0f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %7.0f %7.0f %7.0f %7.0f %7.0f "
+        "%7.0f\n",
+        input.name.c_str(), rate("expat"), rate("reader"), relative("reader"), relative("parser"),
+        relative("libxml2-read"), relative("pugixml-read"), tree, libxml2, pugixml,
+        rate("write-indented"), rate("write-compact"), rate("libxml2-write"), rate("free"),
+        rate("libxml2-free"), rate("pugixml-free"));
   }
   std::printf(
-      "\nMB/s of input. rd/ex, ps/ex, lx/ex: time of the reader, of the parser with a do-nothing\n"
-      "client and of libxml2's reader relative to raw expat. tree, lx: bytes held per input "
-      "byte.\n");
+      "\nMB/s of input (medians of the repetitions). rd/ex, ps/ex, lx/ex, pg/ex: time of the\n"
+      "reader, of the parser with a do-nothing client, of libxml2's and of pugixml's reader\n"
+      "relative to raw expat. tree, lx, pg: bytes held per input byte.\n");
 }
 
 }  // namespace
@@ -420,6 +457,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("libxml2-read/" + name).c_str(), libxml2Reader, text, true);
     benchmark::RegisterBenchmark(("libxml2-write/" + name).c_str(), libxml2Writer, text);
     benchmark::RegisterBenchmark(("libxml2-free/" + name).c_str(), libxml2Reader, text, false);
+    benchmark::RegisterBenchmark(("pugixml-read/" + name).c_str(), pugixmlReader, text, true);
+    benchmark::RegisterBenchmark(("pugixml-free/" + name).c_str(), pugixmlReader, text, false);
   }
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -8,11 +8,12 @@
 #include "../foundation/RWCollectable.h"
 #include "../foundation/RWEString.h"
 #include "../foundation/ZtxmlExport.h"
+#include "ZtXMLTreeObject.h"
 
 class RWFile;
 class RWvistream;
 
-class ZTXML_EXPORT ZtXMLAttr : public RWCollectable {
+class ZTXML_EXPORT ZtXMLAttr : public RWCollectable, public ztxml::TreeObject {
  public:
   ZtXMLAttr();
   ZtXMLAttr(const RWEString& name, const RWEString& value);

@@ -16,11 +16,6 @@
 
 namespace {
 
-const MultiplyingIncrementer& growthPolicy() {
-  static const MultiplyingIncrementer policy(2.0f, 4096, 4);
-  return policy;
-}
-
 // Walks handle plain elements themselves and leave every other class (derived
 // elements included) to its own virtual operations.
 bool isPlainElement(const ZtXMLNode* node) { return typeid(*node) == typeid(ZtXMLElement); }
@@ -58,7 +53,7 @@ bool nameIs(const RWEString& name, std::string_view text) {
 
 // Puts an object made for list into it, or frees it when the list cannot grow.
 template <class T>
-T* appendOrDelete(RWEOrdered& list, T* item) {
+T* appendOrDelete(ztxml::TreeList& list, T* item) {
   try {
     list.append(item);
   } catch (...) {
@@ -74,24 +69,26 @@ T* appendOrDelete(RWEOrdered& list, T* item) {
 
 }  // namespace
 
-const MultiplyingIncrementer& ZtXMLElement::_incrementer = growthPolicy();
+const MultiplyingIncrementer& ZtXMLElement::_incrementer = ztxml::TreeList::elementGrowth();
 
 static const RWInitCtorZtXMLElement registerZtXMLElement;
 
 ZtXMLElement::ZtXMLElement(ZtXMLNode* parent, const RWEString& name)
     : ZtXMLNode(parent),
       name_(name),
-      attributes_(4, &growthPolicy()),
-      children_(0, &growthPolicy()) {}
+      attributes_(4, ztxml::TreeList::ELEMENT_GROWTH),
+      children_(0, ztxml::TreeList::ELEMENT_GROWTH) {}
 
 ZtXMLElement::ZtXMLElement()
-    : ZtXMLNode(nullptr), attributes_(64, nullptr), children_(64, nullptr) {}
+    : ZtXMLNode(nullptr),
+      attributes_(64, ztxml::TreeList::BASIC_GROWTH),
+      children_(64, ztxml::TreeList::BASIC_GROWTH) {}
 
 ZtXMLElement::ZtXMLElement(const ZtXMLElement& other, ShallowCopy)
     : ZtXMLNode(other),
       name_(other.name_),
-      attributes_(other.attributes_.entries(), nullptr),
-      children_(other.children_.entries(), nullptr) {
+      attributes_(other.attributes_.entries(), ztxml::TreeList::BASIC_GROWTH),
+      children_(other.children_.entries(), ztxml::TreeList::BASIC_GROWTH) {
   try {
     for (std::size_t i = 0; i < other.attributes_.entries(); ++i)
       appendOrDelete(attributes_, other.attributes_[i]->copy());
@@ -116,10 +113,8 @@ ZtXMLElement& ZtXMLElement::operator=(const ZtXMLElement& other) {
   attributes_.clearAndDestroy();
   destroyChildren();
   // Copying the lists keeps this element's own growth policy.
-  attributes_ = source.attributes_;
-  source.attributes_.clear();
-  children_ = source.children_;
-  source.children_.clear();
+  attributes_ = std::move(source.attributes_);
+  children_ = std::move(source.children_);
   for (std::size_t i = 0; i < children_.entries(); ++i) asNode(children_[i])->setParentNode(this);
   return *this;
 }
@@ -132,7 +127,7 @@ ZtXMLElement::~ZtXMLElement() {
 template <class T>
 T* ZtXMLElement::appendNewChild(T* node) {
   appendOrDelete(children_, node);
-  node->inChildList_ = true;
+  node->setInChildList(true);
   return node;
 }
 
@@ -167,7 +162,7 @@ void ZtXMLElement::destroyChildren() {
   // nor any allocation while destroying.
   ZtXMLElement* current = this;
   for (;;) {
-    RWEOrdered& list = current->children_;
+    ztxml::TreeList& list = current->children_;
     if (list.entries() == 0) {
       if (current == this) return;
       ZtXMLElement* up = static_cast<ZtXMLElement*>(current->getParentNode());
@@ -284,11 +279,11 @@ void ZtXMLElement::checkNewChild(const ZtXMLNode* node, const char* operation) c
   if (node == nullptr) misuse(operation, "null node");
   if (node == this) misuse(operation, "node contains this element");
   const ZtXMLNode* parent = node->getParentNode();
-  if (node->inChildList_ && parent == this) {
+  if (node->inChildList() && parent == this) {
     misuse(operation, "node is already a child of this element");
   }
   // A listed node whose link was cleared by hand still belongs to its list.
-  if (node->inChildList_ || (parent != nullptr && parent != this)) {
+  if (node->inChildList() || (parent != nullptr && parent != this)) {
     misuse(operation, "node already has another parent");
   }
   // Only an element with children can be an ancestor of this one; the walk up
@@ -307,12 +302,12 @@ void ZtXMLElement::insertChild(std::size_t index, ZtXMLNode* node, const char* o
 
 void ZtXMLElement::linkChild(ZtXMLNode* node) {
   node->setParentNode(this);
-  node->inChildList_ = true;
+  node->setInChildList(true);
 }
 
 void ZtXMLElement::unlinkChild(ZtXMLNode* node) {
   node->setParentNode(nullptr);
-  node->inChildList_ = false;
+  node->setInChildList(false);
 }
 
 ZtXMLNode* ZtXMLElement::appendChild(ZtXMLNode* node) {
@@ -352,11 +347,11 @@ void ZtXMLElement::insertChildrenAt(const std::vector<std::pair<int, ZtXMLNode*>
       }
       last = index;
       checkNewChild(nodes[checked].second, operation);
-      nodes[checked].second->inChildList_ = true;  // so a second copy is refused
+      nodes[checked].second->setInChildList(true);  // so a second copy is refused
     }
     children_.freeSpace(nodes.size());
   } catch (...) {
-    for (std::size_t i = 0; i < checked; ++i) nodes[i].second->inChildList_ = false;
+    for (std::size_t i = 0; i < checked; ++i) nodes[i].second->setInChildList(false);
     throw;
   }
   // The list grows at its end (room is made), then every child moves to its

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "../foundation/MultiplyingIncrementer.h"
-#include "../foundation/RWEOrdered.h"
 #include "../foundation/RWEString.h"
+#include "../foundation/RWOrdered.h"
 #include "../foundation/ZtxmlExport.h"
 #include "ZtXMLAttr.h"
 #include "ZtXMLNameView.h"
 #include "ZtXMLNode.h"
 #include "ZtXMLRanges.h"
+#include "ZtXMLTreeList.h"
 
-class RWOrdered;
 class ZtXMLCharacterData;
 class ZtXMLText;
 
@@ -235,8 +235,8 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
   unsigned localHash() const;
 
   RWEString name_;
-  RWEOrdered attributes_;  // of ZtXMLAttr*, owned
-  RWEOrdered children_;    // of ZtXMLNode*, owned; each child's parent is this
+  ztxml::TreeList attributes_;  // of ZtXMLAttr*, owned
+  ztxml::TreeList children_;    // of ZtXMLNode*, owned; each child's parent is this
 };
 
 // Registers ZtXMLElement (256, "ZtXMLElement") with the object factory for as

@@ -3,12 +3,12 @@
 #include "../io/ZtXMLioBase.h"
 #include "ZtXMLRestore_p.h"
 
-ZtXMLNode::ZtXMLNode(ZtXMLNode* parent) : parent_(parent) {}
+ZtXMLNode::ZtXMLNode(ZtXMLNode* parent) : link_(reinterpret_cast<std::uintptr_t>(parent)) {}
 
-ZtXMLNode::ZtXMLNode(const ZtXMLNode& other) : RWCollectable(other), parent_(nullptr) {}
+ZtXMLNode::ZtXMLNode(const ZtXMLNode& other) : RWCollectable(other), link_(0) {}
 
 ZtXMLNode& ZtXMLNode::operator=(const ZtXMLNode&) {
-  parent_ = nullptr;
+  setParentNode(nullptr);
   return *this;
 }
 

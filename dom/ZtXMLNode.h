@@ -5,14 +5,17 @@
 #ifndef ZTXML_DOM_ZTXMLNODE_H
 #define ZTXML_DOM_ZTXMLNODE_H
 
+#include <cstdint>
+
 #include "../foundation/RWCollectable.h"
 #include "../foundation/ZtxmlExport.h"
+#include "ZtXMLTreeObject.h"
 
 class RWFile;
 class RWvistream;
 class ZtXMLioBase;
 
-class ZTXML_EXPORT ZtXMLNode : public RWCollectable {
+class ZTXML_EXPORT ZtXMLNode : public RWCollectable, public ztxml::TreeObject {
  public:
   enum NodeType {
     ELEMENT_NODE = 0,         // ZtXMLElement and every class derived from it
@@ -33,9 +36,11 @@ class ZTXML_EXPORT ZtXMLNode : public RWCollectable {
   const ZtXMLNode* self() const override;
 
   // The element whose child list holds this node, or null. Never owning.
-  ZtXMLNode* getParentNode() const { return parent_; }
+  ZtXMLNode* getParentNode() const { return reinterpret_cast<ZtXMLNode*>(link_ & ~kInChildList); }
   // Sets the parent link; touches no child list.
-  void setParentNode(ZtXMLNode* parent) { parent_ = parent; }
+  void setParentNode(ZtXMLNode* parent) {
+    link_ = reinterpret_cast<std::uintptr_t>(parent) | (link_ & kInChildList);
+  }
 
   // Double dispatch: calls the writer's outputNode overload for this node's own
   // class with the same depth (0 for a document element).
@@ -48,9 +53,16 @@ class ZTXML_EXPORT ZtXMLNode : public RWCollectable {
   virtual unsigned getHashValue() const = 0;
 
  private:
-  friend class ZtXMLElement;  // keeps inChildList_ in step with its child list
-  ZtXMLNode* parent_;
-  bool inChildList_ = false;  // held by an element's child list: may go into no other
+  friend class ZtXMLElement;  // keeps the mark in step with its child list
+  // Held by an element's child list: may go into no other.
+  bool inChildList() const { return (link_ & kInChildList) != 0; }
+  void setInChildList(bool listed) {
+    link_ = (link_ & ~kInChildList) | (listed ? kInChildList : 0);
+  }
+
+  // The parent link, and in its lowest bit (nodes are aligned) the list mark.
+  static constexpr std::uintptr_t kInChildList = 1;
+  std::uintptr_t link_;
 };
 
 // Restore one object from an object stream: p becomes the restored node, or null

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Incrementer.h"
+#include "PointerVector.h"
 #include "RWCollection.h"
 #include "ZtxmlExport.h"
 
@@ -25,76 +26,47 @@ class ZTXML_EXPORT RWOrdered : public RWCollection {
   // Frees the vector, not the items.
   ~RWOrdered() override;
 
-  std::size_t entries() const override { return size_; }
+  std::size_t entries() const override { return items_.entries(); }
   // Throws RWBoundsErr unless i < entries().
-  void boundsCheck(std::size_t i) const {
-    if (i >= size_) indexError(i);
-  }
+  void boundsCheck(std::size_t i) const { items_.boundsCheck(i); }
   // Item i; throws RWBoundsErr unless i < entries().
-  RWCollectable*& operator[](std::size_t i) {
-    boundsCheck(i);
-    return slots()[i];
-  }
-  RWCollectable* operator[](std::size_t i) const {
-    boundsCheck(i);
-    return slots()[i];
-  }
-  RWCollectable*& at(std::size_t i) { return (*this)[i]; }
-  RWCollectable* at(std::size_t i) const { return (*this)[i]; }
+  RWCollectable*& operator[](std::size_t i) { return items_[i]; }
+  RWCollectable* operator[](std::size_t i) const { return items_[i]; }
+  RWCollectable*& at(std::size_t i) { return items_[i]; }
+  RWCollectable* at(std::size_t i) const { return items_[i]; }
   // The items in order (entries() of them); null when empty. Invalidated by any change.
-  RWCollectable* const* data() const { return size_ != 0 ? slots() : nullptr; }
-
+  RWCollectable* const* data() const { return items_.data(); }
   // Adds item at the end; returns it.
-  RWCollectable* append(RWCollectable* item) {
-    if (!onHeap_ && size_ == 0) {
-      single_ = item;
-      size_ = 1;
-      return item;
-    }
-    if (!onHeap_ || size_ == capacity_) grow(size_ + std::size_t{1});
-    items_[size_++] = item;
-    return item;
-  }
+  RWCollectable* append(RWCollectable* item) { return items_.append(item, growth()); }
   RWCollectable* insert(RWCollectable* item) override { return append(item); }
   // Inserts item before position i (i == entries() appends); throws RWBoundsErr for i > entries().
-  RWCollectable* insertAt(std::size_t i, RWCollectable* item);
+  RWCollectable* insertAt(std::size_t i, RWCollectable* item) {
+    return items_.insertAt(i, item, growth());
+  }
   // Removes and returns item i; throws RWBoundsErr unless i < entries().
-  RWCollectable* removeAt(std::size_t i);
+  RWCollectable* removeAt(std::size_t i) { return items_.removeAt(i); }
   // Position of the first item isEqual to target, RW_NPOS (-1 as int) when none.
   virtual std::size_t index(const RWCollectable* target) const;
   RWCollectable* find(const RWCollectable* target) const override;
   // Removes the first item isEqual to target and returns it; null when none.
   RWCollectable* remove(const RWCollectable* target);
-  void clear() override { size_ = 0; }
-  void clearAndDestroy() override;
+  void clear() override { items_.clear(); }
+  void clearAndDestroy() override { items_.clearAndDestroy(); }
   // Sets the capacity to n, but never below entries().
-  void resize(std::size_t n);
+  void resize(std::size_t n) { items_.resize(n); }
 
  protected:
-  RWOrdered(std::size_t capacity, const Incrementer* incrementer);
+  RWOrdered(std::size_t capacity, const Incrementer* incrementer)
+      : items_(capacity), incrementer_(incrementer) {}
   // The items for reordering in place (entries() of them).
-  RWCollectable** items() { return slots(); }
+  RWCollectable** items() { return items_.slots(); }
   // Makes the capacity at least n.
-  void reserveTotal(std::size_t n) {
-    if (onHeap_ ? n > capacity_ : n > 1) grow(n);
-  }
+  void reserveTotal(std::size_t n) { items_.reserveTotal(n, growth()); }
 
  private:
-  RWCollectable** slots() { return onHeap_ ? items_ : &single_; }
-  RWCollectable* const* slots() const { return onHeap_ ? items_ : &single_; }
-  [[noreturn]] void indexError(std::size_t i) const;
-  void grow(std::size_t required);
-  void reallocate(std::size_t capacity);
-  void takeItemsOf(RWOrdered& other) noexcept;
-  void freeHeap() noexcept;
+  const Incrementer& growth() const;
 
-  union {
-    RWCollectable** items_;  // while onHeap_
-    RWCollectable* single_;  // otherwise: the item, when size_ is 1
-  };
-  std::uint32_t size_ = 0;
-  std::uint32_t capacity_ : 31;  // while !onHeap_: the hint for the first allocation
-  std::uint32_t onHeap_ : 1;
+  ztxml::PointerVector items_;
   const Incrementer* incrementer_;
 };
 

@@ -19,6 +19,8 @@
 #include "dom/ZtXMLOwned.h"
 #include "dom/ZtXMLRanges.h"
 #include "dom/ZtXMLText.h"
+#include "dom/ZtXMLTreeList.h"
+#include "dom/ZtXMLTreeObject.h"
 #include "dom/ZtXMLTreeWalker.h"
 #include "error/ExceptionError.h"
 #include "foundation/BasicIncrementer.h"

@@ -99,7 +99,9 @@ TEST(OutOfMemory, ExpandParametersLeavesTheValueAsItWas) {
     EXPECT_EQ(picture(*value),
               "V[T'a ' PARAMETER(Name=A) C' b' STRING[T'c '] PARAMETER(Name=B) X "
               "PARAMETER(Name=C:f) T'']");
-    EXPECT_GT(k, 10);
+    // Outside sanitizer builds new nodes come from the tree storage's chunks,
+    // which this replacement sees only when a chunk is taken.
+    EXPECT_GT(k, 5);
     break;
   }
 }
