@@ -1,9 +1,10 @@
 // Formats any document that reads, in both layouts and with hold limits that
 // force every layout decision or none: the output must read and formatting
-// it again must give the same bytes. One exception, made by expat: it takes
-// more characters as name characters in ISO-8859-1 and UTF-16 documents than
-// in UTF-8 ones, and the output is UTF-8, so output of a document not in
-// UTF-8 need not read.
+// it again must give the same bytes. Two exceptions: expat takes more
+// characters as name characters in ISO-8859-1 and UTF-16 documents than in
+// UTF-8 ones, and the output is UTF-8, so output of a document not in UTF-8
+// need not read; and under a forced encoding, output holding a byte that the
+// encoding reads otherwise need not read (forced_encoding.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "../io/XMLStreamFormatter.h"
 #include "../io/ZtXMLParser.h"
+#include "forced_encoding.h"
 
 namespace {
 
@@ -53,6 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string once, twice;
       bool utf8 = false;
       if (!format(text, layout, limit, once, &utf8)) return 0;
+      static const ByteTest forcedReadsOtherwise = readOtherwise();
+      if (forcedReadsOtherwise != nullptr) {
+        for (const char c : once) {
+          if (forcedReadsOtherwise(static_cast<unsigned char>(c))) return 0;
+        }
+      }
       if (!format(once, layout, limit, twice)) {
         if (utf8) std::abort();  // the output does not read
         continue;

@@ -39,6 +39,7 @@
 #include "../dom/ZtXMLElement.h"
 #include "../dom/ZtXMLTreeWalker.h"
 #include "../io/ZtXMLio.h"
+#include "forced_encoding.h"
 
 namespace {
 
@@ -109,8 +110,6 @@ std::string shape(const ZtXMLElement& root, Texts texts) {
 
 Tree read(const RWEString& text) { return Tree(ZtXMLio::elementFromString(text, nullptr)); }
 
-using ByteTest = bool (*)(unsigned char);
-
 bool holds(const RWEString& s, ByteTest test) {
   for (std::size_t i = 0; i < s.length(); ++i) {
     if (test(static_cast<unsigned char>(s.data()[i]))) return true;
@@ -137,21 +136,6 @@ bool holdsByte(const ZtXMLElement& root, bool namesOnly, ByteTest test) {
     }
   }
   return false;
-}
-
-bool nonAscii(unsigned char b) { return b >= 0x80; }
-bool familyReadsOtherwise(unsigned char b) { return b >= 0x7F && b <= 0x9F; }
-
-// The bytes of an ISO-8859-1 tree that the forced encoding reads otherwise.
-ByteTest readOtherwise() {
-  const char* forced = std::getenv("ZT_XML_ENCODING");
-  if (forced == nullptr) return nullptr;
-  const std::string name(forced);
-  if (name == "UTF-8" || name == "US-ASCII") return nonAscii;
-  if (name == "ZT-RAW8" || name == "ZT-WINDOWS" || name == "ZT-WINDOWS-0") {
-    return familyReadsOtherwise;
-  }
-  return nullptr;
 }
 
 // Serves its text piece bytes at a time, so the reader gets the document cut
