@@ -306,16 +306,9 @@ void ZtXMLParser::startElement(const char* name, const char** attributes) {
     ZtNamedValuePairs& list;
     ~Emptied() { list.clear(); }
   } emptied{attributes_};
-  // A name that ISO-8859-1 cannot hold would reach the client with "?" in
-  // it, and a tree with such a name writes text that no reader takes.
-  if (translator_) {
-    bool fits = fitsLatin1(name);
-    for (const char** a = attributes; fits && a[0] != nullptr; a += 2) fits = fitsLatin1(a[0]);
-    if (!fits) {
-      refusal_ = "name not representable in ISO-8859-1";
-      XML_StopParser(handle_.get(), XML_FALSE);
-      return;
-    }
+  if (refusedMarkup(name)) return;
+  for (const char** a = attributes; a[0] != nullptr; a += 2) {
+    if (refusedMarkup(a[0])) return;
   }
   for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
     const RWEString* attributeName = intern(attributeNames_, attributeCache_, a[0]);
@@ -454,12 +447,26 @@ const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWES
 }
 
 // UTF-8 holds U+0000-U+00FF in one byte or two with the lead 0xC2 or 0xC3.
-bool ZtXMLParser::fitsLatin1(const char* name) const {
-  const RWEString folded = folding_ ? foldStandIns(name, std::strlen(name)) : RWEString(name);
+bool ZtXMLParser::fitsLatin1(const char* markup, std::size_t length) const {
+  const RWEString folded = folding_ ? foldStandIns(markup, length) : RWEString(markup, length);
   for (std::size_t i = 0; i < folded.length(); ++i) {
     if (static_cast<unsigned char>(folded.data()[i]) >= 0xC4) return false;
   }
   return true;
+}
+
+// While an encoding is forced, markup that ISO-8859-1 cannot hold (a name, a
+// processing instruction's target, the DOCTYPE) would reach the client with
+// "?" in it and be written back as text that no reader takes.
+bool ZtXMLParser::refusedMarkup(const char* markup, std::size_t length) {
+  if (!translator_ || fitsLatin1(markup, length)) return false;
+  refusal_ = "name not representable in ISO-8859-1";
+  XML_StopParser(handle_.get(), XML_FALSE);
+  return true;
+}
+
+bool ZtXMLParser::refusedMarkup(const char* markup) {
+  return refusedMarkup(markup, std::strlen(markup));
 }
 
 const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {
@@ -523,6 +530,7 @@ void ZtXMLParser::instructionHandlerCB(void* self, const char* target, const cha
   ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
   parser->guarded([=] {
     if (parser->keptInDoctype() || !(parser->flags_ & INSTRUCTIONS)) return;
+    if (parser->refusedMarkup(target)) return;
     parser->client_.processingInstruction(parser->convert(target, std::strlen(target)),
                                           parser->convert(data, std::strlen(data)));
   });
@@ -578,6 +586,7 @@ void ZtXMLParser::endDoctypeHandlerCB(void* self) {
     RWEString& text = parser->doctype_;
     parser->inDoctype_ = false;
     text += parser->doctypeSubset_ ? "]>" : ">";
+    if (parser->refusedMarkup(text.data(), text.length())) return;
     const RWEString declaration = parser->convert(text.data(), text.length());
     text.assign("", 0);
     parser->client_.doctype(declaration);
@@ -596,6 +605,7 @@ void ZtXMLParser::defaultHandlerCB(void* self, const char* data, int length) {
     // TEXT, the predefined and character references go to text).
     const int wanted = REFERENCES | TEXT;
     if ((parser->flags_ & wanted) == wanted && n > 2 && data[0] == '&' && data[n - 1] == ';') {
+      if (parser->refusedMarkup(data + 1, n - 2)) return;
       parser->client_.entityReference(parser->convert(data + 1, n - 2));
     }
   });

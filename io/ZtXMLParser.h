@@ -89,8 +89,10 @@ class ZTXML_EXPORT ZtXMLParser {
   // followed by why in parentheses), " at line " and the line number;
   // "Internal - Failed to create parser" when there is no expat parser.
   // While an encoding is forced, strings reach the client in ISO-8859-1, and a
-  // document with an element or attribute name that it cannot hold fails with
-  // "name not representable in ISO-8859-1" in place of expat's description.
+  // document with an element or attribute name, a processing instruction's
+  // target, an unexpanded reference's name or (with PROLOG) a DOCTYPE that it
+  // cannot hold fails with "name not representable in ISO-8859-1" in place of
+  // expat's description.
   RWEString errorMessage() const;
   // Where the last error was found, as expat counts when it stops: the line
   // (from 1) and the column in characters, from 1 (expat's column + 1). Both 0
@@ -157,7 +159,11 @@ class ZTXML_EXPORT ZtXMLParser {
   // The same in into, whose storage is reused; data may lie in into.
   const RWEString& convert(const char* data, std::size_t length, RWEString& into) const;
   // Whether the name expat gives comes through into ISO-8859-1 exactly.
-  bool fitsLatin1(const char* name) const;
+  bool fitsLatin1(const char* markup, std::size_t length) const;
+  // Stops the parse with the refusal when an encoding is forced and markup
+  // does not fit ISO-8859-1; true then.
+  bool refusedMarkup(const char* markup, std::size_t length);
+  bool refusedMarkup(const char* markup);
   const RWEString* intern(NameSet& set, NameCacheSlot* cache, const char* raw);
   const RWEString* getString(NameSet& set, const RWEString& name);
 

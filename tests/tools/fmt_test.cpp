@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -209,3 +210,31 @@ TEST(ToolFmt, RefusesAnUndeclaredEntity) {
 }
 
 }  // namespace
+
+// While ZT_XML_ENCODING forces an encoding, the parser hands on ISO-8859-1:
+// markup that it cannot hold (ZT-WINDOWS 0x8A is U+0160) would come out with
+// "?" in it, which no reader takes, so the document is refused.
+TEST(ToolFmt, RefusesMarkupThatAForcedEncodingCannotHandOn) {
+  const char* const inputs[] = {
+      "<?xm\x8A d?><r/>",
+      "<!DOCTYPE r\x8A><r\x8A/>",
+      "<!DOCTYPE r SYSTEM 'r.dtd'><r>&e\x8A;</r>",
+  };
+  setenv("ZT_XML_ENCODING", "ZT-WINDOWS", 1);
+  for (const char* input : inputs) {
+    SCOPED_TRACE(input);
+    const ToolResult r = runTool({"fmt"}, input);
+    EXPECT_EQ(r.status, 1);
+    const std::string tail = ": name not representable in ISO-8859-1\n";
+    EXPECT_EQ(r.err.rfind("-:1:", 0), 0u) << r.err;
+    ASSERT_GE(r.err.size(), tail.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
+  unsetenv("ZT_XML_ENCODING");
+  // Declared rather than forced, the encoding hands on UTF-8, which holds it.
+  const ToolResult declared =
+      runTool({"fmt"}, "<?xml version='1.0' encoding='ZT-WINDOWS'?><r\x8A/>");
+  EXPECT_EQ(declared.status, 0) << declared.err;
+  EXPECT_EQ(declared.out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r\xC5\xA0/>\n");
+}
