@@ -64,9 +64,9 @@ run() {
 
 echo "| input | tool | seconds | peak RSS MB |"
 echo "|---|---|---|---|"
-for spec in "dataset:$big_mb" "text:$big_mb" "attributes:$attr_mb"; do
-  kind="${spec%%:*}"
-  mb="${spec#*:}"
+for generated in "dataset:$big_mb" "text:$big_mb" "attributes:$attr_mb"; do
+  kind="${generated%%:*}"
+  mb="${generated#*:}"
   file="$work/$kind.xml"
   [ -f "$file" ] || generate "$kind" "$mb" "$file"
   name="$kind $(( $(stat -c %s "$file") / 1048576 )) MB"

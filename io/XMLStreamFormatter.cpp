@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <istream>
-#include <memory>
 #include <ostream>
 
 #include "../foundation/IndentDepth.h"
@@ -70,15 +69,9 @@ int XMLStreamFormatter::format(std::istream& in, std::ostream& out,
                                std::uint64_t* errorLine, std::uint64_t* errorColumn) {
   XMLStreamFormatter formatter(out, layout);
   ZtXMLParser parser(formatter, kParserFlags);
-  const std::unique_ptr<char[]> piece(new char[kPiece]);
-  int ok = 1;
   // Output that cannot be written stops the reading too.
-  while (ok && !out.fail() &&
-         in.read(piece.get(), static_cast<std::streamsize>(kPiece)).gcount() > 0) {
-    ok = parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(in.gcount())), 0);
-  }
+  const int ok = parser.parse(in, kPiece, [&out] { return !out.fail(); });
   if (out.fail()) return ok;
-  if (ok) ok = parser.parse(std::string_view(), 1);
   if (ok) {
     formatter.finish();
     return ok;

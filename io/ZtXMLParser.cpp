@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <istream>
+#include <memory>
 #include <utility>
 
 #include "../foundation/CSpace_p.h"
@@ -164,6 +166,19 @@ int ZtXMLParser::parse(std::string_view text, int isFinal) {
   // An empty view may carry no pointer at all; the pieces are copied with memcpy.
   if (text.data() == nullptr) text = std::string_view("", 0);
   return feed(text.data(), text.size(), isFinal);
+}
+
+int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes,
+                       const std::function<bool()>& keepReading) {
+  const std::unique_ptr<char[]> piece(new char[pieceBytes]);
+  const auto size = static_cast<std::streamsize>(pieceBytes);
+  for (;;) {
+    if (keepReading && !keepReading()) return 1;
+    const std::streamsize n = in.read(piece.get(), size).gcount();
+    if (n <= 0) break;
+    if (!parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
+  }
+  return parse(std::string_view(), 1);
 }
 
 int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {

@@ -25,6 +25,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,11 @@ class ZTXML_EXPORT ZtXMLParser {
   int parse(const S& text, int isFinal) {
     return parse(ztxml::nameView(text), isFinal);
   }
+  // Feeds the rest of in, read in pieces of pieceBytes, then the final piece;
+  // the result of the last parse() call. When keepReading (if given) answers
+  // false before a piece, it stops there with 1 and no final piece.
+  int parse(std::istream& in, std::size_t pieceBytes,
+            const std::function<bool()>& keepReading = nullptr);
 
   // Message of the last error: expat's description (for an encoding refused,
   // followed by why in parentheses), " at line " and the line number;

@@ -21,7 +21,7 @@ enum class Kind : unsigned char { OTHER, ROOT, ROOT_DATASET, DATASET, SCHEMA, DA
 // The flags of the tree reader: the same flags give the same text pieces.
 constexpr int kTreeReaderFlags = ZtXMLParser::ELEMENTS | ZtXMLParser::TEXT | ZtXMLParser::CDATA;
 
-constexpr std::streamsize kStreamPiece = 64 * 1024;
+constexpr std::size_t kStreamPiece = 64 * 1024;
 
 const RWEString& attributeOf(const ZtNamedValuePairs& attributes, const char* name) {
   for (int i = 0; i < attributes.entries(); ++i) {
@@ -199,15 +199,7 @@ bool DataSetRowReader::read(const RWEString& text, const RowHandler& onRow) {
 }
 
 bool DataSetRowReader::read(std::istream& in, const RowHandler& onRow) {
-  return readFeeding(onRow, [&in](ZtXMLParser& parser) {
-    const std::unique_ptr<char[]> piece(new char[kStreamPiece]);
-    int parsed = 1;
-    while (parsed && in.read(piece.get(), kStreamPiece).gcount() > 0) {
-      parsed =
-          parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(in.gcount())), 0);
-    }
-    return parsed ? parser.parse(std::string_view(), 1) : 0;
-  });
+  return readFeeding(onRow, [&in](ZtXMLParser& parser) { return parser.parse(in, kStreamPiece); });
 }
 
 const std::vector<DataSetColumn>& DataSetRowReader::columns(const RWEString& className) const {

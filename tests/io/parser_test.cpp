@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,30 @@ Outcome parseInPieces(const std::string& doc, std::size_t piece, int flags = 7) 
     if (ok) ok = parser.parse(RWEString(), 1);
   }
   return {ok, client.events, ok ? "" : parser.errorMessage().std()};
+}
+
+TEST(ZtXMLParser, ReadsAStreamInPiecesAndStopsWhenAsked) {
+  const std::string doc = "<a x='1'>one <b/> two &amp; three<![CDATA[ c ]]></a>";
+  const Outcome whole = parseInPieces(doc, 0);
+  for (const std::size_t piece : {1, 3, 7, 4096}) {
+    SCOPED_TRACE(piece);
+    Recorder client;
+    ZtXMLParser parser(client, 7);
+    std::istringstream in(doc);
+    EXPECT_EQ(parser.parse(in, piece), 1);
+    EXPECT_EQ(client.events, whole.events);
+  }
+  Recorder client;
+  ZtXMLParser parser(client, 7);
+  std::istringstream in("<a>");
+  EXPECT_EQ(parser.parse(in, 2), 0);  // the final piece finds the document unfinished
+  int asked = 0;
+  std::istringstream rest(doc);
+  Recorder stopped;
+  ZtXMLParser stopping(stopped, 7);
+  EXPECT_EQ(stopping.parse(rest, 9, [&asked] { return ++asked < 2; }), 1);
+  EXPECT_EQ(stopped.events, "<a x=1>");  // one piece read, no final piece
+  EXPECT_EQ(stopping.parse(std::string_view(doc).substr(9), 1), 1);  // the rest still reads
 }
 
 TEST(ZtXMLParser, ReportsWhatTheFlagsAskFor) {

@@ -1,7 +1,6 @@
 // ztxml check: report every file that does not read. Only the parser runs, so
 // files of any size are checked in constant memory.
 #include <fstream>
-#include <memory>
 
 #include "../../io/ZtXMLParser.h"
 #include "../../io/ZtXMLParserClient.h"
@@ -20,15 +19,9 @@ class NoCallbacks : public ZtXMLParserClient {
 
 // 1 when the document in reads; else reports its error and returns 0.
 int checkOne(const char* path, std::istream& in) {
-  static const std::size_t kPiece = 1 << 20;
-  const std::unique_ptr<char[]> piece(new char[kPiece]);
   NoCallbacks client;
   ZtXMLParser parser(client, 0);
-  int ok = 1;
-  while (ok && in.read(piece.get(), kPiece).gcount() > 0) {
-    ok = parser.parse(RWEString(piece.get(), static_cast<std::size_t>(in.gcount())), 0);
-  }
-  if (ok) ok = parser.parse(RWEString(), 1);
+  const int ok = parser.parse(in, std::size_t{1} << 20);
   if (!ok) reportXmlError(path, parser);
   return ok;
 }
