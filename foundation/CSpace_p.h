@@ -4,8 +4,16 @@
 #ifndef ZTXML_FOUNDATION_CSPACE_P_H
 #define ZTXML_FOUNDATION_CSPACE_P_H
 
+#include <algorithm>
+#include <cstddef>
+
 inline bool isCSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// True when s[0..n) holds nothing but that white space (or nothing).
+inline bool isCSpaceOnly(const char* s, std::size_t n) {
+  return std::find_if_not(s, s + n, isCSpace) == s + n;
 }
 
 #endif  // ZTXML_FOUNDATION_CSPACE_P_H

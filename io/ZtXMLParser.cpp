@@ -364,6 +364,12 @@ void ZtXMLParser::characterData(const char* data, int length) {
     cdata_.append(data, static_cast<std::size_t>(length));
     return;
   }
+  // Trimmed text loses blanks at a run's start, so blanks that start no run
+  // yet (between elements, mostly) are dropped without asking where they lie.
+  if (run_.empty() && !(flags_ & UNTRIMMED) &&
+      isCSpaceOnly(data, static_cast<std::size_t>(length))) {
+    return;
+  }
   XML_Parser handle = handle_.get();
   int offset = 0, size = 0;
   const char* event = XML_GetInputContext(handle, &offset, &size);
@@ -481,7 +487,7 @@ bool ZtXMLParser::refusedMarkup(const char* markup, std::size_t length) {
 }
 
 bool ZtXMLParser::refusedMarkup(const char* markup) {
-  return refusedMarkup(markup, std::strlen(markup));
+  return translator_ && refusedMarkup(markup, std::strlen(markup));
 }
 
 const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {

@@ -588,11 +588,7 @@ void ZtXMLio::text(const RWEString& data) {
 
 void ZtXMLio::endTextRun() {
   if (run_.length() == 0) return;
-  const char* s = run_.data();
-  if (std::find_if_not(s, s + run_.length(), isCSpace) != s + run_.length() &&
-      current_ != nullptr) {
-    current_->appendText(run_);
-  }
+  if (!isCSpaceOnly(run_.data(), run_.length()) && current_ != nullptr) current_->appendText(run_);
   run_.assign("", 0);
 }
 

@@ -3,8 +3,10 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "../dom/ZtXMLElement.h"
+#include "../dom/ZtXMLNameView.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../io/ZtXMLParser.h"
 #include "../io/ZtXMLParserClient.h"
@@ -23,11 +25,29 @@ constexpr int kTreeReaderFlags = ZtXMLParser::ELEMENTS | ZtXMLParser::TEXT | ZtX
 
 constexpr std::size_t kStreamPiece = 64 * 1024;
 
-const RWEString& attributeOf(const ZtNamedValuePairs& attributes, const char* name) {
+// Points values[k] at the value of the attribute called names[k], or at ""
+// when there is none, in one pass over the attributes.
+template <std::size_t N>
+void findAttributes(const ZtNamedValuePairs& attributes, const std::string_view (&names)[N],
+                    const RWEString* (&values)[N]) {
+  for (const RWEString*& value : values) value = &RWEString::_nullString;
   for (int i = 0; i < attributes.entries(); ++i) {
-    if (attributes.name(i) == name) return attributes.value(i);
+    const std::string_view name = ztxml::nameView(attributes.name(i));
+    for (std::size_t k = 0; k < N; ++k) {
+      if (name == names[k]) values[k] = &attributes.value(i);
+    }
   }
-  return RWEString::_nullString;
+}
+
+const RWEString& attributeOf(const ZtNamedValuePairs& attributes, std::string_view name) {
+  const std::string_view names[] = {name};
+  const RWEString* value[1];
+  findAttributes(attributes, names, value);
+  return *value[0];
+}
+
+bool named(const RWEString& name, std::string_view expected) {
+  return ztxml::nameView(name) == expected;
 }
 
 }  // namespace
@@ -96,31 +116,41 @@ class DataSetRowReader::Events : public ZtXMLParserClient {
     switch (parent) {
       case Kind::OTHER:
         if (!kinds_.empty()) return Kind::OTHER;
-        if (name == "DATASET") return enterDataSet(attributes, Kind::ROOT_DATASET);
+        if (named(name, "DATASET")) return enterDataSet(attributes, Kind::ROOT_DATASET);
         return Kind::ROOT;
       case Kind::ROOT_DATASET:
-        if (name == "DATASET") return enterDataSet(attributes, Kind::DATASET);
+        if (named(name, "DATASET")) return enterDataSet(attributes, Kind::DATASET);
         [[fallthrough]];
       case Kind::DATASET:
-        return name == "SCHEMA" ? Kind::SCHEMA : name == "DATA" ? Kind::DATA : Kind::OTHER;
+        return named(name, "SCHEMA") ? Kind::SCHEMA
+               : named(name, "DATA") ? Kind::DATA
+                                     : Kind::OTHER;
       case Kind::ROOT:
-        return name == "DATASET" ? enterDataSet(attributes, Kind::DATASET) : Kind::OTHER;
+        return named(name, "DATASET") ? enterDataSet(attributes, Kind::DATASET) : Kind::OTHER;
       case Kind::SCHEMA:
-        if (name != "CLASS" || !wanted(attributeOf(attributes, "Name"))) return Kind::OTHER;
+        if (!named(name, "CLASS") || !wanted(attributeOf(attributes, "Name"))) return Kind::OTHER;
         classElement_.reset(new ZtXMLElement(nullptr, name));
         for (int i = 0; i < attributes.entries(); ++i) {
           classElement_->setAttribute(attributes.name(i), attributes.value(i), 0);
         }
         return Kind::CLASS;
-      case Kind::DATA:
-        if (name != "OBJECT") return Kind::OTHER;
-        objectClass_ = attributeOf(attributes, "Class");
-        if (!wanted(objectClass_)) return Kind::OTHER;
-        objectColumns_ = &columns_[objectClass_];
-        id_ = attributeOf(attributes, "Id");
-        parentId_ = attributeOf(attributes, "Parent");
-        modified_ = attributeOf(attributes, "Modified");
+      case Kind::DATA: {
+        if (!named(name, "OBJECT")) return Kind::OTHER;
+        static constexpr std::string_view kNames[] = {"Class", "Id", "Parent", "Modified"};
+        const RWEString* values[4];
+        findAttributes(attributes, kNames, values);
+        const RWEString& objectClass = *values[0];
+        if (!wanted(objectClass)) return Kind::OTHER;
+        // Rows mostly come in runs of one class.
+        if (objectColumns_ == nullptr || objectClass != objectClass_) {
+          objectClass_ = objectClass;
+          objectColumns_ = &columns_[objectClass_];
+        }
+        id_ = *values[1];
+        parentId_ = *values[2];
+        modified_ = *values[3];
         return Kind::OBJECT;
+      }
       default:
         return Kind::OTHER;
     }
