@@ -11,10 +11,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <istream>
 #include <memory>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "../dataset/DataSetCreator.h"
 #include "../dom/ZtXMLElement.h"
@@ -133,6 +135,26 @@ void BM_RowReader(benchmark::State& state) {
     ztxml::DataSetRowReader reader("Order");
     reader.read(text, [&rows](const ztxml::DataSetRow&) { ++rows; });
     if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
+// The table's own share of BM_ReadStreamedTable: every row's text, gathered
+// beforehand, split into its fields in a deque as the table stores its rows,
+// with no parsing; the floor under any reader that builds this table.
+void BM_SplitRowsAlone(benchmark::State& state) {
+  const RWEString& text = documentText();
+  std::vector<RWEString> rowTexts;
+  ztxml::DataSetRowReader reader("Order");
+  reader.read(text, [&rowTexts](const ztxml::DataSetRow& row) { rowTexts.push_back(row.text); });
+  for (auto _ : state) {
+    auto rows = std::make_unique<std::deque<RWEStringCollection>>();
+    for (const RWEString& row : rowTexts)
+      rows->emplace_back().split(row, RWEStringCollection::NONE, '|');
+    state.PauseTiming();
+    if (rows->size() != kRows) state.SkipWithError("wrong row count");
+    rows.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
@@ -283,6 +305,7 @@ BENCHMARK(BM_ReadTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadStreamedTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RowReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SplitRowsAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StreamedTableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
