@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Medians of benchmarks, each in a process of its own, on one pinned core.
 
-    bench/medians.py [--rounds N] [--core C] [--args "..."] [--with LABEL=LIBDIR]
+    bench/medians.py [--rounds N] [--core C] [--args "..."] [--with LABEL=BINARY]
                      BINARY NAME [NAME ...]
 
 Runs every NAME (an exact Google Benchmark name, such as expat/rows) of BINARY
@@ -10,26 +10,22 @@ pinned to core C with taskset; prints the median real time per iteration over
 the rounds, the spread, and the median of the per-round ratios to the first
 NAME (taken within a round, where the machine's load is most alike).
 
---with LABEL=LIBDIR runs the same rounds once more with LD_LIBRARY_PATH=LIBDIR,
-interleaved with the plain runs, so that another build of libztxml.so (the
-binary's RUNPATH gives way to LD_LIBRARY_PATH) is measured beside this one.
+--with LABEL=BINARY runs the same names of another build of the benchmark (one
+made from an older checkout, say) in the same rounds, interleaved with the
+first, so that the two builds are measured under the same load.
 """
 
 import argparse
 import json
-import os
 import statistics
 import subprocess
 import sys
 
 
-def run_once(binary, name, core, extra, libdir):
-    env = dict(os.environ)
-    if libdir:
-        env["LD_LIBRARY_PATH"] = libdir
+def run_once(binary, name, core, extra):
     command = ["taskset", "-c", str(core), binary, "--benchmark_filter=^" + name + "(/min_time:.*)?$",
                "--benchmark_format=json"] + extra
-    out = subprocess.run(command, env=env, check=True, capture_output=True, text=True).stdout
+    out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
     if not runs:
         sys.exit("medians.py: %s ran no benchmark %s" % (binary, name))
@@ -42,22 +38,21 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--core", type=int, default=2)
     parser.add_argument("--args", default="", help="more options for every process")
-    parser.add_argument("--with", dest="other", default=None, help="LABEL=LIBDIR")
+    parser.add_argument("--with", dest="other", default=None, help="LABEL=BINARY")
     parser.add_argument("binary")
     parser.add_argument("names", nargs="+")
     options = parser.parse_args()
 
-    builds = [("this", None)]
+    builds = [("this", options.binary)]
     if options.other:
-        label, _, libdir = options.other.partition("=")
-        builds.append((label, libdir))
+        label, _, binary = options.other.partition("=")
+        builds.append((label, binary))
     extra = options.args.split()
     times = {(b, n): [] for b, _ in builds for n in options.names}
     for round_ in range(options.rounds):
-        for build, libdir in builds:
+        for build, binary in builds:
             for name in options.names:
-                times[(build, name)].append(
-                    run_once(options.binary, name, options.core, extra, libdir))
+                times[(build, name)].append(run_once(binary, name, options.core, extra))
         print("round %d of %d done" % (round_ + 1, options.rounds), file=sys.stderr)
 
     reference = options.names[0]
