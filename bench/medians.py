@@ -8,7 +8,9 @@ Runs every NAME (an exact Google Benchmark name, such as expat/rows) of BINARY
 in its own process, round after round, the names interleaved, each process
 pinned to core C with taskset; prints the median real time per iteration over
 the rounds, the spread, and the median of the per-round ratios to the first
-NAME (taken within a round, where the machine's load is most alike).
+NAME (taken within a round, where the machine's load is most alike). A
+benchmark that reports bytes per second is given in ms per MB (and MB/s), so
+that benchmarks which handle several documents per iteration compare.
 
 --with LABEL=BINARY runs the same names of another build of the benchmark (one
 made from an older checkout, say) in the same rounds, interleaved with the
@@ -20,17 +22,26 @@ import json
 import statistics
 import subprocess
 import sys
+import tempfile
 
 
 def run_once(binary, name, core, extra):
-    command = ["taskset", "-c", str(core), binary, "--benchmark_filter=^" + name + "(/min_time:.*)?$",
-               "--benchmark_format=json"] + extra
-    out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
-    runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
+    # The results go to a file of their own: a binary may print more on stdout.
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        command = ["taskset", "-c", str(core), binary,
+                   "--benchmark_filter=^" + name + "(/min_time:.*)?$",
+                   "--benchmark_out=" + out.name, "--benchmark_out_format=json"] + extra
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        results = json.load(out)
+    runs = [b for b in results["benchmarks"] if b.get("run_type") == "iteration"]
     if not runs:
         sys.exit("medians.py: %s ran no benchmark %s" % (binary, name))
+    if all("bytes_per_second" in r for r in runs):
+        # Time per megabyte: runs that do several documents per iteration compare.
+        return statistics.median(1e9 / r["bytes_per_second"] for r in runs), True
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[runs[0]["time_unit"]]
-    return statistics.median(r["real_time"] * scale for r in runs)
+    return statistics.median(r["real_time"] * scale for r in runs), False
 
 
 def main():
@@ -49,22 +60,27 @@ def main():
         builds.append((label, binary))
     extra = options.args.split()
     times = {(b, n): [] for b, _ in builds for n in options.names}
+    rated = set()
     for round_ in range(options.rounds):
         for build, binary in builds:
             for name in options.names:
-                times[(build, name)].append(run_once(binary, name, options.core, extra))
+                ms, rate = run_once(binary, name, options.core, extra)
+                times[(build, name)].append(ms)
+                if rate:
+                    rated.add(name)
         print("round %d of %d done" % (round_ + 1, options.rounds), file=sys.stderr)
 
     reference = options.names[0]
-    print("%-28s %-6s %10s %21s %8s" % ("benchmark", "build", "median ms", "spread ms",
-                                        "x first"))
+    print("%-28s %-8s %10s %21s %9s %8s" % ("benchmark", "build", "ms or ms/MB", "spread",
+                                             "MB/s", "x first"))
     for name in options.names:
         for build, _ in builds:
             ms = times[(build, name)]
             ratios = [t / r for t, r in zip(ms, times[(build, reference)])]
-            print("%-28s %-6s %10.2f %10.2f-%-10.2f %8.3f" %
-                  (name, build, statistics.median(ms), min(ms), max(ms),
-                   statistics.median(ratios)))
+            median = statistics.median(ms)
+            rate = "%.0f" % (1e3 / median) if name in rated else "-"
+            print("%-28s %-8s %10.3f %10.3f-%-10.3f %9s %8.3f" %
+                  (name, build, median, min(ms), max(ms), rate, statistics.median(ratios)))
 
 
 if __name__ == "__main__":
