@@ -96,9 +96,57 @@ const char* forcedEncoding() {
 
 void ZtXMLParser::ExpatFree::operator()(XML_ParserStruct* handle) const { XML_ParserFree(handle); }
 
+namespace {
+
+// Making an expat parser (its buffers, name tables and DTD) cost a good share
+// of reading a small document, so a parser that read a document cleanly is
+// reset and left here for the thread's next ZtXMLParser. XML_ParserReset
+// clears the handlers, the user data, the encoding asked for and the hash
+// salt (a fresh one is drawn when the next document starts) and restores the
+// amplification limits; it keeps the unknown-encoding handler (set again
+// each time) and the memory of its buffers, pools and tables. Only a document
+// of at most this size leaves its parser, so that what is kept stays small.
+constexpr std::uint64_t kSpareInputBytes = std::uint64_t{64} << 10;
+
+// Trivial, so that reaching it needs no guard; SpareFree frees the parser kept
+// when the thread ends, and none is kept after that.
+struct Spare {
+  XML_Parser handle;
+  bool closed;
+};
+thread_local Spare spare{};
+
+struct SpareFree {
+  SpareFree() = default;
+  SpareFree(const SpareFree&) = delete;
+  SpareFree& operator=(const SpareFree&) = delete;
+  ~SpareFree() {
+    if (spare.handle != nullptr) XML_ParserFree(std::exchange(spare.handle, nullptr));
+    spare.closed = true;
+  }
+};
+thread_local SpareFree spareFree;
+
+XML_Parser takeSpare() {
+  XML_Parser handle = std::exchange(spare.handle, nullptr);
+  return handle != nullptr ? handle : XML_ParserCreate(nullptr);
+}
+
+void keepSpare(XML_Parser handle) {
+  static_cast<void>(&spareFree);  // built, and so run at thread exit, once per thread
+  if (spare.closed || spare.handle != nullptr || XML_ParserReset(handle, nullptr) != XML_TRUE) {
+    XML_ParserFree(handle);
+    return;
+  }
+  XML_SetUnknownEncodingHandler(handle, nullptr, nullptr);  // its data was the old parser
+  spare.handle = handle;
+}
+
+}  // namespace
+
 ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
     : client_(client),
-      handle_(XML_ParserCreate(nullptr)),
+      handle_(takeSpare()),
       flags_(flags),
       inCData_(false),
       folding_(false),
@@ -150,9 +198,31 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
   }
   if (flags_ & (TEXT | CDATA | COMMENTS)) XML_SetCommentHandler(handle, commentHandlerCB);
   installMarkupHandlers();
+  // With PROLOG, startDoctypeHandlerCB notes the DOCTYPE; without it no
+  // handler takes the DOCTYPE's parts, which none of the others reports.
+  if (!(flags_ & PROLOG)) XML_SetStartDoctypeDeclHandler(handle, doctypeSeenCB);
 }
 
-ZtXMLParser::~ZtXMLParser() { handle_.reset(); }
+// Only a parser that never started or that finished its document without an
+// error (no exception, no stop, nothing after the last piece) is kept: one
+// stopped anywhere else is freed, whatever XML_ParserReset would make of it.
+ZtXMLParser::~ZtXMLParser() {
+  if (!handle_) return;
+  XML_Parser handle = handle_.release();
+  XML_ParsingStatus status;
+  XML_GetParsingStatus(handle, &status);
+  const bool clean = status.parsing == XML_INITIALIZED ||
+                     (status.parsing == XML_FINISHED && XML_GetErrorCode(handle) == XML_ERROR_NONE);
+  if (clean && !sawDoctype_ && fedBytes_ <= kSpareInputBytes) {
+    keepSpare(handle);
+  } else {
+    XML_ParserFree(handle);
+  }
+}
+
+void ZtXMLParser::doctypeSeenCB(void* self, const char*, const char*, const char*, int) {
+  static_cast<ZtXMLParser*>(self)->sawDoctype_ = true;
+}
 
 int ZtXMLParser::parse(const RWEString& text, int isFinal) {
   return parse(ztxml::nameView(text), isFinal);
@@ -235,6 +305,7 @@ int ZtXMLParser::asciiAt(const char* p, std::size_t left) {
 }
 
 int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
+  fedBytes_ += length;
   const int fed =
       feedInPieces(data, length, isFinal, INT_MAX, [this](const char* piece, int n, int final) {
         return XML_Parse(handle_.get(), piece, n, final) == XML_STATUS_OK;
@@ -568,6 +639,7 @@ void ZtXMLParser::xmlDeclHandlerCB(void* self, const char* version, const char* 
 void ZtXMLParser::startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
                                         const char* publicId, int hasInternalSubset) {
   ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  doctypeSeenCB(self, name, systemId, publicId, hasInternalSubset);
   parser->guarded([=] {
     // expat hands the header over parsed, so it is written again here; a
     // public identifier never holds '"', a system identifier may hold one

@@ -218,6 +218,14 @@ class ZTXML_EXPORT ZtXMLParser {
   bool inDoctype_ = false;  // between the DOCTYPE's start and end, with PROLOG
   bool doctypeSubset_ = false;
   RWEString doctype_;  // the DOCTYPE's text so far
+
+  // What decides whether the expat parser may serve the thread's next parser
+  // (see the destructor): a DTD's entities can make expat keep far more than
+  // the document's size, so a document with a DOCTYPE leaves none.
+  static void doctypeSeenCB(void* self, const char* name, const char* systemId,
+                            const char* publicId, int hasInternalSubset);
+  std::uint64_t fedBytes_ = 0;  // bytes handed to expat
+  bool sawDoctype_ = false;
 };
 
 #endif  // ZTXML_IO_ZTXMLPARSER_H
