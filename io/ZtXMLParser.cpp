@@ -1,6 +1,7 @@
 #include "ZtXMLParser.h"
 
 #include <expat.h>
+#include <pthread.h>
 
 #include <climits>
 #include <cstdint>
@@ -108,33 +109,69 @@ namespace {
 // of at most this size leaves its parser, so that what is kept stays small.
 constexpr std::uint64_t kSpareInputBytes = std::uint64_t{64} << 10;
 
-// Trivial, so that reaching it needs no guard; SpareFree frees the parser kept
-// when the thread ends, and none is kept after that.
+// The interned names are left the same way, for documents that keep using
+// the same few names, while they stay within these bounds: documents with
+// ever new names make every parser start with none again.
+constexpr std::size_t kSpareNames = 256;
+constexpr std::size_t kSpareNameBytes = std::size_t{16} << 10;
+
+}  // namespace
+
+namespace ztxml {
+
+struct ParserNames {
+  ParserNames()
+      : elements(ZtXMLParser::kNameSetBuckets), attributes(ZtXMLParser::kNameSetBuckets) {}
+  std::deque<RWEString> interned;
+  ZtXMLParser::NameSet elements;
+  ZtXMLParser::NameSet attributes;
+};
+
+}  // namespace ztxml
+
+namespace {
+
+// Trivial, so that reaching it needs no guard. The thread's end frees what it
+// holds through a pthread key: registering a thread_local's destructor aborts
+// the process when memory has run out, which is when parsers are destroyed
+// with an exception under way.
 struct Spare {
   XML_Parser handle;
-  bool closed;
+  ztxml::ParserNames* names;
+  bool registered;  // the key holds this thread's Spare
+  bool closed;      // the thread is ending: nothing more is kept
 };
 thread_local Spare spare{};
 
-struct SpareFree {
-  SpareFree() = default;
-  SpareFree(const SpareFree&) = delete;
-  SpareFree& operator=(const SpareFree&) = delete;
-  ~SpareFree() {
-    if (spare.handle != nullptr) XML_ParserFree(std::exchange(spare.handle, nullptr));
-    spare.closed = true;
-  }
-};
-thread_local SpareFree spareFree;
+void freeSpare(void* held) {
+  Spare& s = *static_cast<Spare*>(held);
+  if (s.handle != nullptr) XML_ParserFree(std::exchange(s.handle, nullptr));
+  delete std::exchange(s.names, nullptr);
+  s.closed = true;
+}
 
-XML_Parser takeSpare() {
+// Whether the thread may keep something: once the key will free it, and not
+// once the thread's end has begun.
+bool spareOpen() {
+  if (spare.registered || spare.closed) return !spare.closed;
+  static pthread_key_t key;
+  static const bool keyMade = pthread_key_create(&key, freeSpare) == 0;
+  spare.registered = keyMade && pthread_setspecific(key, &spare) == 0;
+  return spare.registered;
+}
+
+XML_Parser takeSpareHandle() {
   XML_Parser handle = std::exchange(spare.handle, nullptr);
   return handle != nullptr ? handle : XML_ParserCreate(nullptr);
 }
 
-void keepSpare(XML_Parser handle) {
-  static_cast<void>(&spareFree);  // built, and so run at thread exit, once per thread
-  if (spare.closed || spare.handle != nullptr || XML_ParserReset(handle, nullptr) != XML_TRUE) {
+std::unique_ptr<ztxml::ParserNames> takeSpareNames() {
+  std::unique_ptr<ztxml::ParserNames> names(std::exchange(spare.names, nullptr));
+  return names ? std::move(names) : std::make_unique<ztxml::ParserNames>();
+}
+
+void keepSpareHandle(XML_Parser handle) {
+  if (!spareOpen() || spare.handle != nullptr || XML_ParserReset(handle, nullptr) != XML_TRUE) {
     XML_ParserFree(handle);
     return;
   }
@@ -142,18 +179,27 @@ void keepSpare(XML_Parser handle) {
   spare.handle = handle;
 }
 
+void keepSpareNames(std::unique_ptr<ztxml::ParserNames> names) {
+  if (!spareOpen() || spare.names != nullptr || names->interned.size() > kSpareNames) return;
+  std::size_t bytes = 0;
+  for (const RWEString& name : names->interned) bytes += name.length();
+  if (bytes <= kSpareNameBytes) spare.names = names.release();
+}
+
 }  // namespace
 
 ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
     : client_(client),
-      handle_(takeSpare()),
+      handle_(takeSpareHandle()),
       flags_(flags),
       inCData_(false),
       folding_(false),
       done_(false),
       refusal_(nullptr),
-      elementNames_(kNameSetBuckets),
-      attributeNames_(kNameSetBuckets),
+      names_(takeSpareNames()),
+      interned_(names_->interned),
+      elementNames_(names_->elements),
+      attributeNames_(names_->attributes),
       headSize_(0),
       units_(MarkupUnits::UNDECIDED),
       runEnd_(0),
@@ -207,6 +253,7 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
 // error (no exception, no stop, nothing after the last piece) is kept: one
 // stopped anywhere else is freed, whatever XML_ParserReset would make of it.
 ZtXMLParser::~ZtXMLParser() {
+  keepSpareNames(std::move(names_));
   if (!handle_) return;
   XML_Parser handle = handle_.release();
   XML_ParsingStatus status;
@@ -214,7 +261,7 @@ ZtXMLParser::~ZtXMLParser() {
   const bool clean = status.parsing == XML_INITIALIZED ||
                      (status.parsing == XML_FINISHED && XML_GetErrorCode(handle) == XML_ERROR_NONE);
   if (clean && !sawDoctype_ && fedBytes_ <= kSpareInputBytes) {
-    keepSpare(handle);
+    keepSpareHandle(handle);
   } else {
     XML_ParserFree(handle);
   }

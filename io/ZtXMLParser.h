@@ -39,6 +39,9 @@
 class ZtEncoding;
 class ZtXMLParserClient;
 struct XML_ParserStruct;
+namespace ztxml {
+struct ParserNames;
+}
 
 class ZTXML_EXPORT ZtXMLParser {
  public:
@@ -107,6 +110,7 @@ class ZTXML_EXPORT ZtXMLParser {
   std::uint64_t errorColumn() const { return errorColumn_; }
 
  private:
+  friend struct ztxml::ParserNames;
   using NameSet = RWTPtrHashMultiSet<RWEString, RWEStringHash, std::equal_to<RWEString>>;
   struct ExpatFree {
     void operator()(XML_ParserStruct* handle) const;
@@ -183,11 +187,14 @@ class ZTXML_EXPORT ZtXMLParser {
   const char* refusal_;  // why the parser stopped a document expat takes, or null
   RWEString cdata_;      // the open CDATA section's bytes as expat gives them
   RWEString piece_;      // the text handed to the client; its storage is reused
-  // The interned names themselves: stable addresses, one allocation per
-  // block of names rather than per name. The sets point into it.
-  std::deque<RWEString> interned_;
-  NameSet elementNames_;
-  NameSet attributeNames_;
+  // The interned names, taken from the thread's last parser when it left
+  // them (see the destructor): the names themselves, with stable addresses
+  // and one allocation per block of names rather than per name, and the sets
+  // that point into them.
+  std::unique_ptr<ztxml::ParserNames> names_;
+  std::deque<RWEString>& interned_;
+  NameSet& elementNames_;
+  NameSet& attributeNames_;
   ZtNamedValuePairs attributes_;
   unsigned char head_[2];  // the document's first bytes, for units_
   std::size_t headSize_;
