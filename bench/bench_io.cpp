@@ -369,14 +369,21 @@ double heldPerInputByte(const std::string& text, Make make, Drop drop) {
   return static_cast<double>(after - before) / static_cast<double>(text.size());
 }
 
-// The process's resident bytes, from /proc/self/statm.
-std::size_t residentBytes() {
-  unsigned long size = 0, resident = 0;
+// The process's resident bytes, all and those not backed by a file (the
+// rest is mostly code), from /proc/self/statm.
+struct Resident {
+  std::size_t all = 0;
+  std::size_t anonymous = 0;
+};
+
+Resident resident() {
+  unsigned long size = 0, pages = 0, shared = 0;
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%lu %lu", &size, &resident) != 2) resident = 0;
+    if (std::fscanf(f, "%lu %lu %lu", &size, &pages, &shared) != 3) pages = shared = 0;
     std::fclose(f);
   }
-  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return {pages * page, (pages - shared) * page};
 }
 
 // One read of the small document, kept until after the second look.
@@ -385,7 +392,7 @@ int firstRead(std::string_view name) {
   const RWEString input(text);
   std::unique_ptr<ZtXMLElement> tree;
   std::unique_ptr<pugi::xml_document> document;
-  const std::size_t residentBefore = residentBytes();
+  const Resident residentBefore = resident();
   const std::size_t heldBefore = heldByMalloc();
   if (name == "expat") {
     XML_Parser parser = XML_ParserCreate(nullptr);
@@ -407,11 +414,14 @@ int firstRead(std::string_view name) {
     std::fprintf(stderr, "bench_io: --first-read takes expat, reader or pugixml\n");
     return 2;
   }
-  const std::size_t residentAfter = residentBytes();
+  const Resident residentAfter = resident();
   const std::size_t heldAfter = heldByMalloc();
-  std::printf("first read of small (%zu bytes), %.*s: RSS +%zu KiB, malloc in use +%zu bytes\n",
-              text.size(), static_cast<int>(name.size()), name.data(),
-              (residentAfter - residentBefore) >> 10, heldAfter - heldBefore);
+  std::printf(
+      "first read of small (%zu bytes), %.*s: RSS +%zu KiB (anonymous +%zu KiB), malloc in use "
+      "+%zu bytes\n",
+      text.size(), static_cast<int>(name.size()), name.data(),
+      (residentAfter.all - residentBefore.all) >> 10,
+      (residentAfter.anonymous - residentBefore.anonymous) >> 10, heldAfter - heldBefore);
   return 0;
 }
 
