@@ -99,7 +99,7 @@ void ZtXMLParser::ExpatFree::operator()(XML_ParserStruct* handle) const { XML_Pa
 
 namespace {
 
-// Making an expat parser (its buffers, name tables and DTD) cost a good share
+// Making an expat parser (its buffers, name tables and DTD) costs a good share
 // of reading a small document, so a parser that read a document cleanly is
 // reset and left here for the thread's next ZtXMLParser. XML_ParserReset
 // clears the handlers, the user data, the encoding asked for and the hash

@@ -1,9 +1,9 @@
 // ZtXMLParser: one expat parser reading one document into a ZtXMLParserClient.
 // Names and texts reach the client as RWEString: element and attribute names
-// interned (one string object per distinct name, kept until the parser is
-// destroyed), text trimmed of ASCII whitespace unless asked otherwise, each
-// CDATA section gathered into one piece. Errors come back as 0 from parse()
-// with a message that carries the line number.
+// interned (one string object per distinct name, kept at least until the
+// parser is destroyed), text trimmed of ASCII whitespace unless asked
+// otherwise, each CDATA section gathered into one piece. Errors come back as
+// 0 from parse() with a message that carries the line number.
 // Encoding: the document's own declaration, unless "ZT_XML_ENCODING" names one
 // of "UTF-8", "US-ASCII", "ISO-8859-1", "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0"
 // exactly; then every document is read as that encoding and strings reach the
@@ -17,6 +17,10 @@
 // refused, the message naming the encoding and why.
 // A parser is used by one thread at a time; parsers on different threads share
 // nothing that changes but a locked cache of encodings described for iconv.
+// Parsers made one after another on a thread reuse one expat parser, reset,
+// when the one before finished a document of up to 64 KiB without an error
+// or a DOCTYPE, and the names interned so far while there are few: nothing
+// else passes from one document to the next.
 #ifndef ZTXML_IO_ZTXMLPARSER_H
 #define ZTXML_IO_ZTXMLPARSER_H
 
