@@ -359,8 +359,12 @@ std::size_t heldByMalloc() {
   return info.uordblks + info.hblkhd;
 }
 
+// After a first reading, dropped: what a reader keeps for its next document
+// (ztxml: the thread's reset expat parser and names) is not the tree's.
 template <class Make, class Drop>
 double heldPerInputByte(const std::string& text, Make make, Drop drop) {
+  auto first = make();
+  drop(first);
   malloc_trim(0);
   const std::size_t before = heldByMalloc();
   auto held = make();
