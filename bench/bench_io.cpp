@@ -15,12 +15,20 @@
 // included; pugixml's tree includes its copy of the text, which its strings
 // point into. A summary table closes the run, with the median of the
 // repetitions of each benchmark.
+//
+// `bench_io --first-read=expat|reader|pugixml` instead reads the "small"
+// document once in a process that has not parsed before and prints what that
+// read added to the process's resident memory and to malloc's bytes in use
+// (raw expat keeps nothing; the reader keeps its tree, pugixml its document).
+// Run each in a process of its own: a later read reuses what an earlier one
+// made.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <iconv.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +39,7 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../dom/ZtXMLElement.h"
@@ -350,14 +359,74 @@ std::size_t heldByMalloc() {
   return info.uordblks + info.hblkhd;
 }
 
+// After a first reading, dropped: what a reader keeps for its next document
+// (ztxml: the thread's reset expat parser and names) is not the tree's.
 template <class Make, class Drop>
 double heldPerInputByte(const std::string& text, Make make, Drop drop) {
+  auto first = make();
+  drop(first);
   malloc_trim(0);
   const std::size_t before = heldByMalloc();
   auto held = make();
   const std::size_t after = heldByMalloc();
   drop(held);
   return static_cast<double>(after - before) / static_cast<double>(text.size());
+}
+
+// The process's resident bytes, all and those not backed by a file (the
+// rest is mostly code), from /proc/self/statm.
+struct Resident {
+  std::size_t all = 0;
+  std::size_t anonymous = 0;
+};
+
+Resident resident() {
+  unsigned long size = 0, pages = 0, shared = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu %lu %lu", &size, &pages, &shared) != 3) pages = shared = 0;
+    std::fclose(f);
+  }
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return {pages * page, (pages - shared) * page};
+}
+
+// One read of the small document, kept until after the second look.
+int firstRead(std::string_view name) {
+  const std::string text = smallDocument();
+  const RWEString input(text);
+  std::unique_ptr<ZtXMLElement> tree;
+  std::unique_ptr<pugi::xml_document> document;
+  const Resident residentBefore = resident();
+  const std::size_t heldBefore = heldByMalloc();
+  if (name == "expat") {
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetElementHandler(parser, noStart, noEnd);
+    XML_SetCharacterDataHandler(parser, noText);
+    XML_SetCdataSectionHandler(parser, noCdata, noCdata);
+    XML_SetCommentHandler(parser, noComment);
+    const bool parsed =
+        XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    if (!parsed) return 1;
+  } else if (name == "reader") {
+    tree = readTree(input);
+    if (!tree) return 1;
+  } else if (name == "pugixml") {
+    document = pugixmlRead(text);
+    if (!document) return 1;
+  } else {
+    std::fprintf(stderr, "bench_io: --first-read takes expat, reader or pugixml\n");
+    return 2;
+  }
+  const Resident residentAfter = resident();
+  const std::size_t heldAfter = heldByMalloc();
+  std::printf(
+      "first read of small (%zu bytes), %.*s: RSS +%zu KiB (anonymous +%zu KiB), malloc in use "
+      "+%zu bytes\n",
+      text.size(), static_cast<int>(name.size()), name.data(),
+      (residentAfter.all - residentBefore.all) >> 10,
+      (residentAfter.anonymous - residentBefore.anonymous) >> 10, heldAfter - heldBefore);
+  return 0;
 }
 
 // -- summary -----------------------------------------------------------------
@@ -431,6 +500,10 @@ void printSummary(const SummaryReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string_view firstReadOption = "--first-read=";
+  if (argc == 2 && std::string_view(argv[1]).substr(0, firstReadOption.size()) == firstReadOption) {
+    return firstRead(std::string_view(argv[1]).substr(firstReadOption.size()));
+  }
   benchmark::Initialize(&argc, argv);
   inputs().push_back({"rows", rowsDocument(kBigDocument)});
   inputs().push_back({"attributes", attributesDocument(kBigDocument)});

@@ -1,6 +1,7 @@
 #include "ZtXMLParser.h"
 
 #include <expat.h>
+#include <pthread.h>
 
 #include <climits>
 #include <cstdint>
@@ -96,16 +97,109 @@ const char* forcedEncoding() {
 
 void ZtXMLParser::ExpatFree::operator()(XML_ParserStruct* handle) const { XML_ParserFree(handle); }
 
+namespace {
+
+// Making an expat parser (its buffers, name tables and DTD) costs a good share
+// of reading a small document, so a parser that read a document cleanly is
+// reset and left here for the thread's next ZtXMLParser. XML_ParserReset
+// clears the handlers, the user data, the encoding asked for and the hash
+// salt (a fresh one is drawn when the next document starts) and restores the
+// amplification limits; it keeps the unknown-encoding handler (set again
+// each time) and the memory of its buffers, pools and tables. Only a document
+// of at most this size leaves its parser, so that what is kept stays small.
+constexpr std::uint64_t kSpareInputBytes = std::uint64_t{64} << 10;
+
+// The interned names are left the same way, for documents that keep using
+// the same few names, while they stay within these bounds: documents with
+// ever new names make every parser start with none again.
+constexpr std::size_t kSpareNames = 256;
+constexpr std::size_t kSpareNameBytes = std::size_t{16} << 10;
+
+}  // namespace
+
+namespace ztxml {
+
+struct ParserNames {
+  ParserNames()
+      : elements(ZtXMLParser::kNameSetBuckets), attributes(ZtXMLParser::kNameSetBuckets) {}
+  std::deque<RWEString> interned;
+  ZtXMLParser::NameSet elements;
+  ZtXMLParser::NameSet attributes;
+};
+
+}  // namespace ztxml
+
+namespace {
+
+// Trivial, so that reaching it needs no guard. The thread's end frees what it
+// holds through a pthread key: registering a thread_local's destructor aborts
+// the process when memory has run out, which is when parsers are destroyed
+// with an exception under way.
+struct Spare {
+  XML_Parser handle;
+  ztxml::ParserNames* names;
+  bool registered;  // the key holds this thread's Spare
+  bool closed;      // the thread is ending: nothing more is kept
+};
+thread_local Spare spare{};
+
+void freeSpare(void* held) {
+  Spare& s = *static_cast<Spare*>(held);
+  if (s.handle != nullptr) XML_ParserFree(std::exchange(s.handle, nullptr));
+  delete std::exchange(s.names, nullptr);
+  s.closed = true;
+}
+
+// Whether the thread may keep something: once the key will free it, and not
+// once the thread's end has begun.
+bool spareOpen() {
+  if (spare.registered || spare.closed) return !spare.closed;
+  static pthread_key_t key;
+  static const bool keyMade = pthread_key_create(&key, freeSpare) == 0;
+  spare.registered = keyMade && pthread_setspecific(key, &spare) == 0;
+  return spare.registered;
+}
+
+XML_Parser takeSpareHandle() {
+  XML_Parser handle = std::exchange(spare.handle, nullptr);
+  return handle != nullptr ? handle : XML_ParserCreate(nullptr);
+}
+
+std::unique_ptr<ztxml::ParserNames> takeSpareNames() {
+  std::unique_ptr<ztxml::ParserNames> names(std::exchange(spare.names, nullptr));
+  return names ? std::move(names) : std::make_unique<ztxml::ParserNames>();
+}
+
+void keepSpareHandle(XML_Parser handle) {
+  if (!spareOpen() || spare.handle != nullptr || XML_ParserReset(handle, nullptr) != XML_TRUE) {
+    XML_ParserFree(handle);
+    return;
+  }
+  XML_SetUnknownEncodingHandler(handle, nullptr, nullptr);  // its data was the old parser
+  spare.handle = handle;
+}
+
+void keepSpareNames(std::unique_ptr<ztxml::ParserNames> names) {
+  if (!spareOpen() || spare.names != nullptr || names->interned.size() > kSpareNames) return;
+  std::size_t bytes = 0;
+  for (const RWEString& name : names->interned) bytes += name.length();
+  if (bytes <= kSpareNameBytes) spare.names = names.release();
+}
+
+}  // namespace
+
 ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
     : client_(client),
-      handle_(XML_ParserCreate(nullptr)),
+      handle_(takeSpareHandle()),
       flags_(flags),
       inCData_(false),
       folding_(false),
       done_(false),
       refusal_(nullptr),
-      elementNames_(kNameSetBuckets),
-      attributeNames_(kNameSetBuckets),
+      names_(takeSpareNames()),
+      interned_(names_->interned),
+      elementNames_(names_->elements),
+      attributeNames_(names_->attributes),
       headSize_(0),
       units_(MarkupUnits::UNDECIDED),
       runEnd_(0),
@@ -150,9 +244,32 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
   }
   if (flags_ & (TEXT | CDATA | COMMENTS)) XML_SetCommentHandler(handle, commentHandlerCB);
   installMarkupHandlers();
+  // With PROLOG, startDoctypeHandlerCB notes the DOCTYPE; without it no
+  // handler takes the DOCTYPE's parts, which none of the others reports.
+  if (!(flags_ & PROLOG)) XML_SetStartDoctypeDeclHandler(handle, doctypeSeenCB);
 }
 
-ZtXMLParser::~ZtXMLParser() { handle_.reset(); }
+// Only a parser that never started or that finished its document without an
+// error (no exception, no stop, nothing after the last piece) is kept: one
+// stopped anywhere else is freed, whatever XML_ParserReset would make of it.
+ZtXMLParser::~ZtXMLParser() {
+  keepSpareNames(std::move(names_));
+  if (!handle_) return;
+  XML_Parser handle = handle_.release();
+  XML_ParsingStatus status;
+  XML_GetParsingStatus(handle, &status);
+  const bool clean = status.parsing == XML_INITIALIZED ||
+                     (status.parsing == XML_FINISHED && XML_GetErrorCode(handle) == XML_ERROR_NONE);
+  if (clean && !sawDoctype_ && fedBytes_ <= kSpareInputBytes) {
+    keepSpareHandle(handle);
+  } else {
+    XML_ParserFree(handle);
+  }
+}
+
+void ZtXMLParser::doctypeSeenCB(void* self, const char*, const char*, const char*, int) {
+  static_cast<ZtXMLParser*>(self)->sawDoctype_ = true;
+}
 
 int ZtXMLParser::parse(const RWEString& text, int isFinal) {
   return parse(ztxml::nameView(text), isFinal);
@@ -235,6 +352,7 @@ int ZtXMLParser::asciiAt(const char* p, std::size_t left) {
 }
 
 int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
+  fedBytes_ += length;
   const int fed =
       feedInPieces(data, length, isFinal, INT_MAX, [this](const char* piece, int n, int final) {
         return XML_Parse(handle_.get(), piece, n, final) == XML_STATUS_OK;
@@ -574,6 +692,7 @@ void ZtXMLParser::xmlDeclHandlerCB(void* self, const char* version, const char* 
 void ZtXMLParser::startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
                                         const char* publicId, int hasInternalSubset) {
   ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+  doctypeSeenCB(self, name, systemId, publicId, hasInternalSubset);
   parser->guarded([=] {
     // expat hands the header over parsed, so it is written again here; a
     // public identifier never holds '"', a system identifier may hold one

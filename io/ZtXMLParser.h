@@ -1,9 +1,9 @@
 // ZtXMLParser: one expat parser reading one document into a ZtXMLParserClient.
 // Names and texts reach the client as RWEString: element and attribute names
-// interned (one string object per distinct name, kept until the parser is
-// destroyed), text trimmed of ASCII whitespace unless asked otherwise, each
-// CDATA section gathered into one piece. Errors come back as 0 from parse()
-// with a message that carries the line number.
+// interned (one string object per distinct name, kept at least until the
+// parser is destroyed), text trimmed of ASCII whitespace unless asked
+// otherwise, each CDATA section gathered into one piece. Errors come back as
+// 0 from parse() with a message that carries the line number.
 // Encoding: the document's own declaration, unless "ZT_XML_ENCODING" names one
 // of "UTF-8", "US-ASCII", "ISO-8859-1", "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0"
 // exactly; then every document is read as that encoding and strings reach the
@@ -17,6 +17,10 @@
 // refused, the message naming the encoding and why.
 // A parser is used by one thread at a time; parsers on different threads share
 // nothing that changes but a locked cache of encodings described for iconv.
+// Parsers made one after another on a thread reuse one expat parser, reset,
+// when the one before finished a document of up to 64 KiB without an error
+// or a DOCTYPE, and the names interned so far while there are few: nothing
+// else passes from one document to the next.
 #ifndef ZTXML_IO_ZTXMLPARSER_H
 #define ZTXML_IO_ZTXMLPARSER_H
 
@@ -39,6 +43,9 @@
 class ZtEncoding;
 class ZtXMLParserClient;
 struct XML_ParserStruct;
+namespace ztxml {
+struct ParserNames;
+}
 
 class ZTXML_EXPORT ZtXMLParser {
  public:
@@ -107,6 +114,7 @@ class ZTXML_EXPORT ZtXMLParser {
   std::uint64_t errorColumn() const { return errorColumn_; }
 
  private:
+  friend struct ztxml::ParserNames;
   using NameSet = RWTPtrHashMultiSet<RWEString, RWEStringHash, std::equal_to<RWEString>>;
   struct ExpatFree {
     void operator()(XML_ParserStruct* handle) const;
@@ -183,11 +191,14 @@ class ZTXML_EXPORT ZtXMLParser {
   const char* refusal_;  // why the parser stopped a document expat takes, or null
   RWEString cdata_;      // the open CDATA section's bytes as expat gives them
   RWEString piece_;      // the text handed to the client; its storage is reused
-  // The interned names themselves: stable addresses, one allocation per
-  // block of names rather than per name. The sets point into it.
-  std::deque<RWEString> interned_;
-  NameSet elementNames_;
-  NameSet attributeNames_;
+  // The interned names, taken from the thread's last parser when it left
+  // them (see the destructor): the names themselves, with stable addresses
+  // and one allocation per block of names rather than per name, and the sets
+  // that point into them.
+  std::unique_ptr<ztxml::ParserNames> names_;
+  std::deque<RWEString>& interned_;
+  NameSet& elementNames_;
+  NameSet& attributeNames_;
   ZtNamedValuePairs attributes_;
   unsigned char head_[2];  // the document's first bytes, for units_
   std::size_t headSize_;
@@ -218,6 +229,14 @@ class ZTXML_EXPORT ZtXMLParser {
   bool inDoctype_ = false;  // between the DOCTYPE's start and end, with PROLOG
   bool doctypeSubset_ = false;
   RWEString doctype_;  // the DOCTYPE's text so far
+
+  // What decides whether the expat parser may serve the thread's next parser
+  // (see the destructor): a DTD's entities can make expat keep far more than
+  // the document's size, so a document with a DOCTYPE leaves none.
+  static void doctypeSeenCB(void* self, const char* name, const char* systemId,
+                            const char* publicId, int hasInternalSubset);
+  std::uint64_t fedBytes_ = 0;  // bytes handed to expat
+  bool sawDoctype_ = false;
 };
 
 #endif  // ZTXML_IO_ZTXMLPARSER_H
