@@ -462,6 +462,12 @@ double median(std::vector<double> values) {
 }
 
 void printSummary(const SummaryReporter& reporter) {
+  // The table stands on raw expat's figures: a run filtered without them
+  // (one benchmark per process, say) ends without it.
+  const bool expatRan = std::any_of(inputs().begin(), inputs().end(), [&](const Input& input) {
+    return reporter.megabytesPerSecond.count("expat/" + input.name) != 0;
+  });
+  if (!expatRan) return;
   std::printf("\n%-10s %7s %7s %6s %6s %6s %6s %6s %6s %6s %7s %7s %7s %7s %7s %7s\n", "input",
               "expat", "reader", "rd/ex", "ps/ex", "lx/ex", "pg/ex", "tree", "lx", "pg", "wr-ind",
               "wr-cmp", "lx-wr", "free", "lx-free", "pg-free");
