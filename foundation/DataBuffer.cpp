@@ -70,14 +70,24 @@ DataBuffer& DataBuffer::operator=(DataBuffer&& other) noexcept {
 DataBuffer::~DataBuffer() { std::free(bytes_); }
 
 RWCString DataBuffer::release() {
+  // Shrinking a block splits it (or remaps it) in place; malloc copies nothing.
+  if (capacity_ - length_ > length_ / 16 + 64) {
+    if (char* p = static_cast<char*>(std::realloc(bytes_, length_ + 1))) bytes_ = p;
+  }
   capacity_ = 0;
   return RWCString(RWCString::Adopt{}, std::exchange(bytes_, nullptr), std::exchange(length_, 0));
 }
 
 void DataBuffer::grow(std::size_t more) {
   if (more > RW_NPOS / 4 - length_) throw std::length_error("DataBuffer: text too long");
+  // Past 1 MiB the block goes straight to 64 MiB, above the 32 MiB beyond
+  // which glibc's malloc always maps a block of its own: pages never written
+  // cost nothing, there is no copy, and release() gives back what is left
+  // over. (Doubling on through remapping split the huge pages.)
+  constexpr std::size_t kMapped = std::size_t{64} << 20;
   std::size_t capacity = capacity_ < 64 ? 64 : capacity_;
-  while (capacity - length_ < more) capacity *= 2;
+  while (capacity - length_ < more)
+    capacity = capacity >= (std::size_t{1} << 20) && capacity < kMapped ? kMapped : capacity * 2;
   char* p = static_cast<char*>(std::realloc(bytes_, capacity + 1));
   if (p == nullptr) throw std::bad_alloc();
   preferHugePages(p, capacity + 1);

@@ -1,5 +1,6 @@
 // DataBuffer: growing byte buffer for building large texts. Appends are inline
-// memcpy calls; clear keeps the capacity. Used by one thread at a time.
+// memcpy calls; clear keeps the capacity. Blocks of several MiB ask for huge
+// pages. Used by one thread at a time; a failed allocation throws bad_alloc.
 #ifndef ZTXML_FOUNDATION_DATABUFFER_H
 #define ZTXML_FOUNDATION_DATABUFFER_H
 
@@ -48,7 +49,8 @@ class ZTXML_EXPORT DataBuffer {
 
   // A copy of the whole text.
   RWCString toString() const { return RWCString(bytes_, length_); }
-  // The whole text without a copy; the buffer is left empty with no capacity.
+  // The whole text without a copy (room beyond a sixteenth more is given back
+  // to malloc); the buffer is left empty with no capacity.
   RWCString release();
 
  private:

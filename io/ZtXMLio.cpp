@@ -35,6 +35,8 @@ constexpr int kReaderFlags = 7;
 // the pieces handed to a stream when writing to one.
 constexpr std::streamsize kStreamPiece = 1 << 16;
 constexpr auto kStreamPieceBytes = static_cast<std::size_t>(kStreamPiece);
+// First size of the buffer of output(): room for a small document.
+constexpr std::size_t kFirstCapacity = 4096;
 
 // Replacement of every byte that must not appear as itself; a zero length
 // means the byte is written unchanged.
@@ -166,33 +168,6 @@ void traceNothingToWrite() {
   ZtTraceStatic::output("ZtXMLio::output()", "Error: no valid document to output", std::cerr);
 }
 
-// Size of the text before escaping (the structure bounded from above):
-// sizing the buffer once spares the copies and page faults of growing it step
-// by step, and the text handed out carries little slack.
-std::size_t plainSize(const ZtXMLElement& root, bool lines) {
-  std::size_t size = 0;
-  ZtXMLTreeWalker walk(root);
-  while (walk.next()) {
-    const std::size_t margin =
-        lines ? 2 * static_cast<std::size_t>(ztxml::indentSteps(walk.depth())) + 1 : 0;
-    if (const ZtXMLElement* e = walk.element()) {
-      size += margin + e->getName().length() + 3;
-      if (walk.leaving()) continue;
-      for (int i = e->getAttributeCount(); i-- > 0;) {
-        const ZtXMLAttr* a = e->getAttributeNode(i);
-        size += a->name.length() + a->value.length() + 4;
-      }
-    } else {
-      const RWClassID id = walk.node()->isA();
-      size +=
-          margin + (id == ZtXMLCharacterData::myAtom || id == ZtXMLText::myAtom
-                        ? static_cast<const ZtXMLCharacterData*>(walk.node())->data.length() + 13
-                        : 25);
-    }
-  }
-  return size;
-}
-
 }  // namespace
 
 ZtXMLio::ZtXMLio(ZtXMLDocument* document)
@@ -223,9 +198,9 @@ RWEString ZtXMLio::output() {
     DataBuffer& buffer;
     ~Empty() { buffer.clear(); }
   } empty{buffer_};
-  // A sixteenth more leaves room for the references of ordinary text.
-  const std::size_t plain = plainSize(*root, indented());
-  buffer_ = DataBuffer(plain + plain / 16);
+  // Grown as written rather than sized by a walk of its own beforehand: a
+  // second pass over the tree cost more than the growth.
+  buffer_ = DataBuffer(kFirstCapacity);
   const_cast<ZtXMLElement*>(root)->output(*this, 0);
   return buffer_.release();
 }
