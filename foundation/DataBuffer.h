@@ -40,6 +40,19 @@ class ZTXML_EXPORT DataBuffer {
     }
     length_ += count;
   }
+  // Room for n more bytes, for a writer that fills it through the pointer
+  // returned and then calls setEnd with the end of what it wrote (at most n
+  // bytes on; no other call on the buffer in between).
+  char* room(std::size_t n) {
+    if (n > capacity_ - length_) grow(n);
+    return bytes_ + length_;
+  }
+  void setEnd(const char* end) { length_ = static_cast<std::size_t>(end - bytes_); }
+  // Writing into room: the copy of append, returning the end of the copy.
+  static char* put(char* to, const char* from, std::size_t n) {
+    copy(to, from, n);
+    return to + n;
+  }
   void clear() { length_ = 0; }
   bool empty() const { return length_ == 0; }
   std::size_t length() const { return length_; }

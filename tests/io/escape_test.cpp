@@ -157,44 +157,46 @@ TEST(ZtXMLioEscape, AppendingFormsMatchTheWriter) {
   }
 }
 
+// What the writer makes of s in an attribute value or elsewhere.
+std::string reference(const std::string& s, bool attribute) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\n':
+        out += attribute ? "&#10;" : "\n";
+        break;
+      case '\r':
+        out += attribute ? "&#13;" : "\r";
+        break;
+      case '\t':
+        out += attribute ? "&#9;" : "\t";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 // Every length up to 40 with each replaced byte at every position, as a name,
 // a value and text: short strings are tested whole, longer ones in sixteens
 // and a last sixteen that overlaps the one before.
 TEST(ZtXMLioEscape, EveryLengthAndPositionIsEscaped) {
-  const auto reference = [](const std::string& s, bool attribute) {
-    std::string out;
-    for (char c : s) {
-      switch (c) {
-        case '&':
-          out += "&amp;";
-          break;
-        case '<':
-          out += "&lt;";
-          break;
-        case '>':
-          out += "&gt;";
-          break;
-        case '\'':
-          out += "&apos;";
-          break;
-        case '"':
-          out += "&quot;";
-          break;
-        case '\n':
-          out += attribute ? "&#10;" : "\n";
-          break;
-        case '\r':
-          out += attribute ? "&#13;" : "\r";
-          break;
-        case '\t':
-          out += attribute ? "&#9;" : "\t";
-          break;
-        default:
-          out += c;
-      }
-    }
-    return out;
-  };
   for (std::size_t n = 0; n <= 40; ++n) {
     for (char special : std::string("&<>'\"\n\r\t")) {
       for (std::size_t at = 0; at <= n; ++at) {
@@ -217,6 +219,24 @@ TEST(ZtXMLioEscape, EveryLengthAndPositionIsEscaped) {
                       "\">" + body + "</" + reference(tag, false) + ">");
       }
     }
+  }
+}
+
+// Tags too long to be bounded beforehand are written piece by piece, alike.
+TEST(ZtXMLioEscape, LongTagsAreWrittenAlike) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "ab&c<d\"e\n"[i % 10];
+  const std::string name = "n" + text;
+  ZtXMLElement element(nullptr, bytes(name));
+  element.setAttribute(bytes("a"), bytes(text), 0);
+  element.appendElement("x");
+  for (ZtXMLio::_XMLOutputPolicy policy : {ZtXMLio::COMPACT, ZtXMLio::INDENTED}) {
+    SCOPED_TRACE(policy);
+    const std::string line = policy == ZtXMLio::INDENTED ? "\n" : "";
+    EXPECT_EQ(str(ZtXMLio::writeToString(&element, policy)),
+              "<" + name + " a=\"" + reference(text, true) + "\">" + line +
+                  (policy == ZtXMLio::INDENTED ? "  " : "") + "<x/>" + line + "</" +
+                  reference(name, false) + ">" + line);
   }
 }
 
