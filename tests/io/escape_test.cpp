@@ -197,26 +197,29 @@ std::string reference(const std::string& s, bool attribute) {
 // a value and text: short strings are tested whole, longer ones in sixteens
 // and a last sixteen that overlaps the one before.
 TEST(ZtXMLioEscape, EveryLengthAndPositionIsEscaped) {
-  for (std::size_t n = 0; n <= 40; ++n) {
-    for (char special : std::string("&<>'\"\n\r\t")) {
-      for (std::size_t at = 0; at <= n; ++at) {
-        std::string text;
-        for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
-        if (at < n) text[at] = special;
-        SCOPED_TRACE(text);
-        DataBuffer value(1);
-        ZtXMLio::appendXMLAttributeString(value, bytes(text));
-        ASSERT_EQ(str(value.toString()), reference(text, true));
-        ASSERT_EQ(str(ZtXMLio::makeXMLString(bytes(text))), reference(text, false));
+  // Letters, and bytes kept as they are on either side of the replaced ones.
+  for (const std::string filler : {"abcdefghijklmnopqrstuvwxyz", "a?0 \xC3\xA9Z_-=;%\x7F\x01"}) {
+    for (std::size_t n = 0; n <= 40; ++n) {
+      for (char special : std::string("&<>'\"\n\r\t")) {
+        for (std::size_t at = 0; at <= n; ++at) {
+          std::string text;
+          for (std::size_t i = 0; i < n; ++i) text += filler[i % filler.size()];
+          if (at < n) text[at] = special;
+          SCOPED_TRACE(text);
+          DataBuffer value(1);
+          ZtXMLio::appendXMLAttributeString(value, bytes(text));
+          ASSERT_EQ(str(value.toString()), reference(text, true));
+          ASSERT_EQ(str(ZtXMLio::makeXMLString(bytes(text))), reference(text, false));
 
-        ZtXMLElement element(nullptr, bytes(text.empty() ? "e" : "e" + text));
-        element.setAttribute(bytes("a" + text), bytes(text), 0);
-        element.appendText(bytes(text.empty() ? "t" : text));
-        const std::string tag = text.empty() ? "e" : "e" + text;
-        const std::string body = text.empty() ? "t" : reference(text, false);
-        ASSERT_EQ(str(ZtXMLio::writeToString(&element, ZtXMLio::COMPACT)),
-                  "<" + tag + " a" + reference(text, false) + "=\"" + reference(text, true) +
-                      "\">" + body + "</" + reference(tag, false) + ">");
+          ZtXMLElement element(nullptr, bytes(text.empty() ? "e" : "e" + text));
+          element.setAttribute(bytes("a" + text), bytes(text), 0);
+          element.appendText(bytes(text.empty() ? "t" : text));
+          const std::string tag = text.empty() ? "e" : "e" + text;
+          const std::string body = text.empty() ? "t" : reference(text, false);
+          ASSERT_EQ(str(ZtXMLio::writeToString(&element, ZtXMLio::COMPACT)),
+                    "<" + tag + " a" + reference(text, false) + "=\"" + reference(text, true) +
+                        "\">" + body + "</" + reference(tag, false) + ">");
+        }
       }
     }
   }
