@@ -255,6 +255,11 @@ std::streamsize readPiece(std::streambuf& in, char* piece) {
   return in.sgetn(piece, n);
 }
 
+// Blanks before a line at depth in the indented layout.
+std::size_t indentWidth(int depth) {
+  return 2 * static_cast<std::size_t>(ztxml::indentSteps(depth));
+}
+
 void traceNothingToWrite() {
   ZtTraceStatic::output("ZtXMLio::output()", "Error: no valid document to output", std::cerr);
 }
@@ -335,9 +340,7 @@ void ZtXMLio::flushToSink() {
   buffer_.clear();
 }
 
-void ZtXMLio::indent(int depth) {
-  buffer_.append(' ', 2 * static_cast<std::size_t>(ztxml::indentSteps(depth)));
-}
+void ZtXMLio::indent(int depth) { buffer_.append(' ', indentWidth(depth)); }
 
 void ZtXMLio::outputNode(const ZtXMLNode* node, int) {
   const std::string message =
@@ -353,7 +356,7 @@ void ZtXMLio::outputNode(const ZtXMLNode* node, int) {
 // never becomes depth of the call stack.
 void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
   const bool lines = indented();
-  const std::size_t margin = lines ? 2 * static_cast<std::size_t>(ztxml::indentSteps(depth)) : 0;
+  const std::size_t margin = lines ? indentWidth(depth) : 0;
   const RWEString& name = element->getName();
   const bool empty = element->getChildNodeCount() == 0;
   std::size_t bound = margin + name.length() + 3;
@@ -396,8 +399,7 @@ void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
     const int level = depth + walk.depth();
     if (walk.leaving()) {
       const RWEString& endName = walk.element()->getName();
-      const std::size_t endMargin =
-          lines ? 2 * static_cast<std::size_t>(ztxml::indentSteps(level)) : 0;
+      const std::size_t endMargin = lines ? indentWidth(level) : 0;
       writeBounded(buffer_, endMargin + 4 + kMostPerByte * endName.length(), [&](auto& out) {
         out.append(' ', endMargin);
         out.append("</", 2);
