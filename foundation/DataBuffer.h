@@ -1,5 +1,6 @@
 // DataBuffer: growing byte buffer for building large texts. Appends are inline
-// memcpy calls; clear keeps the capacity. Used by one thread at a time.
+// memcpy calls; clear keeps the capacity. Blocks of several MiB ask for huge
+// pages. Used by one thread at a time; a failed allocation throws bad_alloc.
 #ifndef ZTXML_FOUNDATION_DATABUFFER_H
 #define ZTXML_FOUNDATION_DATABUFFER_H
 
@@ -39,6 +40,19 @@ class ZTXML_EXPORT DataBuffer {
     }
     length_ += count;
   }
+  // Room for n more bytes, for a writer that fills it through the pointer
+  // returned and then calls setEnd with the end of what it wrote (at most n
+  // bytes on; no other call on the buffer in between).
+  char* room(std::size_t n) {
+    if (n > capacity_ - length_) grow(n);
+    return bytes_ + length_;
+  }
+  void setEnd(const char* end) { length_ = static_cast<std::size_t>(end - bytes_); }
+  // Writing into room: the copy of append, returning the end of the copy.
+  static char* put(char* to, const char* from, std::size_t n) {
+    copy(to, from, n);
+    return to + n;
+  }
   void clear() { length_ = 0; }
   bool empty() const { return length_ == 0; }
   std::size_t length() const { return length_; }
@@ -48,7 +62,8 @@ class ZTXML_EXPORT DataBuffer {
 
   // A copy of the whole text.
   RWCString toString() const { return RWCString(bytes_, length_); }
-  // The whole text without a copy; the buffer is left empty with no capacity.
+  // The whole text without a copy (room beyond a sixteenth more is given back
+  // to malloc); the buffer is left empty with no capacity.
   RWCString release();
 
  private:

@@ -35,6 +35,8 @@ constexpr int kReaderFlags = 7;
 // the pieces handed to a stream when writing to one.
 constexpr std::streamsize kStreamPiece = 1 << 16;
 constexpr auto kStreamPieceBytes = static_cast<std::size_t>(kStreamPiece);
+// First size of the buffer of output(): room for a small document.
+constexpr std::size_t kFirstCapacity = 4096;
 
 // Replacement of every byte that must not appear as itself; a zero length
 // means the byte is written unchanged.
@@ -65,28 +67,76 @@ struct Escapes {
 
 constexpr Escapes kEscapes[2] = {Escapes(false), Escapes(true)};
 
+#if defined(__SSE2__)
+// Bit k set where byte k of v is one that the table of kAttribute replaces.
+template <bool kAttribute>
+inline int escapeMask(__m128i v) {
+  __m128i hit = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')),
+                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')),
+                                _mm_cmpeq_epi8(v, _mm_set1_epi8('"')))));
+  if (kAttribute) {
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
+  }
+  return _mm_movemask_epi8(hit);
+}
+
+// True when none of s[0..n), 0 < n <= 16, is replaced: the bytes are read as
+// two overlapping halves, the way DataBuffer copies them (repeated to fill the
+// sixteen), and tested at once. Names and short values are most of what a
+// tree's tags hold: with this test inlined, writing the rows of bench_io
+// compactly takes 19 % fewer instructions (callgrind) and runs at 1038
+// instead of 843 MB/s (median of 5 processes); the one-compare pass of names
+// of letters another 5 % fewer, 1576 -> 1717 MB/s.
+template <bool kAttribute>
+inline bool shortPlain(const char* s, std::size_t n) {
+  __m128i v;
+  if (n >= 8) {
+    long long a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    v = _mm_set_epi64x(b, a);
+  } else if (n >= 4) {
+    int a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    v = _mm_set_epi32(b, a, b, a);
+  } else {
+    const auto byte = [s](std::size_t k) {
+      return static_cast<int>(static_cast<unsigned char>(s[k]));
+    };
+    v = _mm_set1_epi32(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 | byte(0) << 24);
+  }
+  // No byte from '?' up is ever replaced: names of letters pass on one compare.
+  const __m128i high = _mm_set1_epi8('?');
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, high), v)) == 0xFFFF) return true;
+  return escapeMask<kAttribute>(v) == 0;
+}
+#endif
+
 // Index of the first byte at or after i that the table of kAttribute
 // replaces, or n. Sixteen bytes are tested at a time where SSE2 is there: it
 // escapes 64 KB of text in 14 us against 42 us with the table loop alone
 // (3.1x), 16-byte attribute values 1.2x faster (BM_EscapeText,
 // BM_EscapeAttributeValues: median CPU time of 11 interleaved processes).
+// The last bytes of a text of 16 or more are tested as the 16 that end it.
 template <bool kAttribute>
 std::size_t nextEscaped(const char* s, std::size_t i, std::size_t n) {
 #if defined(__SSE2__)
   for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    __m128i hit = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('"')))));
-    if (kAttribute) {
-      hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                           _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
-    }
-    const int mask = _mm_movemask_epi8(hit);
+    const int mask =
+        escapeMask<kAttribute>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
     if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+  if (i < n && n >= 16) {
+    const std::size_t last = n - 16;
+    const unsigned mask = static_cast<unsigned>(escapeMask<kAttribute>(
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + last)))) >>
+                          (i - last);
+    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : n;
   }
 #endif
   const Escapes& table = kEscapes[kAttribute];
@@ -96,9 +146,7 @@ std::size_t nextEscaped(const char* s, std::size_t i, std::size_t n) {
 
 // One forward pass; runs of plain bytes are appended in one call.
 template <bool kAttribute, class Out>
-void appendEscaped(Out& out, const RWEString& text) {
-  const char* s = text.data();
-  const std::size_t n = text.length();
+void appendEscapedRuns(Out& out, const char* s, std::size_t n) {
   const Escapes& table = kEscapes[kAttribute];
   std::size_t run = 0;
   for (std::size_t i = nextEscaped<kAttribute>(s, 0, n); i < n;
@@ -109,6 +157,51 @@ void appendEscaped(Out& out, const RWEString& text) {
     run = i + 1;
   }
   out.append(s + run, n - run);
+}
+
+template <bool kAttribute, class Out>
+inline void appendEscaped(Out& out, const RWEString& text) {
+  const char* s = text.data();
+  const std::size_t n = text.length();
+#if defined(__SSE2__)
+  if (n <= 16 && (n == 0 || shortPlain<kAttribute>(s, n))) {
+    out.append(s, n);
+    return;
+  }
+#endif
+  appendEscapedRuns<kAttribute>(out, s, n);
+}
+
+// Writes into room taken from a DataBuffer beforehand: the appends of the
+// templates above without a test of the capacity each, and with the buffer's
+// length kept in a register rather than reloaded after every byte stored.
+// Tags written this way: rows of bench_io 1232 -> 1318 MB/s compact, the
+// attribute-heavy input 985 -> 1148 (medians of 5 processes).
+struct RoomOut {
+  char* at;
+  void append(const char* s, std::size_t n) { at = DataBuffer::put(at, s, n); }
+  void append(char c, std::size_t count) {
+    std::memset(at, c, count);
+    at += count;
+  }
+};
+
+// Most a tag may reserve at once; longer tags are appended piece by piece.
+constexpr std::size_t kRoomLimit = 1 << 16;
+// Most bytes a reference takes for one byte ("&quot;").
+constexpr std::size_t kMostPerByte = 6;
+
+// Writes what write(out) writes, into room when bound (the most it can
+// write) is small enough, else straight into the buffer.
+template <class Write>
+void writeBounded(DataBuffer& buffer, std::size_t bound, const Write& write) {
+  if (bound <= kRoomLimit) {
+    RoomOut out{buffer.room(bound)};
+    write(out);
+    buffer.setEnd(out.at);
+  } else {
+    write(buffer);
+  }
 }
 
 // Sections cut between the two brackets of every "]]>", so that the first
@@ -162,35 +255,13 @@ std::streamsize readPiece(std::streambuf& in, char* piece) {
   return in.sgetn(piece, n);
 }
 
-void traceNothingToWrite() {
-  ZtTraceStatic::output("ZtXMLio::output()", "Error: no valid document to output", std::cerr);
+// Blanks before a line at depth in the indented layout.
+std::size_t indentWidth(int depth) {
+  return 2 * static_cast<std::size_t>(ztxml::indentSteps(depth));
 }
 
-// Size of the text before escaping (the structure bounded from above):
-// sizing the buffer once spares the copies and page faults of growing it step
-// by step, and the text handed out carries little slack.
-std::size_t plainSize(const ZtXMLElement& root, bool lines) {
-  std::size_t size = 0;
-  ZtXMLTreeWalker walk(root);
-  while (walk.next()) {
-    const std::size_t margin =
-        lines ? 2 * static_cast<std::size_t>(ztxml::indentSteps(walk.depth())) + 1 : 0;
-    if (const ZtXMLElement* e = walk.element()) {
-      size += margin + e->getName().length() + 3;
-      if (walk.leaving()) continue;
-      for (int i = e->getAttributeCount(); i-- > 0;) {
-        const ZtXMLAttr* a = e->getAttributeNode(i);
-        size += a->name.length() + a->value.length() + 4;
-      }
-    } else {
-      const RWClassID id = walk.node()->isA();
-      size +=
-          margin + (id == ZtXMLCharacterData::myAtom || id == ZtXMLText::myAtom
-                        ? static_cast<const ZtXMLCharacterData*>(walk.node())->data.length() + 13
-                        : 25);
-    }
-  }
-  return size;
+void traceNothingToWrite() {
+  ZtTraceStatic::output("ZtXMLio::output()", "Error: no valid document to output", std::cerr);
 }
 
 }  // namespace
@@ -223,9 +294,10 @@ RWEString ZtXMLio::output() {
     DataBuffer& buffer;
     ~Empty() { buffer.clear(); }
   } empty{buffer_};
-  // A sixteenth more leaves room for the references of ordinary text.
-  const std::size_t plain = plainSize(*root, indented());
-  buffer_ = DataBuffer(plain + plain / 16);
+  // Grown as written rather than sized by a walk of its own beforehand: a
+  // second pass over the tree cost more than the growth (rows of bench_io,
+  // compact: 1240 -> 1514 MB/s, medians of 5 processes).
+  buffer_ = DataBuffer(kFirstCapacity);
   const_cast<ZtXMLElement*>(root)->output(*this, 0);
   return buffer_.release();
 }
@@ -268,9 +340,7 @@ void ZtXMLio::flushToSink() {
   buffer_.clear();
 }
 
-void ZtXMLio::indent(int depth) {
-  buffer_.append(' ', 2 * static_cast<std::size_t>(ztxml::indentSteps(depth)));
-}
+void ZtXMLio::indent(int depth) { buffer_.append(' ', indentWidth(depth)); }
 
 void ZtXMLio::outputNode(const ZtXMLNode* node, int) {
   const std::string message =
@@ -286,23 +356,30 @@ void ZtXMLio::outputNode(const ZtXMLNode* node, int) {
 // never becomes depth of the call stack.
 void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
   const bool lines = indented();
-  if (lines) indent(depth);
-  buffer_.append("<", 1);
-  buffer_.append(element->getName().data(), element->getName().length());
-  const int attributes = element->getAttributeCount();
-  for (int i = 0; i < attributes; ++i) {
-    const ZtXMLAttr* attribute = element->getAttributeNode(i);
-    buffer_.append(" ", 1);
-    appendEscaped<false>(buffer_, attribute->name);
-    buffer_.append("=\"", 2);
-    appendEscaped<true>(buffer_, attribute->value);
-    buffer_.append("\"", 1);
-  }
-  if (element->getChildNodeCount() == 0) {
-    buffer_.append("/>\n", lines ? 3 : 2);
-    return;
-  }
-  buffer_.append(">\n", lines ? 2 : 1);
+  const std::size_t margin = lines ? indentWidth(depth) : 0;
+  const RWEString& name = element->getName();
+  const bool empty = element->getChildNodeCount() == 0;
+  std::size_t bound = margin + name.length() + 3;
+  for (const ZtXMLAttr& attribute : element->attributes())
+    bound += 4 + kMostPerByte * (attribute.name.length() + attribute.value.length());
+  writeBounded(buffer_, bound, [&](auto& out) {
+    out.append(' ', margin);
+    out.append("<", 1);
+    out.append(name.data(), name.length());
+    for (const ZtXMLAttr& attribute : element->attributes()) {
+      out.append(" ", 1);
+      appendEscaped<false>(out, attribute.name);
+      out.append("=\"", 2);
+      appendEscaped<true>(out, attribute.value);
+      out.append("\"", 1);
+    }
+    if (empty) {
+      out.append("/>\n", lines ? 3 : 2);
+    } else {
+      out.append(">\n", lines ? 2 : 1);
+    }
+  });
+  if (empty) return;
   if (walker_ != nullptr && walker_->element() == element) {
     descend_ = true;
     return;
@@ -321,11 +398,14 @@ void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
     if (sink_ != nullptr && buffer_.length() >= kStreamPieceBytes) flushToSink();
     const int level = depth + walk.depth();
     if (walk.leaving()) {
-      const RWEString& name = walk.element()->getName();
-      if (lines) indent(level);
-      buffer_.append("</", 2);
-      appendEscaped<false>(buffer_, name);
-      buffer_.append(">\n", lines ? 2 : 1);
+      const RWEString& endName = walk.element()->getName();
+      const std::size_t endMargin = lines ? indentWidth(level) : 0;
+      writeBounded(buffer_, endMargin + 4 + kMostPerByte * endName.length(), [&](auto& out) {
+        out.append(' ', endMargin);
+        out.append("</", 2);
+        appendEscaped<false>(out, endName);
+        out.append(">\n", lines ? 2 : 1);
+      });
       continue;
     }
     descend_ = false;

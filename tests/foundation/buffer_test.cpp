@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/DataBuffer.h"
@@ -61,6 +62,26 @@ TEST(DataBuffer, PiecesAndRunsOfEveryShortLengthComeOutExactly) {
       ASSERT_EQ(std::string(buffer.data(), buffer.length()), want) << "n = " << n;
     }
     EXPECT_EQ(buffer.release().std(), want);
+  }
+}
+
+// Blocks of several MiB ask for huge pages, whether sized at once or grown to
+// it; the text stays exactly what was appended and free() takes the block.
+TEST(DataBuffer, LargeBlocksHoldTheirTextExactly) {
+  const std::size_t size = (24u << 20) + 77;
+  std::string want(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) want[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+  for (std::size_t capacity : {size, std::size_t{64}}) {
+    SCOPED_TRACE(capacity);
+    DataBuffer buffer(capacity);
+    for (std::size_t at = 0; at < size; at += 1000)
+      buffer.append(want.data() + at, std::min<std::size_t>(1000, size - at));
+    ASSERT_EQ(buffer.length(), size);
+    const DataBuffer copy(buffer);
+    EXPECT_TRUE(std::string(copy.data(), copy.length()) == want);
+    const RWCString released = buffer.release();
+    ASSERT_EQ(released.length(), size);
+    EXPECT_TRUE(released.std() == want);
   }
 }
 

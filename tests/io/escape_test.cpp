@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dom/ZtXMLElement.h"
 #include "foundation/DataBuffer.h"
 #include "io/ZtXMLio.h"
 #include "tests/io/io_test_support.h"
@@ -153,6 +154,92 @@ TEST(ZtXMLioEscape, AppendingFormsMatchTheWriter) {
     DataBuffer cdata(16);
     ZtXMLio::appendCDATAString(cdata, bytes(text));
     EXPECT_EQ(str(cdata.toString()), str(ZtXMLio::makeCDATAString("", bytes(text), 0)));
+  }
+}
+
+// What the writer makes of s in an attribute value or elsewhere.
+std::string reference(const std::string& s, bool attribute) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\n':
+        out += attribute ? "&#10;" : "\n";
+        break;
+      case '\r':
+        out += attribute ? "&#13;" : "\r";
+        break;
+      case '\t':
+        out += attribute ? "&#9;" : "\t";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// Every length up to 40 with each replaced byte at every position, as a name,
+// a value and text: short strings are tested whole, longer ones in sixteens
+// and a last sixteen that overlaps the one before.
+TEST(ZtXMLioEscape, EveryLengthAndPositionIsEscaped) {
+  // Letters, and bytes kept as they are on either side of the replaced ones.
+  for (const std::string filler : {"abcdefghijklmnopqrstuvwxyz", "a?0 \xC3\xA9Z_-=;%\x7F\x01"}) {
+    for (std::size_t n = 0; n <= 40; ++n) {
+      for (char special : std::string("&<>'\"\n\r\t")) {
+        for (std::size_t at = 0; at <= n; ++at) {
+          std::string text;
+          for (std::size_t i = 0; i < n; ++i) text += filler[i % filler.size()];
+          if (at < n) text[at] = special;
+          SCOPED_TRACE(text);
+          DataBuffer value(1);
+          ZtXMLio::appendXMLAttributeString(value, bytes(text));
+          ASSERT_EQ(str(value.toString()), reference(text, true));
+          ASSERT_EQ(str(ZtXMLio::makeXMLString(bytes(text))), reference(text, false));
+
+          ZtXMLElement element(nullptr, bytes(text.empty() ? "e" : "e" + text));
+          element.setAttribute(bytes("a" + text), bytes(text), 0);
+          element.appendText(bytes(text.empty() ? "t" : text));
+          const std::string tag = text.empty() ? "e" : "e" + text;
+          const std::string body = text.empty() ? "t" : reference(text, false);
+          ASSERT_EQ(str(ZtXMLio::writeToString(&element, ZtXMLio::COMPACT)),
+                    "<" + tag + " a" + reference(text, false) + "=\"" + reference(text, true) +
+                        "\">" + body + "</" + reference(tag, false) + ">");
+        }
+      }
+    }
+  }
+}
+
+// Tags too long to be bounded beforehand are written piece by piece, alike.
+TEST(ZtXMLioEscape, LongTagsAreWrittenAlike) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "ab&c<d\"e\n"[i % 10];
+  const std::string name = "n" + text;
+  ZtXMLElement element(nullptr, bytes(name));
+  element.setAttribute(bytes("a"), bytes(text), 0);
+  element.appendElement("x");
+  for (ZtXMLio::_XMLOutputPolicy policy : {ZtXMLio::COMPACT, ZtXMLio::INDENTED}) {
+    SCOPED_TRACE(policy);
+    const std::string line = policy == ZtXMLio::INDENTED ? "\n" : "";
+    EXPECT_EQ(str(ZtXMLio::writeToString(&element, policy)),
+              "<" + name + " a=\"" + reference(text, true) + "\">" + line +
+                  (policy == ZtXMLio::INDENTED ? "  " : "") + "<x/>" + line + "</" +
+                  reference(name, false) + ">" + line);
   }
 }
 
