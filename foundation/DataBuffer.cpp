@@ -85,10 +85,16 @@ void DataBuffer::grow(std::size_t more) {
   // cost nothing, there is no copy, and release() gives back what is left
   // over. (Doubling on through remapping split the huge pages.)
   constexpr std::size_t kMapped = std::size_t{64} << 20;
-  std::size_t capacity = capacity_ < 64 ? 64 : capacity_;
-  while (capacity - length_ < more)
-    capacity = capacity >= (std::size_t{1} << 20) && capacity < kMapped ? kMapped : capacity * 2;
+  std::size_t doubled = capacity_ < 64 ? 64 : capacity_;
+  while (doubled - length_ < more) doubled *= 2;
+  std::size_t capacity = doubled > (std::size_t{1} << 20) && doubled < kMapped ? kMapped : doubled;
   char* p = static_cast<char*>(std::realloc(bytes_, capacity + 1));
+  // Where address space is scarce (a limit on it, strict overcommit) the
+  // jump may be refused when plain doubling would not be.
+  if (p == nullptr && capacity != doubled) {
+    capacity = doubled;
+    p = static_cast<char*>(std::realloc(bytes_, capacity + 1));
+  }
   if (p == nullptr) throw std::bad_alloc();
   preferHugePages(p, capacity + 1);
   bytes_ = p;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "foundation/DataBuffer.h"
 #include "foundation/RWTime.h"
 #include "foundation/ZtNamedValuePairs.h"
+#include "tests/support/sanitizer.h"
 
 namespace {
 
@@ -83,6 +88,43 @@ TEST(DataBuffer, LargeBlocksHoldTheirTextExactly) {
     ASSERT_EQ(released.length(), size);
     EXPECT_TRUE(released.std() == want);
   }
+}
+
+// The process's address space in bytes, from /proc/self/statm.
+std::size_t addressSpace() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0;
+  if (statm != nullptr) {
+    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A buffer that grows past 1 MiB reaches for a large mapping at once; with
+// too little address space left for it, the buffer still grows as far as
+// plain doubling goes.
+TEST(DataBuffer, GrowsUnderAnAddressSpaceLimitTooSmallForTheLargeStep) {
+  if (underSanitizer()) GTEST_SKIP() << "the sanitizers' reservations need the address space";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{addressSpace() + (std::size_t{40} << 20), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    try {
+      DataBuffer buffer(0);
+      const std::string piece(4096, 'x');
+      for (int i = 0; i < 1024; ++i) buffer.append(piece.data(), piece.size());
+      const RWCString text = buffer.release();
+      _exit(text.length() == 4096u * 1024u && text.data()[text.length() - 1] == 'x' ? 0 : 1);
+    } catch (...) {
+      _exit(3);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong text, 2: no limit set, 3: growing threw";
 }
 
 TEST(ZtNamedValuePairs, ParallelNamesAndOwnedValues) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sanitizer.h"
 #include "tests/tools/tool_runner.h"
 
 TEST(ToolMain, HelpAndVersionSucceed) {

@@ -101,20 +101,6 @@ ToolResult runTool(const std::vector<std::string>& args, const std::string& inpu
           stdoutPath != nullptr ? std::string() : readAll(outPath), readAll(errPath)};
 }
 
-bool underSanitizer() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
-
 std::string xmlError(const std::string& path, const std::string& doc) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   XML_SetUnknownEncodingHandler(parser, XMLEncoding_ZantrelixDefined, nullptr);

@@ -25,10 +25,6 @@ ToolResult runTool(const std::vector<std::string>& args, const std::string& inpu
 // expat knowing the family's encodings.
 std::string xmlError(const std::string& path, const std::string& doc);
 
-// Whether the tests run under a sanitizer, whose reservations leave no room
-// for a limit of the address space.
-bool underSanitizer();
-
 // Runs the tool with args, its standard input a pipe that feed(fd) writes to
 // (closed afterwards), and gives its peak resident size in kilobytes.
 ToolResult runToolFed(const std::vector<std::string>& args, const std::function<void(int)>& feed,
