@@ -8,7 +8,9 @@ Runs every NAME (an exact Google Benchmark name, such as expat/rows) of BINARY
 in its own process, round after round, the names interleaved, each process
 pinned to core C with taskset; prints the median real time per iteration over
 the rounds, the spread, and the median of the per-round ratios to the first
-NAME (taken within a round, where the machine's load is most alike). A
+NAME (taken within a round, where the machine's load is most alike); with
+--per-input, a name A/X is compared with the first name of the same input X
+(bench_io's expat/X, say). A
 benchmark that reports bytes per second is given in ms per MB (and MB/s), so
 that benchmarks which handle several documents per iteration compare.
 
@@ -49,6 +51,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--core", type=int, default=2)
     parser.add_argument("--args", default="", help="more options for every process")
+    parser.add_argument("--per-input", action="store_true",
+                        help="ratios of A/X to the first name of the same input X")
     parser.add_argument("--with", dest="other", default=None, help="LABEL=BINARY")
     parser.add_argument("binary")
     parser.add_argument("names", nargs="+")
@@ -70,13 +74,19 @@ def main():
                     rated.add(name)
         print("round %d of %d done" % (round_ + 1, options.rounds), file=sys.stderr)
 
-    reference = options.names[0]
+    def reference(name):
+        # With --per-input, A/X is compared with the first name of input X.
+        if options.per_input and "/" in name:
+            suffix = "/" + name.split("/", 1)[1]
+            return next(n for n in options.names if n.endswith(suffix))
+        return options.names[0]
+
     print("%-28s %-8s %10s %21s %9s %8s" % ("benchmark", "build", "ms or ms/MB", "spread",
-                                             "MB/s", "x first"))
+                                             "MB/s", "x ref"))
     for name in options.names:
         for build, _ in builds:
             ms = times[(build, name)]
-            ratios = [t / r for t, r in zip(ms, times[(build, reference)])]
+            ratios = [t / r for t, r in zip(ms, times[(build, reference(name))])]
             median = statistics.median(ms)
             rate = "%.0f" % (1e3 / median) if name in rated else "-"
             print("%-28s %-8s %10.3f %10.3f-%-10.3f %9s %8.3f" %
