@@ -359,7 +359,7 @@ void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
   const std::size_t margin = lines ? indentWidth(depth) : 0;
   const RWEString& name = element->getName();
   const bool empty = element->getChildNodeCount() == 0;
-  std::size_t bound = margin + name.length() + 3;
+  std::size_t bound = margin + name.length() + 4;  // with "<" and, at most, "/>\n"
   for (const ZtXMLAttr& attribute : element->attributes())
     bound += 4 + kMostPerByte * (attribute.name.length() + attribute.value.length());
   writeBounded(buffer_, bound, [&](auto& out) {

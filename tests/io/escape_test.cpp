@@ -243,4 +243,22 @@ TEST(ZtXMLioEscape, LongTagsAreWrittenAlike) {
   }
 }
 
+// A tag that ends exactly where the output buffer ends, and the tags after
+// it: an empty element's start tag takes "<", its name and "/>" and a line
+// end, however the text before it fills the buffer.
+TEST(ZtXMLioEscape, TagsEndingAtTheBufferEdgeAreWrittenWhole) {
+  for (std::size_t pad = 4070; pad <= 4110; ++pad) {
+    SCOPED_TRACE(pad);
+    const std::string text(pad, 't');
+    ZtXMLElement root(nullptr, "r");
+    root.appendText(bytes(text));
+    root.appendElement("e");
+    root.appendElement("f")->appendText("u");
+    EXPECT_EQ(str(ZtXMLio::writeToString(&root, ZtXMLio::INDENTED)),
+              "<r>\n  " + text + "\n  <e/>\n  <f>\n    u\n  </f>\n</r>\n");
+    EXPECT_EQ(str(ZtXMLio::writeToString(&root, ZtXMLio::COMPACT)),
+              "<r>" + text + "<e/><f>u</f></r>");
+  }
+}
+
 }  // namespace
