@@ -56,6 +56,19 @@ void appendEscaped(std::string& to, const char* data, std::size_t length, bool q
 
 void append(std::string& to, const RWEString& s) { to.append(s.data(), s.length()); }
 
+// Appends s with a blank between each `first` and a `second` after it, so
+// that s cannot end the markup it stands in early. Text as read holds no such
+// pair; text translated into a forced encoding can (ZT-WINDOWS's dash 0x97
+// reaches the client as '-').
+void appendApart(std::string& to, const RWEString& s, char first, char second) {
+  const char* p = s.data();
+  const std::size_t n = s.length();
+  for (std::size_t i = 0; i < n; ++i) {
+    to += p[i];
+    if (p[i] == first && i + 1 < n && p[i + 1] == second) to += ' ';
+  }
+}
+
 }  // namespace
 
 XMLStreamFormatter::XMLStreamFormatter(std::ostream& out, ZtXMLio::_XMLOutputPolicy layout,
@@ -168,7 +181,9 @@ void XMLStreamFormatter::comment(const RWEString& data) {
   if (!frames_.empty()) childMarkup();
   std::string& to = sink();
   to += "<!--";
-  append(to, data);
+  // Neither "--" nor a final '-' may stand in a comment.
+  appendApart(to, data, '-', '-');
+  if (data.length() != 0 && data.data()[data.length() - 1] == '-') to += ' ';
   to += "-->";
   if (frames_.empty()) topLevelItem();
   release();
@@ -181,7 +196,7 @@ void XMLStreamFormatter::processingInstruction(const RWEString& target, const RW
   append(to, target);
   if (data.length() != 0) {
     to += ' ';
-    append(to, data);
+    appendApart(to, data, '?', '>');
   }
   to += "?>";
   if (frames_.empty()) topLevelItem();

@@ -238,3 +238,21 @@ TEST(ToolFmt, RefusesMarkupThatAForcedEncodingCannotHandOn) {
   EXPECT_EQ(declared.status, 0) << declared.err;
   EXPECT_EQ(declared.out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r\xC5\xA0/>\n");
 }
+
+// A forced encoding's translation can put "--" or a final '-' into a comment
+// (ZT-WINDOWS 0x97, a dash, comes out as dashes) and "?>" into an
+// instruction (0x8A as '?'): a blank goes between, so the output still reads,
+// and formatting it again gives the same bytes.
+TEST(ToolFmt, CommentsAndInstructionsAForcedEncodingChangesStillRead) {
+  setenv("ZT_XML_ENCODING", "ZT-WINDOWS", 1);
+  const ToolResult once = runTool({"fmt"},
+                                  "<r><!--a\x97--><!--b\x97\x97"
+                                  "c--><?p a\x8A>?></r>");
+  const ToolResult twice = runTool({"fmt"}, once.out);
+  unsetenv("ZT_XML_ENCODING");
+  EXPECT_EQ(once.status, 0) << once.err;
+  EXPECT_EQ(once.out, "<r>\n  <!--a- - -->\n  <!--b- - - -c-->\n  <?p a? >?>\n</r>\n");
+  EXPECT_EQ(xmlError("-", once.out), "not malformed");
+  EXPECT_EQ(twice.status, 0) << twice.err;
+  EXPECT_EQ(twice.out, once.out);
+}
