@@ -159,7 +159,7 @@ void XMLStreamFormatter::text(const RWEString& data) {
   const char* s = data.data();
   const std::size_t n = data.length();
   if (inCData_) {
-    sink().append(s, n);
+    appendCDataContent(s, n);
   } else if (frames_.back().content != Content::UNDECIDED) {
     if (std::find_if_not(s, s + n, isXMLSpace) != s + n) becomeMixed();
     appendEscaped(sink(), s, n, false);
@@ -235,6 +235,24 @@ void XMLStreamFormatter::startCData() {
   becomeMixed();
   sink() += "<![CDATA[";
   inCData_ = true;
+  cdataBrackets_ = 0;
+}
+
+// Content as read never holds "]]>"; translated into a forced encoding it can
+// (ZT-WINDOWS's 0x9B comes out as '>'), and the section is then cut between
+// "]]" and ">", however the content comes in pieces.
+void XMLStreamFormatter::appendCDataContent(const char* s, std::size_t n) {
+  std::string& to = sink();
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (s[i] == '>' && cdataBrackets_ == 2) {
+      to.append(s + run, i - run);
+      to += "]]><![CDATA[";
+      run = i;
+    }
+    cdataBrackets_ = s[i] == ']' ? std::min(cdataBrackets_ + 1, 2) : 0;
+  }
+  to.append(s + run, n - run);
 }
 
 void XMLStreamFormatter::endCData() {

@@ -108,6 +108,8 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   // The top frame holds text from now on.
   void becomeMixed();
   void topLevelItem();
+  // Content of the open CDATA section, which must not end it early.
+  void appendCDataContent(const char* s, std::size_t n);
   Slot& slot(std::uint64_t seq) { return slots_[static_cast<std::size_t>(seq - slotsFront_)]; }
   Slot& openSlot(Frame& frame);
   // Slot of frame at this boundary, closed, indented by depth if it comes to that.
@@ -135,6 +137,7 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   std::string out_;               // output ready to go
   bool tagOpen_ = false;          // a start tag waits for its ">" or "/>"
   bool inCData_ = false;
+  int cdataBrackets_ = 0;  // the ']' that end the open section's content so far, up to 2
 };
 
 }  // namespace ztxml

@@ -240,18 +240,21 @@ TEST(ToolFmt, RefusesMarkupThatAForcedEncodingCannotHandOn) {
 }
 
 // A forced encoding's translation can put "--" or a final '-' into a comment
-// (ZT-WINDOWS 0x97, a dash, comes out as dashes) and "?>" into an
-// instruction (0x8A as '?'): a blank goes between, so the output still reads,
-// and formatting it again gives the same bytes.
-TEST(ToolFmt, CommentsAndInstructionsAForcedEncodingChangesStillRead) {
+// (ZT-WINDOWS 0x97, a dash, comes out as dashes), "?>" into an instruction
+// (0x8A as '?') and "]]>" into a CDATA section (0x9B as '>'): a blank goes
+// between the first two, the section is cut, so the output still reads and
+// formatting it again gives the same bytes.
+TEST(ToolFmt, MarkupThatAForcedEncodingChangesStillReads) {
   setenv("ZT_XML_ENCODING", "ZT-WINDOWS", 1);
   const ToolResult once = runTool({"fmt"},
                                   "<r><!--a\x97--><!--b\x97\x97"
-                                  "c--><?p a\x8A>?></r>");
+                                  "c--><?p a\x8A>?><s><![CDATA[]]\x9B]]></s></r>");
   const ToolResult twice = runTool({"fmt"}, once.out);
   unsetenv("ZT_XML_ENCODING");
   EXPECT_EQ(once.status, 0) << once.err;
-  EXPECT_EQ(once.out, "<r>\n  <!--a- - -->\n  <!--b- - - -c-->\n  <?p a? >?>\n</r>\n");
+  EXPECT_EQ(once.out,
+            "<r>\n  <!--a- - -->\n  <!--b- - - -c-->\n  <?p a? >?>\n"
+            "  <s><![CDATA[]]]]><![CDATA[>]]></s>\n</r>\n");
   EXPECT_EQ(xmlError("-", once.out), "not malformed");
   EXPECT_EQ(twice.status, 0) << twice.err;
   EXPECT_EQ(twice.out, once.out);
