@@ -599,9 +599,13 @@ bool ZtXMLParser::fitsLatin1(const char* markup, std::size_t length) const {
 // "?" in it and be written back as text that no reader takes.
 bool ZtXMLParser::refusedMarkup(const char* markup, std::size_t length) {
   if (!translator_ || fitsLatin1(markup, length)) return false;
+  refuseMarkup();
+  return true;
+}
+
+void ZtXMLParser::refuseMarkup() {
   refusal_ = "name not representable in ISO-8859-1";
   XML_StopParser(handle_.get(), XML_FALSE);
-  return true;
 }
 
 bool ZtXMLParser::refusedMarkup(const char* markup) {
@@ -708,7 +712,16 @@ void ZtXMLParser::startDoctypeHandlerCB(void* self, const char* name, const char
       text += " SYSTEM";
     }
     if (systemId != nullptr) {
-      const char* quote = std::strchr(systemId, '"') != nullptr ? "'" : "\"";
+      // The quote suits the identifier as the client gets it: folding and a
+      // forced encoding can turn a character into a quote (ZT-WINDOWS-0's
+      // 0x93 becomes '"'), and one holding both cannot be written.
+      const RWEString seen = parser->convert(systemId, std::strlen(systemId));
+      const bool doubleQuote = std::strchr(seen.data(), '"') != nullptr;
+      if (doubleQuote && std::strchr(seen.data(), '\'') != nullptr) {
+        parser->refuseMarkup();
+        return;
+      }
+      const char* quote = doubleQuote ? "'" : "\"";
       text += " ";
       text += quote;
       text += systemId;

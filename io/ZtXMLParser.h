@@ -104,8 +104,9 @@ class ZTXML_EXPORT ZtXMLParser {
   // While an encoding is forced, strings reach the client in ISO-8859-1, and a
   // document with an element or attribute name, a processing instruction's
   // target, an unexpanded reference's name or (with PROLOG) a DOCTYPE that it
-  // cannot hold fails with "name not representable in ISO-8859-1" in place of
-  // expat's description.
+  // cannot hold, or whose system identifier comes out holding both quotes,
+  // fails with "name not representable in ISO-8859-1" in place of expat's
+  // description.
   RWEString errorMessage() const;
   // Where the last error was found, as expat counts when it stops: the line
   // (from 1) and the column in characters, from 1 (expat's column + 1). Both 0
@@ -178,6 +179,7 @@ class ZTXML_EXPORT ZtXMLParser {
   // does not fit ISO-8859-1; true then.
   bool refusedMarkup(const char* markup, std::size_t length);
   bool refusedMarkup(const char* markup);
+  void refuseMarkup();
   const RWEString* intern(NameSet& set, NameCacheSlot* cache, const char* raw);
   const RWEString* getString(NameSet& set, const RWEString& name);
 

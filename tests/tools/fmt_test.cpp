@@ -239,6 +239,26 @@ TEST(ToolFmt, RefusesMarkupThatAForcedEncodingCannotHandOn) {
   EXPECT_EQ(declared.out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r\xC5\xA0/>\n");
 }
 
+// ZT-WINDOWS-0 folds its stand-in 0x93 to '"': a system identifier that
+// comes to hold it is written in single quotes, one that comes to hold both
+// quotes cannot be written and the document is refused.
+TEST(ToolFmt, SystemIdentifiersAFoldChangesKeepTheirQuotes) {
+  setenv("ZT_XML_ENCODING", "ZT-WINDOWS-0", 1);
+  const ToolResult single = runTool({"fmt"},
+                                    "<!DOCTYPE r SYSTEM \"a\x93"
+                                    "b\"><r/>");
+  const ToolResult both = runTool({"fmt"},
+                                  "<!DOCTYPE r SYSTEM \"a'\x93"
+                                  "b\"><r/>");
+  unsetenv("ZT_XML_ENCODING");
+  EXPECT_EQ(single.status, 0) << single.err;
+  EXPECT_EQ(single.out, "<!DOCTYPE r SYSTEM 'a\"b'>\n<r/>\n");
+  EXPECT_EQ(both.status, 1);
+  const std::string tail = ": name not representable in ISO-8859-1\n";
+  ASSERT_GE(both.err.size(), tail.size());
+  EXPECT_EQ(both.err.substr(both.err.size() - tail.size()), tail);
+}
+
 // A forced encoding's translation can put "--" or a final '-' into a comment
 // (ZT-WINDOWS 0x97, a dash, comes out as dashes), "?>" into an instruction
 // (0x8A as '?') and "]]>" into a CDATA section (0x9B as '>'): a blank goes
