@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,16 @@ const char* const known_encodings[] = {"UTF-8",      "US-ASCII",     "ISO-8859-1
                                        "ZT-WINDOWS", "ZT-WINDOWS-0", nullptr};
 
 const char kWindows0[] = "ZT-WINDOWS-0";
+
+// The bytes of s[0..n) that mean something to markup in a DTD.
+std::size_t markupCount(const char* s, std::size_t n) {
+  return static_cast<std::size_t>(std::count_if(s, s + n, [](char c) {
+    return c == '"' || c == '\'' || c == '<' || c == '>' || c == '%' || c == '&' || c == '[' ||
+           c == ']';
+  }));
+}
+
+std::size_t markupCount(const RWEString& s) { return markupCount(s.data(), s.length()); }
 
 bool isKnownEncoding(const char* name) {
   for (const char* const* known = known_encodings; *known != nullptr; ++known) {
@@ -728,6 +739,7 @@ void ZtXMLParser::startDoctypeHandlerCB(void* self, const char* name, const char
       text += quote;
     }
     if (hasInternalSubset) text += " [";
+    parser->doctypeHeader_ = text.length();
     parser->doctypeSubset_ = hasInternalSubset != 0;
     parser->inDoctype_ = true;
   });
@@ -738,6 +750,15 @@ void ZtXMLParser::endDoctypeHandlerCB(void* self) {
   parser->guarded([=] {
     RWEString& text = parser->doctype_;
     parser->inDoctype_ = false;
+    // Folding and a forced encoding can turn a character of the internal
+    // subset into markup (ZT-WINDOWS-0's 0x93 into '"', ending a literal),
+    // which would change what the subset declares.
+    const char* subset = text.data() + parser->doctypeHeader_;
+    const std::size_t subsetLength = text.length() - parser->doctypeHeader_;
+    if (markupCount(parser->convert(subset, subsetLength)) != markupCount(subset, subsetLength)) {
+      parser->refuseMarkup();
+      return;
+    }
     text += parser->doctypeSubset_ ? "]>" : ">";
     if (parser->refusedMarkup(text.data(), text.length())) return;
     const RWEString declaration = parser->convert(text.data(), text.length());

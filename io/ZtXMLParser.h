@@ -105,6 +105,7 @@ class ZTXML_EXPORT ZtXMLParser {
   // document with an element or attribute name, a processing instruction's
   // target, an unexpanded reference's name or (with PROLOG) a DOCTYPE that it
   // cannot hold, or whose system identifier comes out holding both quotes,
+  // or whose internal subset comes out holding more markup characters,
   // fails with "name not representable in ISO-8859-1" in place of expat's
   // description.
   RWEString errorMessage() const;
@@ -230,7 +231,8 @@ class ZTXML_EXPORT ZtXMLParser {
 
   bool inDoctype_ = false;  // between the DOCTYPE's start and end, with PROLOG
   bool doctypeSubset_ = false;
-  RWEString doctype_;  // the DOCTYPE's text so far
+  std::size_t doctypeHeader_ = 0;  // where the internal subset starts in doctype_
+  RWEString doctype_;              // the DOCTYPE's text so far
 
   // What decides whether the expat parser may serve the thread's next parser
   // (see the destructor): a DTD's entities can make expat keep far more than

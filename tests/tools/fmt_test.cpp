@@ -240,9 +240,10 @@ TEST(ToolFmt, RefusesMarkupThatAForcedEncodingCannotHandOn) {
 }
 
 // ZT-WINDOWS-0 folds its stand-in 0x93 to '"': a system identifier that
-// comes to hold it is written in single quotes, one that comes to hold both
-// quotes cannot be written and the document is refused.
-TEST(ToolFmt, SystemIdentifiersAFoldChangesKeepTheirQuotes) {
+// comes to hold it is written in single quotes; one that comes to hold both
+// quotes, and an internal subset where it would end a literal, cannot be
+// written, and the document is refused.
+TEST(ToolFmt, DoctypesAFoldChangesKeepTheirMarkup) {
   setenv("ZT_XML_ENCODING", "ZT-WINDOWS-0", 1);
   const ToolResult single = runTool({"fmt"},
                                     "<!DOCTYPE r SYSTEM \"a\x93"
@@ -250,13 +251,18 @@ TEST(ToolFmt, SystemIdentifiersAFoldChangesKeepTheirQuotes) {
   const ToolResult both = runTool({"fmt"},
                                   "<!DOCTYPE r SYSTEM \"a'\x93"
                                   "b\"><r/>");
+  const ToolResult subset = runTool({"fmt"},
+                                    "<!DOCTYPE r [<!ENTITY e \"x\x93"
+                                    "y\">]><r/>");
   unsetenv("ZT_XML_ENCODING");
   EXPECT_EQ(single.status, 0) << single.err;
   EXPECT_EQ(single.out, "<!DOCTYPE r SYSTEM 'a\"b'>\n<r/>\n");
-  EXPECT_EQ(both.status, 1);
   const std::string tail = ": name not representable in ISO-8859-1\n";
-  ASSERT_GE(both.err.size(), tail.size());
-  EXPECT_EQ(both.err.substr(both.err.size() - tail.size()), tail);
+  for (const ToolResult* refused : {&both, &subset}) {
+    EXPECT_EQ(refused->status, 1);
+    ASSERT_GE(refused->err.size(), tail.size());
+    EXPECT_EQ(refused->err.substr(refused->err.size() - tail.size()), tail);
+  }
 }
 
 // A forced encoding's translation can put "--" or a final '-' into a comment
