@@ -17,7 +17,8 @@ ztxml_need_packages() {
   fi
 }
 
-ztxml_jobs() { nproc 2>/dev/null || echo 2; }
+# Parallel jobs for builds and ctest; ZTXML_JOBS overrides the core count.
+ztxml_jobs() { echo "${ZTXML_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # ON when warnings are to fail the build: in CI (CI=true) or when asked with
 # ZTXML_WERROR=ON.
