@@ -57,12 +57,15 @@ class ZTXML_EXPORT ZtXMLParser {
     UNTRIMMED = 8,  // text keeps its surrounding whitespace
     COMMENTS = 16,  // comment (also reported with TEXT or CDATA)
     // The rest of a document, for clients that write it again as it stands:
-    INSTRUCTIONS = 32,  // processingInstruction
-    PROLOG = 64,        // xmlDeclaration and doctype (comments and processing
-                        // instructions inside the DOCTYPE are part of its text)
-    REFERENCES = 128,   // entityReference for references left unexpanded (with TEXT)
-    CDATA_BOUNDS = 256  // startCData and endCData around each section; without
-                        // CDATA, its content arrives through text in pieces
+    INSTRUCTIONS = 32,   // processingInstruction
+    PROLOG = 64,         // xmlDeclaration and doctype (comments and processing
+                         // instructions inside the DOCTYPE are part of its text)
+    REFERENCES = 128,    // entityReference for references left unexpanded (with TEXT)
+    CDATA_BOUNDS = 256,  // startCData and endCData around each section; without
+                         // CDATA, its content arrives through text in pieces
+    // What the tree reader asks for; readers that must see the same text
+    // pieces as the tree holds ask for the same.
+    TREE_READING = ELEMENTS | TEXT | CDATA
   };
 
   // Reads into client (not owned; it must outlive the parser) the callbacks

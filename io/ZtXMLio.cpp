@@ -29,8 +29,6 @@ namespace {
 // Same variable as the parser's switch; read at load, only read afterwards.
 const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
 
-// Flags of the tree reader: elements, text (trimmed), CDATA sections.
-constexpr int kReaderFlags = 7;
 // Largest piece handed to the parser when reading a stream, and the size of
 // the pieces handed to a stream when writing to one.
 constexpr std::streamsize kStreamPiece = 1 << 16;
@@ -516,8 +514,9 @@ int ZtXMLio::parseFeeding(Feed&& feed) {
   run_.assign("", 0);
   int parsed;
   {
-    ZtXMLParser parser(
-        *this, rule_ == TRIMMED_PIECES ? kReaderFlags : kReaderFlags | ZtXMLParser::UNTRIMMED);
+    ZtXMLParser parser(*this, rule_ == TRIMMED_PIECES
+                                  ? ZtXMLParser::TREE_READING
+                                  : ZtXMLParser::TREE_READING | ZtXMLParser::UNTRIMMED);
     parsed = feed(parser);
     if (!parsed) {
       setErrorMessage(parser.errorMessage());

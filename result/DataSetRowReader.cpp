@@ -20,9 +20,6 @@ namespace {
 // A root DATASET holds its own SCHEMA and DATA and further DATASETs.
 enum class Kind : unsigned char { OTHER, ROOT, ROOT_DATASET, DATASET, SCHEMA, DATA, CLASS, OBJECT };
 
-// The flags of the tree reader: the same flags give the same text pieces.
-constexpr int kTreeReaderFlags = ZtXMLParser::ELEMENTS | ZtXMLParser::TEXT | ZtXMLParser::CDATA;
-
 constexpr std::size_t kStreamPiece = 64 * 1024;
 
 // Points values[k] at the value of the attribute called names[k], or at ""
@@ -216,7 +213,7 @@ template <class Feed>
 bool DataSetRowReader::readFeeding(const RowHandler& onRow, Feed&& feed) {
   columns_.clear();
   Events events(*this, onRow);
-  ZtXMLParser parser(events, kTreeReaderFlags);
+  ZtXMLParser parser(events, ZtXMLParser::TREE_READING);
   const bool parsed = feed(parser) != 0;
   error_ = parsed ? RWEString() : parser.errorMessage();
   errorLine_ = parser.errorLine();
