@@ -35,6 +35,10 @@ const std::uint64_t kMaxSize = 2000;
 const std::uint64_t kMaxPathAnchors = 8;
 const std::size_t kMaxGroupDepth = 100;
 
+// The longest subject regexec can search: it takes offsets as regoff_t (an int
+// with glibc).
+const std::size_t kMatcherReach = static_cast<std::size_t>(std::numeric_limits<regoff_t>::max());
+
 // Index of the ']' closing the bracket expression that opens at s[i], or n
 // when it is unterminated. A leading ']' (after an optional '^') is literal;
 // "[:", "[." and "[=" run to the matching ":]", ".]" or "=]".
@@ -222,9 +226,11 @@ struct RWCRegexp::Compiled {
   bool hasWhole = false;
 };
 
-RWCRegexp::RWCRegexp(const char* pattern) : pattern_(pattern) { compile(); }
+RWCRegexp::RWCRegexp(const char* pattern) : pattern_(pattern), reach_(kMatcherReach) { compile(); }
 
-RWCRegexp::RWCRegexp(const RWCRegexp& other) : pattern_(other.pattern_) { compile(); }
+RWCRegexp::RWCRegexp(const RWCRegexp& other) : pattern_(other.pattern_), reach_(other.reach_) {
+  compile();
+}
 
 RWCRegexp& RWCRegexp::operator=(const RWCRegexp& other) {
   if (this != &other) {
@@ -232,6 +238,7 @@ RWCRegexp& RWCRegexp::operator=(const RWCRegexp& other) {
     std::swap(pattern_, copy.pattern_);
     std::swap(compiled_, copy.compiled_);
     std::swap(status_, copy.status_);
+    std::swap(reach_, copy.reach_);
   }
   return *this;
 }
@@ -264,9 +271,11 @@ void RWCRegexp::compile() {
 
 namespace {
 
-// regexec over subject[start, end of subject), NUL bytes included.
-bool search(const regex_t& re, const RWCString& subject, std::size_t start, regmatch_t& m) {
-  if (subject.length() > static_cast<std::size_t>(std::numeric_limits<regoff_t>::max())) {
+// regexec over subject[start, end of subject), NUL bytes included; a subject
+// longer than reach (at most kMatcherReach) is refused whole.
+bool search(const regex_t& re, const RWCString& subject, std::size_t start, std::size_t reach,
+            regmatch_t& m) {
+  if (subject.length() > reach) {
     throw std::length_error("RWCRegexp::index - subject too long to search");
   }
   // REG_STARTEND bounds the subject explicitly, so NUL bytes are ordinary
@@ -279,11 +288,13 @@ bool search(const regex_t& re, const RWCString& subject, std::size_t start, regm
 
 }  // namespace
 
+void RWCRegexp::setSubjectReach(std::size_t bytes) { reach_ = std::min(bytes, kMatcherReach); }
+
 std::size_t RWCRegexp::index(const RWCString& subject, std::size_t* matchLength,
                              std::size_t start) const {
   if (!compiled_ || start > subject.length()) return RW_NPOS;
   regmatch_t m;
-  if (!search(compiled_->re, subject, start, m)) return RW_NPOS;
+  if (!search(compiled_->re, subject, start, reach_, m)) return RW_NPOS;
   if (matchLength != nullptr) *matchLength = static_cast<std::size_t>(m.rm_eo - m.rm_so);
   return static_cast<std::size_t>(m.rm_so);
 }
@@ -291,7 +302,7 @@ std::size_t RWCRegexp::index(const RWCString& subject, std::size_t* matchLength,
 bool RWCRegexp::matchesAll(const RWCString& subject) const {
   if (!compiled_) return false;
   regmatch_t m;
-  if (compiled_->hasWhole) return search(compiled_->whole, subject, 0, m);
-  return search(compiled_->re, subject, 0, m) && m.rm_so == 0 &&
+  if (compiled_->hasWhole) return search(compiled_->whole, subject, 0, reach_, m);
+  return search(compiled_->re, subject, 0, reach_, m) && m.rm_so == 0 &&
          static_cast<std::size_t>(m.rm_eo) == subject.length();
 }

@@ -35,8 +35,7 @@ class ZTXML_EXPORT RWCRegexp {
   // Position of the first match in subject at or after start, RW_NPOS when
   // none; *matchLength (when not null) receives the match's length. "^" anchors
   // only at the subject's first byte. Throws std::length_error for a subject
-  // longer than the system's matcher can search (2 GiB - 1 bytes with glibc),
-  // rather than searching only part of it.
+  // longer than subjectReach(), rather than searching only part of it.
   std::size_t index(const RWCString& subject, std::size_t* matchLength,
                     std::size_t start = 0) const;
   // True when the first match in subject is the whole subject (index gives 0
@@ -44,12 +43,20 @@ class ZTXML_EXPORT RWCRegexp {
   // false for a pattern that did not compile. Throws as index does.
   bool matchesAll(const RWCString& subject) const;
 
+  // The longest subject index and matchesAll search: by default, and at most,
+  // what the system's matcher can search (2 GiB - 1 bytes with glibc). A lower
+  // reach bounds the work of one search; tests lower it to meet the refusal
+  // without a 2 GiB subject. Copies keep it.
+  std::size_t subjectReach() const { return reach_; }
+  void setSubjectReach(std::size_t bytes);  // above the matcher's reach: that reach
+
  private:
   struct Compiled;
   void compile();
   RWCString pattern_;
   std::unique_ptr<Compiled> compiled_;
   int status_;
+  std::size_t reach_;
 };
 
 #endif  // ZTXML_FOUNDATION_RWCREGEXP_H

@@ -21,13 +21,26 @@ ztxml_need_packages() {
 ztxml_jobs() { echo "${ZTXML_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # ON when warnings are to fail the build: in CI (CI=true) or when asked with
-# ZTXML_WERROR=ON.
+# ZTXML_WERROR=ON (or any other value CMake reads as true); else OFF.
 ztxml_werror() {
-  if [ -n "${ZTXML_WERROR:-}" ]; then
-    echo "$ZTXML_WERROR"
-  elif [ "${CI:-}" = true ]; then
-    echo ON
+  local asked="${ZTXML_WERROR:-}"
+  if [ -z "$asked" ]; then
+    [ "${CI:-}" = true ] && asked=ON || asked=OFF
+  fi
+  case "${asked^^}" in
+    ON | 1 | TRUE | YES | Y) echo ON ;;
+    *) echo OFF ;;
+  esac
+}
+
+# The build folder ROOT/build/NAME, with "-werror" added when warnings fail the
+# build: the two settings never share a folder, so alternating CI's builds and
+# a developer's rebuilds nothing.
+# usage: ztxml_build_dir ROOT NAME
+ztxml_build_dir() {
+  if [ "$(ztxml_werror)" = ON ]; then
+    echo "$1/build/$2-werror"
   else
-    echo OFF
+    echo "$1/build/$2"
   fi
 }

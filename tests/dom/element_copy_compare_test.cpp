@@ -10,6 +10,7 @@
 #include "dom/ZtXMLElement.h"
 #include "dom/ZtXMLText.h"
 #include "dom/ZtXMLTreeWalker.h"
+#include "tests/support/small_stack.h"
 
 namespace {
 
@@ -278,9 +279,9 @@ TEST(ElementCopy, NodeBaseAssignmentClearsTheParentLink) {
   text->setParentNode(&root);
 }
 
-// A chain of nested elements, deep enough to overflow the stack of any
+// A chain of nested elements, deep enough to overflow the small stack of any
 // recursive walk.
-constexpr int kDepth = 1000000;
+constexpr int kDepth = static_cast<int>(kDeepLevels);
 
 std::unique_ptr<ZtXMLElement> chain(int depth) {
   auto root = std::make_unique<ZtXMLElement>(nullptr, "n");
@@ -300,36 +301,38 @@ ZtXMLElement* deepest(ZtXMLElement* e) {
   }
 }
 
-TEST(DeepTree, MillionLevelsAreCopiedComparedHashedAndDestroyed) {
-  auto a = chain(kDepth);
-  auto b = std::make_unique<ZtXMLElement>(*a);
-  EXPECT_EQ(a->deepCompare(*b), 1);
-  EXPECT_EQ(a->getHashValue(), b->getHashValue());
+TEST(DeepTree, AnyDepthIsCopiedComparedHashedAndDestroyed) {
+  onSmallStack([] {
+    auto a = chain(kDepth);
+    auto b = std::make_unique<ZtXMLElement>(*a);
+    EXPECT_EQ(a->deepCompare(*b), 1);
+    EXPECT_EQ(a->getHashValue(), b->getHashValue());
 
-  ZtXMLElement* leaf = deepest(b.get());
-  EXPECT_EQ(leaf->getCharacterDataString(), "leaf");
-  static_cast<ZtXMLText*>(leaf->getChildNode(0))->setData("changed");
-  EXPECT_EQ(a->deepCompare(*b), 0);
-  EXPECT_NE(a->getHashValue(), b->getHashValue());
+    ZtXMLElement* leaf = deepest(b.get());
+    EXPECT_EQ(leaf->getCharacterDataString(), "leaf");
+    static_cast<ZtXMLText*>(leaf->getChildNode(0))->setData("changed");
+    EXPECT_EQ(a->deepCompare(*b), 0);
+    EXPECT_NE(a->getHashValue(), b->getHashValue());
 
-  ZtXMLElement assigned(nullptr, "x");
-  assigned = *a;
-  EXPECT_EQ(assigned.deepCompare(*a), 1);
+    ZtXMLElement assigned(nullptr, "x");
+    assigned = *a;
+    EXPECT_EQ(assigned.deepCompare(*a), 1);
 
-  int depth = 0;
-  ZtXMLTreeWalker walk(assigned);
-  while (walk.next()) depth = std::max(depth, walk.depth());
-  EXPECT_EQ(depth, kDepth);  // the text below the deepest element
+    int depth = 0;
+    ZtXMLTreeWalker walk(assigned);
+    while (walk.next()) depth = std::max(depth, walk.depth());
+    EXPECT_EQ(depth, kDepth);  // the text below the deepest element
 
-  std::string path = "n";
-  for (int i = 2; i < kDepth; ++i) path += ".n";
-  EXPECT_EQ(a->getNamedElement(path.c_str()), deepest(a.get()));
-  RWOrdered found;
-  EXPECT_EQ(a->getNamedElements(found, path.c_str()), 1);
+    std::string path = "n";
+    for (int i = 2; i < kDepth; ++i) path += ".n";
+    EXPECT_EQ(a->getNamedElement(path.c_str()), deepest(a.get()));
+    RWOrdered found;
+    EXPECT_EQ(a->getNamedElements(found, path.c_str()), 1);
 
-  a->clearAndDestroy(1, 1);
-  EXPECT_EQ(a->getChildNodeCount(), 0);
-  b.reset();
+    a->clearAndDestroy(1, 1);
+    EXPECT_EQ(a->getChildNodeCount(), 0);
+    b.reset();
+  });
 }
 
 }  // namespace

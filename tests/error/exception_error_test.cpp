@@ -10,6 +10,7 @@
 #include "error/ExceptionError.h"
 #include "foundation/ZtException.h"
 #include "io/ZtXMLio.h"
+#include "tests/support/small_stack.h"
 
 namespace {
 
@@ -213,9 +214,9 @@ TEST(ExceptionError, ElementInsideATreeIsDetachedBeforeItIsDeleted) {
 // for an ERROR document, else one whose message is the whole text.
 TEST(ExceptionError, AnyTextThrowsAZtException) {
   std::string deep;
-  for (int i = 0; i < 1000000; ++i) deep += "<a>";
+  for (std::size_t i = 0; i < kDeepLevels; ++i) deep += "<a>";
   std::string deepClosed = deep;
-  for (int i = 0; i < 1000000; ++i) deepClosed += "</a>";
+  for (std::size_t i = 0; i < kDeepLevels; ++i) deepClosed += "</a>";
   const std::string huge(4 << 20, 'x');
   std::string binary;
   for (int i = 0; i < 256; ++i) binary += static_cast<char>(i);
@@ -239,9 +240,9 @@ TEST(ExceptionError, AnyTextThrowsAZtException) {
       {"binary value", "<ERROR Message=\"" + binary + "\"/>", ""},
       {"huge value", "<ERROR Message=\"" + huge + "\"/>", huge},
       {"huge non-XML text", huge, ""},
-      {"1,000,000 unclosed levels", deep, ""},
-      {"1,000,000 closed levels", deepClosed, ""},
-      {"ERROR beside 1,000,000 levels", "<R><ERROR Message=\"top\"/>" + deepClosed + "</R>", "top"},
+      {"deep unclosed levels", deep, ""},
+      {"deep closed levels", deepClosed, ""},
+      {"ERROR beside deep levels", "<R><ERROR Message=\"top\"/>" + deepClosed + "</R>", "top"},
       {"entity bomb",
        "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d "
@@ -253,18 +254,20 @@ TEST(ExceptionError, AnyTextThrowsAZtException) {
        "<ERROR Message=\"&h;\"/>",
        ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    const std::string want = c.message.empty() ? c.text : c.message;
-    try {
-      ExceptionError::throwExceptionFromXML(RWCString(c.text));
-      ADD_FAILURE() << "returned";
-    } catch (const ZtException& e) {
-      EXPECT_TRUE(e.message().std() == want) << "message of " << e.message().length() << " bytes";
-    } catch (...) {
-      ADD_FAILURE() << "threw something other than ZtException";
+  onSmallStack([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.label);
+      const std::string want = c.message.empty() ? c.text : c.message;
+      try {
+        ExceptionError::throwExceptionFromXML(RWCString(c.text));
+        ADD_FAILURE() << "returned";
+      } catch (const ZtException& e) {
+        EXPECT_TRUE(e.message().std() == want) << "message of " << e.message().length() << " bytes";
+      } catch (...) {
+        ADD_FAILURE() << "threw something other than ZtException";
+      }
     }
-  }
+  });
 }
 
 // The encoding that ZT_XML_ENCODING forces on every reader of this process,

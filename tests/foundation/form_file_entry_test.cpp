@@ -7,6 +7,7 @@
 
 #include "foundation/FormFileEntry.h"
 #include "foundation/IndentDepth.h"
+#include "tests/support/small_stack.h"
 
 namespace {
 
@@ -109,23 +110,26 @@ TEST(FormFileEntry, FailedReadKeepsTheEntryAndGoodReadClearsTheError) {
 }
 
 TEST(FormFileEntry, AnyDepthReadsWritesComparesAndDies) {
-  const std::size_t depth = 1000000;
-  EXPECT_EQ(readError(std::string(depth, '(').c_str()), "1: missing entry name");
-  EXPECT_EQ(readError(nested(depth, false).c_str()),
-            std::to_string(2 * (depth - 1)) + ": unterminated entry");
+  const std::size_t depth = kDeepLevels;
+  onSmallStack([&] {
+    EXPECT_EQ(readError(std::string(depth, '(').c_str()), "1: missing entry name");
+    EXPECT_EQ(readError(nested(depth, false).c_str()),
+              std::to_string(2 * (depth - 1)) + ": unterminated entry");
 
-  const std::string text = nested(depth, true);
-  FormFileEntry deep;
-  ASSERT_NE(deep.readFromString(text.c_str()), 0);
-  const RWEString written = deep.writeToString(nullptr);
-  EXPECT_EQ(written.length(), 4 * depth - 1);  // "(a" and ")" per level, "\n" but before the first
-  FormFileEntry again;
-  ASSERT_NE(again.readFromString(written.data()), 0);
-  EXPECT_TRUE(again == deep);
-  FormFileEntry* bottom = &again;
-  while (!bottom->subentries.empty()) bottom = bottom->subentries[0].get();
-  bottom->name = "b";
-  EXPECT_FALSE(again == deep);
+    const std::string text = nested(depth, true);
+    FormFileEntry deep;
+    ASSERT_NE(deep.readFromString(text.c_str()), 0);
+    const RWEString written = deep.writeToString(nullptr);
+    EXPECT_EQ(written.length(),
+              4 * depth - 1);  // "(a" and ")" per level, "\n" but before the first
+    FormFileEntry again;
+    ASSERT_NE(again.readFromString(written.data()), 0);
+    EXPECT_TRUE(again == deep);
+    FormFileEntry* bottom = &again;
+    while (!bottom->subentries.empty()) bottom = bottom->subentries[0].get();
+    bottom->name = "b";
+    EXPECT_FALSE(again == deep);
+  });
 }
 
 TEST(FormFileEntry, PrintIndentsEveryLineByLevel) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <regex.h>
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -214,13 +216,41 @@ TEST(RWCRegexp, LargeSubjectsAreMatchedWithoutRecursion) {
   EXPECT_EQ(length, run.size() + 1);
 }
 
-// 2 GiB of subject; left out where a sanitizer would shadow every byte of it.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// By default the reach is all regexec's int offsets can address; the refusal
+// is met at a lowered reach, so the test needs no 2 GiB subject.
 TEST(RWCRegexp, SubjectBeyondTheMatchersReachIsRefused) {
-  const RWCRegexp re("b$");
-  RWCString subject(std::string((std::size_t{1} << 31) + 1, 'a'));
-  EXPECT_THROW(subject.index(re, nullptr), std::length_error);
+  const std::size_t matcherReach = static_cast<std::size_t>(std::numeric_limits<regoff_t>::max());
+  RWCRegexp re("a*b");
+  EXPECT_EQ(re.subjectReach(), matcherReach);
+  re.setSubjectReach(SIZE_MAX);
+  EXPECT_EQ(re.subjectReach(), matcherReach);
+
+  const std::size_t reach = 4 << 20;
+  re.setSubjectReach(reach);
+  const RWCString atReach(std::string(reach - 1, 'a') + "b");
+  std::size_t length = 0;
+  EXPECT_EQ(atReach.index(re, &length), 0u);
+  EXPECT_EQ(length, reach);
+  EXPECT_TRUE(re.matchesAll(atReach));
+  // Searching only the first reach bytes would find no match here.
+  const RWCString beyond(std::string(reach, 'a') + "b");
+  EXPECT_THROW(beyond.index(re, nullptr), std::length_error);
+  EXPECT_THROW(beyond.index(re, nullptr, reach), std::length_error);
+  EXPECT_THROW(re.matchesAll(beyond), std::length_error);
+
+  // Copies keep the reach, and a match at the start lets no long subject through.
+  const RWCRegexp early("^a");
+  RWCRegexp copied(early);
+  copied.setSubjectReach(reach);
+  const RWCRegexp copy(copied);
+  RWCRegexp assigned("x");
+  assigned = copied;
+  const RWCRegexp* const limited[] = {&copied, &copy, &assigned};
+  for (const RWCRegexp* r : limited) {
+    EXPECT_EQ(r->subjectReach(), reach);
+    EXPECT_THROW(beyond.index(*r, nullptr), std::length_error);
+  }
+  EXPECT_EQ(beyond.index(early, nullptr), 0u);
 }
-#endif
 
 }  // namespace

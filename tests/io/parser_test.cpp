@@ -15,6 +15,7 @@
 #include "io/ZtXMLPieces_p.h"
 #include "tests/io/expat_text.h"
 #include "tests/io/io_test_support.h"
+#include "tests/support/small_stack.h"
 
 namespace {
 
@@ -400,29 +401,30 @@ TEST(ZtXMLParser, CallbackExceptionsLeaveParseAndStopIt) {
   }
 }
 
-TEST(ZtXMLParser, MillionLevelNestingNeedsNoDeepStack) {
+TEST(ZtXMLParser, DeepNestingNeedsNoDeepStack) {
   class Depth : public ZtXMLParserClient {
    public:
-    int depth = 0, deepest = 0;
+    std::size_t depth = 0, deepest = 0;
     void startElement(const RWEString&, const ZtNamedValuePairs&) override {
       deepest = std::max(deepest, ++depth);
     }
     void endElement(const RWEString&) override { --depth; }
   };
-  const int kLevels = 1000000;
   std::string open, close;
-  for (int i = 0; i < kLevels; ++i) open += "<a>";
-  for (int i = 0; i < kLevels; ++i) close += "</a>";
-  Depth closed;
-  ZtXMLParser whole(closed, 1);
-  EXPECT_EQ(whole.parse(RWEString(open + close), 1), 1);
-  EXPECT_EQ(closed.deepest, kLevels);
-  EXPECT_EQ(closed.depth, 0);
+  for (std::size_t i = 0; i < kDeepLevels; ++i) open += "<a>";
+  for (std::size_t i = 0; i < kDeepLevels; ++i) close += "</a>";
+  onSmallStack([&] {
+    Depth closed;
+    ZtXMLParser whole(closed, 1);
+    EXPECT_EQ(whole.parse(RWEString(open + close), 1), 1);
+    EXPECT_EQ(closed.deepest, kDeepLevels);
+    EXPECT_EQ(closed.depth, 0u);
 
-  Depth unclosed;
-  ZtXMLParser truncated(unclosed, 1);
-  EXPECT_EQ(truncated.parse(RWEString(open), 1), 0);
-  EXPECT_EQ(truncated.errorMessage().std(), expatMessage(XML_ERROR_NO_ELEMENTS, 1));
+    Depth unclosed;
+    ZtXMLParser truncated(unclosed, 1);
+    EXPECT_EQ(truncated.parse(RWEString(open), 1), 0);
+    EXPECT_EQ(truncated.errorMessage().std(), expatMessage(XML_ERROR_NO_ELEMENTS, 1));
+  });
 }
 
 TEST(ZtXMLParser, ReadsTheFamilyEncodingsADocumentDeclares) {

@@ -18,6 +18,7 @@
 #include "tests/io/io_test_support.h"
 #include "tests/support/capture.h"
 #include "tests/support/piece_buf.h"
+#include "tests/support/small_stack.h"
 #include "tests/support/tree_picture.h"
 
 namespace {
@@ -215,26 +216,27 @@ TEST(ZtXMLioReader, ForcedEncodingsReadTheSameInPieces) {
   unsetenv("ZT_XML_ENCODING");
 }
 
-TEST(ZtXMLioReader, MillionLevelsDeep) {
-  const std::size_t levels = 1000000;
+TEST(ZtXMLioReader, DeepDocumentsNeedNoDeepStack) {
   std::string open;
-  for (std::size_t i = 0; i < levels; ++i) open += "<d>";
+  for (std::size_t i = 0; i < kDeepLevels; ++i) open += "<d>";
   std::string close;
-  for (std::size_t i = 0; i < levels; ++i) close += "</d>";
+  for (std::size_t i = 0; i < kDeepLevels; ++i) close += "</d>";
 
   for (const Reader& r : {readers()[0], readers()[2]}) {
     SCOPED_TRACE(r.way);
-    RWEString error;
-    const Tree root(r.read(open + close, &error));
-    ASSERT_NE(root, nullptr) << str(error);
-    std::size_t depth = 1;
-    for (const ZtXMLElement* e = root.get(); e->getChildNodeCount() == 1; ++depth)
-      e = static_cast<const ZtXMLElement*>(e->getChildNode(0));
-    EXPECT_EQ(depth, levels);
+    onSmallStack([&] {
+      RWEString error;
+      const Tree root(r.read(open + close, &error));
+      ASSERT_NE(root, nullptr) << str(error);
+      std::size_t depth = 1;
+      for (const ZtXMLElement* e = root.get(); e->getChildNodeCount() == 1; ++depth)
+        e = static_cast<const ZtXMLElement*>(e->getChildNode(0));
+      EXPECT_EQ(depth, kDeepLevels);
 
-    // The partial tree of a truncated document is destroyed as safely.
-    EXPECT_EQ(r.read(open, &error), nullptr);
-    EXPECT_EQ(str(error), expatMessage(XML_ERROR_NO_ELEMENTS, 1));
+      // The partial tree of a truncated document is destroyed as safely.
+      EXPECT_EQ(r.read(open, &error), nullptr);
+      EXPECT_EQ(str(error), expatMessage(XML_ERROR_NO_ELEMENTS, 1));
+    });
   }
 }
 
