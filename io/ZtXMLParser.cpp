@@ -98,13 +98,16 @@ RWEString foldStandIns(const char* data, std::size_t length) {
   return out;
 }
 
-// The encoding that "ZT_XML_ENCODING" forces, or null.
-const char* forcedEncoding() {
+}  // namespace
+
+const char* ztxml::encodingSwitch() { return __envXML.value(); }
+
+const char* const* ztxml::forcibleEncodings() { return known_encodings; }
+
+const char* ztxml::forcedEncoding() {
   const char* name = __envXML.value();
   return name != nullptr && isKnownEncoding(name) ? name : nullptr;
 }
-
-}  // namespace
 
 void ZtXMLParser::ExpatFree::operator()(XML_ParserStruct* handle) const { XML_ParserFree(handle); }
 
@@ -234,7 +237,7 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
         },
         this);
   }
-  if (const char* forced = forcedEncoding()) {
+  if (const char* forced = ztxml::forcedEncoding()) {
     if (TRACE_ENCODING.level() != 0) {
       ZtTraceStatic::output("ZtXMLParser::ZtXMLParser()",
                             (RWEString("Using encoding ") + forced).data());

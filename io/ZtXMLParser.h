@@ -246,4 +246,16 @@ class ZTXML_EXPORT ZtXMLParser {
   bool sawDoctype_ = false;
 };
 
+// "ZT_XML_ENCODING" as the parsers see it; it is read once, when the library
+// loads, and these only report it.
+namespace ztxml {
+// Its value, or null when it was unset.
+ZTXML_EXPORT const char* encodingSwitch();
+// The names it may hold to force an encoding, spelled exactly so, in a list
+// that ends in a null; any other value, the empty one too, is ignored.
+ZTXML_EXPORT const char* const* forcibleEncodings();
+// The encoding it forces on every parser, or null when it forces none.
+ZTXML_EXPORT const char* forcedEncoding();
+}  // namespace ztxml
+
 #endif  // ZTXML_IO_ZTXMLPARSER_H

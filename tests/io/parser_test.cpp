@@ -592,6 +592,45 @@ TEST(ZtXMLParser, EnvironmentChoosesEncodingAndTraces) {
   for (const char* name : kSwitches) unsetenv(name);
 }
 
+// What the library tells of ZT_XML_ENCODING, for a caller that wants to say
+// why a value changes nothing; one fresh process per value, as above.
+TEST(ZtXMLParser, TellsWhatTheEncodingSwitchHoldsAndForces) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::vector<std::string> forcible;
+  for (const char* const* name = ztxml::forcibleEncodings(); *name != nullptr; ++name) {
+    forcible.push_back(*name);
+  }
+  EXPECT_EQ(forcible, (std::vector<std::string>{"UTF-8", "US-ASCII", "ISO-8859-1", "ZT-RAW8",
+                                                "ZT-WINDOWS", "ZT-WINDOWS-0"}));
+  struct Case {
+    const char* value;   // null: unset
+    const char* forced;  // null: none
+  };
+  std::vector<Case> cases = {{nullptr, nullptr},
+                             {"", nullptr},
+                             {"utf-8", nullptr},
+                             {"ZT-WINDOWS ", nullptr},
+                             {"KLINGON", nullptr}};
+  for (const std::string& name : forcible) cases.push_back({name.c_str(), name.c_str()});
+  auto same = [](const char* got, const char* want) {
+    return got == nullptr ? want == nullptr : want != nullptr && std::string(got) == want;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");
+    if (c.value != nullptr) {
+      setenv("ZT_XML_ENCODING", c.value, 1);
+    } else {
+      unsetenv("ZT_XML_ENCODING");
+    }
+    EXPECT_EXIT(
+        std::exit(same(ztxml::encodingSwitch(), c.value) && same(ztxml::forcedEncoding(), c.forced)
+                      ? 0
+                      : 1),
+        ::testing::ExitedWithCode(0), "");
+  }
+  unsetenv("ZT_XML_ENCODING");
+}
+
 TEST(ZtXMLParser, TranslatesLongTextInWholeCharacters) {
   // The cutting used for text beyond INT_MAX bytes, with small pieces.
   const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";

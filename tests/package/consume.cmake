@@ -1,28 +1,13 @@
 # Run as a script (cmake -P): installs BUILD_DIR into a fresh prefix, builds the
-# README's example program against it through find_package and through
-# pkg-config, runs both and the installed tool, and checks what they print.
+# README's example program against it through find_package and with README's
+# pkg-config line, runs both and the installed tool, and checks what they print.
 # Nothing may come from LD_LIBRARY_PATH: the installed files must find their
 # library themselves.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 unset(ENV{LD_LIBRARY_PATH})
-separate_arguments(flags UNIX_COMMAND "${FLAGS}")
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(last_output "${out}" PARENT_SCOPE)
-endfunction()
-
-function(expect_same_dir what got want)
-  file(REAL_PATH "${got}" got_real)
-  file(REAL_PATH "${want}" want_real)
-  if(NOT got_real STREQUAL want_real)
-    message(FATAL_ERROR "${what} is ${got} (${got_real}), not ${want_real}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/helpers.cmake)
 
 # The body of the first fenced block of kind lang in text, starting at from;
 # sets out and moves from past the block.
@@ -72,28 +57,30 @@ expect_same_dir("pkg-config's libdir" "${pc_libdir}" ${prefix}/${LIBDIR})
 run(${PKG_CONFIG} --variable=includedir ztxml)
 string(STRIP "${last_output}" pc_includedir)
 expect_same_dir("pkg-config's includedir" "${pc_includedir}" ${prefix}/${INCLUDEDIR})
-run(${PKG_CONFIG} --cflags --libs ztxml)
-separate_arguments(pc_flags UNIX_COMMAND "${last_output}")
-run(${CXX} -std=c++17 ${flags} ${example_source} -o ${WORK_DIR}/consumer_pc ${pc_flags}
-    -Wl,-rpath,${pc_libdir})
-run(${WORK_DIR}/consumer_pc)
+
+# README's own line, run as it stands on main.cpp in a folder of its own. Its
+# "g++" is this build's compiler, in the library's C++ and with its sanitizer
+# flags; the program must find the library by the rpath the line gives it.
+string(FIND "${readme}" "\ng++ main.cpp " pc_line_at)
+if(pc_line_at EQUAL -1)
+  message(FATAL_ERROR "README.md: no line 'g++ main.cpp ...' for pkg-config")
+endif()
+math(EXPR pc_line_at "${pc_line_at} + 1")
+string(SUBSTRING "${readme}" ${pc_line_at} -1 pc_line)
+string(FIND "${pc_line}" "\n" pc_line_end)
+string(SUBSTRING "${pc_line}" 0 ${pc_line_end} pc_line)
+set(pc_dir ${WORK_DIR}/pkg-config)
+file(WRITE ${pc_dir}/main.cpp "${example}")
+file(WRITE ${WORK_DIR}/bin/g++ "#!/bin/sh\nexec '${CXX}' -std=c++17 ${FLAGS} \"$@\"\n")
+file(CHMOD ${WORK_DIR}/bin/g++ PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{PATH} "${WORK_DIR}/bin:$ENV{PATH}")
+run(sh -c "cd '${pc_dir}' && ${pc_line}")
+run(${pc_dir}/a.out)
 if(NOT last_output STREQUAL printed)
   message(FATAL_ERROR "pkg-config build printed:\n${last_output}\ninstead of:\n${printed}")
 endif()
 
 # The installed tool loads the installed library and writes what the built one writes.
 if(BUILT_TOOL)
-  set(tool ${prefix}/${BINDIR}/ztxml)
-  run(${CMAKE_COMMAND} -E env LD_TRACE_LOADED_OBJECTS=1 ${tool})
-  if(NOT last_output MATCHES "libztxml\\.so[.0-9]* => ([^ \t\n]+)")
-    message(FATAL_ERROR "the installed tool does not find libztxml:\n${last_output}")
-  endif()
-  get_filename_component(loaded_dir "${CMAKE_MATCH_1}" DIRECTORY)
-  expect_same_dir("the installed tool's libztxml folder" "${loaded_dir}" ${prefix}/${LIBDIR})
-  run(${BUILT_TOOL} fmt ${SAMPLE})
-  set(built_output "${last_output}")
-  run(${tool} fmt ${SAMPLE})
-  if(NOT last_output STREQUAL built_output)
-    message(FATAL_ERROR "the installed tool wrote:\n${last_output}\ninstead of:\n${built_output}")
-  endif()
+  expect_tool_works(installed ${prefix}/${BINDIR}/ztxml ${prefix}/${LIBDIR} ${BUILT_TOOL} ${SAMPLE})
 endif()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,16 +37,25 @@ TEST(ToolMain, UsageErrorsExitTwoWithOneLineHint) {
 
 TEST(ToolMain, EveryCommandHasItsHelp) {
   const ToolResult all = runTool({"--help"});
+  const std::vector<std::string> kReading = {"ZT_XML_ENCODING", "ZT_TRACE_ENCODING",
+                                             "ZT_TRACE_XML_PARSE"};
+  const std::vector<std::string> kEnvironment = {"ZT_XML_ENCODING", "ZT_TRACE_ENCODING",
+                                                 "ZT_TRACE_XML_PARSE", "XMLFFETRANSLATE"};
+  // The tool's own help names every variable the library reads.
+  for (const std::string& variable : kEnvironment) {
+    EXPECT_NE(all.out.find("\n  " + variable + " "), std::string::npos) << variable;
+  }
   struct Case {
     const char* command;
-    std::vector<std::string> options;  // besides --help
+    std::vector<std::string> options;      // besides --help
+    std::vector<std::string> environment;  // the variables that change what it does
   };
   const Case cases[] = {
-      {"fmt", {"--compact"}},
-      {"check", {}},
-      {"table", {"--class NAME", "--separator C", "--csv"}},
-      {"dataset", {"--class NAME", "--separator C", "--types T1,T2,..."}},
-      {"ffe", {"--directive FILE", "--check"}},
+      {"fmt", {"--compact"}, kReading},
+      {"check", {}, kReading},
+      {"table", {"--class NAME", "--separator C", "--csv"}, kReading},
+      {"dataset", {"--class NAME", "--separator C", "--types T1,T2,..."}, {}},
+      {"ffe", {"--directive FILE", "--check"}, {"XMLFFETRANSLATE"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -64,6 +75,50 @@ TEST(ToolMain, EveryCommandHasItsHelp) {
         EXPECT_NE(r.out.find("\n  " + option + " "), std::string::npos) << option;
       }
       EXPECT_NE(r.out.find("\n  --help "), std::string::npos);
+      for (const std::string& variable : kEnvironment) {
+        const bool listed = r.out.find("\n  " + variable + " ") != std::string::npos;
+        const bool concerned =
+            std::find(c.environment.begin(), c.environment.end(), variable) != c.environment.end();
+        EXPECT_EQ(listed, concerned) << variable;
+      }
+    }
+  }
+}
+
+// The library ignores a value of ZT_XML_ENCODING that is not one of its
+// names, and the command runs as without it; the tool says so, once, even
+// when the command starts the tool again.
+TEST(ToolMain, WarnsOnceOfAnEncodingSwitchTheLibraryIgnores) {
+  const std::string doc = writeTempFile("switch.xml", "<a>\xC3\xA9</a>");
+  const std::string entry = writeTempFile("switch.ffe", "(DB 1)");
+  const std::string directive =
+      writeTempFile("switch-directive.ffe", "(ENTRY .* DB (SUBENTRIES (CDATA_LITERAL)))");
+  const std::string ignored =
+      "ztxml: ZT_XML_ENCODING 'utf-8' is ignored; accepted, spelled exactly so: UTF-8, "
+      "US-ASCII, ISO-8859-1, ZT-RAW8, ZT-WINDOWS, ZT-WINDOWS-0\n";
+  struct Case {
+    const char* value;
+    std::vector<std::string> args;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"utf-8", {"fmt", doc}, true},
+      {"utf-8", {"check", doc, doc}, true},
+      {"utf-8", {"ffe", "--check", "--directive", directive, entry}, true},
+      {"", {"fmt", doc}, false},  // empty, as good as unset
+      {"ISO-8859-1", {"check", doc}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " " + c.args[0]);
+    const ToolResult unset = runTool(c.args);
+    setenv("ZT_XML_ENCODING", c.value, 1);
+    const ToolResult r = runTool(c.args);
+    unsetenv("ZT_XML_ENCODING");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.warned ? ignored : "");
+    EXPECT_EQ(unset.status, 0) << unset.err;
+    if (c.warned) {
+      EXPECT_EQ(r.out, unset.out);
     }
   }
 }

@@ -35,13 +35,28 @@ std::string readAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Starts the tool with args (argv[0] excluded), its standard streams on the
-// descriptors in, out and err, closing closeInChild there first (-1: none) and
-// limiting its address space to addressSpace bytes (0: no limit).
-pid_t startTool(const std::vector<std::string>& args, int in, int out, int err, int closeInChild,
-                std::size_t addressSpace) {
-  std::vector<std::string> words{ZTXML_TOOL_PATH};
-  words.insert(words.end(), args.begin(), args.end());
+// The file that name runs: name itself when it names a folder, else the first
+// executable of that name in a folder of PATH; name when there is none.
+std::string onPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (name.find('/') != std::string::npos || path == nullptr) return name;
+  for (std::string folders = path; !folders.empty();) {
+    const std::size_t colon = folders.find(':');
+    const std::string file = folders.substr(0, colon) + "/" + name;
+    if (access(file.c_str(), X_OK) == 0) return file;
+    folders.erase(0, colon == std::string::npos ? folders.size() : colon + 1);
+  }
+  return name;
+}
+
+// Starts the program words[0] (looked up on PATH when it names no folder)
+// with words as its arguments, its standard streams on the descriptors in,
+// out and err, closing closeInChild there first (-1: none) and limiting its
+// address space to addressSpace bytes (0: no limit). It exits with 127 when
+// it cannot start.
+pid_t startProgram(std::vector<std::string> words, int in, int out, int err, int closeInChild,
+                   std::size_t addressSpace) {
+  const std::string program = onPath(words[0]);
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(&w[0]);
   argv.push_back(nullptr);
@@ -58,10 +73,16 @@ pid_t startTool(const std::vector<std::string>& args, int in, int out, int err, 
       const struct rlimit limit = {addressSpace, addressSpace};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     }
-    execve(ZTXML_TOOL_PATH, argv.data(), environ);
+    execve(program.c_str(), argv.data(), environ);
     _exit(127);
   }
   return pid;
+}
+
+std::vector<std::string> toolWords(const std::vector<std::string>& args) {
+  std::vector<std::string> words{ZTXML_TOOL_PATH};
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
 }
 
 int openOutput(const std::string& path) {
@@ -82,6 +103,11 @@ std::string sourcePath(const std::string& relative) {
 
 ToolResult runTool(const std::vector<std::string>& args, const std::string& input,
                    const char* stdoutPath, std::size_t addressSpace) {
+  return runProgram(toolWords(args), input, stdoutPath, addressSpace);
+}
+
+ToolResult runProgram(const std::vector<std::string>& words, const std::string& input,
+                      const char* stdoutPath, std::size_t addressSpace) {
   static int serial = 0;
   std::string stem = tempDir() + "/run" + std::to_string(++serial);
   std::string inPath = writeTempFile("run" + std::to_string(serial) + ".in", input);
@@ -91,7 +117,7 @@ ToolResult runTool(const std::vector<std::string>& args, const std::string& inpu
   const int in = open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
   const int out = openOutput(outPath);
   const int err = openOutput(errPath);
-  const pid_t pid = startTool(args, in, out, err, -1, addressSpace);
+  const pid_t pid = startProgram(words, in, out, err, -1, addressSpace);
   for (const int fd : {in, out, err}) {
     if (fd >= 0) close(fd);
   }
@@ -123,7 +149,7 @@ ToolResult runToolFed(const std::vector<std::string>& args, const std::function<
   if (pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const int out = openOutput(outPath);
   const int err = openOutput(errPath);
-  const pid_t pid = startTool(args, input[0], out, err, input[1], 0);
+  const pid_t pid = startProgram(toolWords(args), input[0], out, err, input[1], 0);
   for (const int fd : {input[0], out, err}) {
     if (fd >= 0) close(fd);
   }

@@ -20,6 +20,11 @@ struct ToolResult {
 ToolResult runTool(const std::vector<std::string>& args, const std::string& input = "",
                    const char* stdoutPath = nullptr, std::size_t addressSpace = 0);
 
+// The same for the program words[0], looked up on PATH when it names no
+// folder, with words as its arguments; status 127 when it cannot start.
+ToolResult runProgram(const std::vector<std::string>& words, const std::string& input = "",
+                      const char* stdoutPath = nullptr, std::size_t addressSpace = 0);
+
 // The line the tool writes for the malformed document doc read from path:
 // "path:LINE:COLUMN: message" with expat's own message, line and column (+ 1),
 // expat knowing the family's encodings.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "commands.h"
+#include "environment.h"
 
 namespace {
 
@@ -13,13 +14,14 @@ const Option kHelp = {"help", nullptr, "print this help"};
 }  // namespace
 
 CommandLine::CommandLine(const char* command, std::vector<Option> options)
-    : command_(command), summary_(""), options_(std::move(options)) {
+    : command_(command), summary_(""), environment_(0), options_(std::move(options)) {
   options_.push_back(kHelp);
   values_.assign(options_.size(), nullptr);
   usage_ = std::string("usage: ztxml ") + command;
   if (const Command* found = findCommand(command)) {
     usage_ = usage_ + " " + found->synopsis;
     summary_ = found->summary;
+    environment_ = found->environment;
   }
 }
 
@@ -79,6 +81,7 @@ void CommandLine::printHelp() const {
   for (const Option& option : options_) {
     std::string left = std::string("--") + option.name;
     if (option.value != nullptr) left = left + " " + option.value;
-    std::printf("  %-18s %s\n", left.c_str(), option.help);
+    std::printf("  %-18s  %s\n", left.c_str(), option.help);
   }
+  printEnvironment(stdout, environment_);
 }

@@ -51,6 +51,7 @@ class CommandLine {
   const char* command_;
   std::string usage_;
   const char* summary_;
+  unsigned environment_;  // the EnvironmentUse values its help lists
   std::vector<Option> options_;
   std::vector<const char*> values_;  // per option, the value given last
   std::vector<const char*> operands_;

@@ -8,6 +8,7 @@ struct Command {
   int (*run)(int argc, char** argv);
   const char* synopsis;  // its arguments, as they follow "ztxml NAME "
   const char* summary;   // what it does, in one line
+  unsigned environment;  // the EnvironmentUse values that concern it
 };
 
 // The command called name, or null.

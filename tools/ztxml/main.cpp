@@ -5,19 +5,22 @@
 #include <new>
 
 #include "commands.h"
+#include "environment.h"
 
 namespace {
 
 const Command kCommands[] = {
     {"fmt", cmdFmt, "[--compact] [--tree] [FILE|-]",
      "write a document again, indented or compact, keeping what it says (--tree: as the library "
-     "reads it)"},
-    {"check", cmdCheck, "FILE...", "report every file that does not read"},
+     "reads it)",
+     kReading},
+    {"check", cmdCheck, "FILE...", "report every file that does not read", kReading},
     {"table", cmdTable, "FILE --class NAME [--separator C] [--csv]",
-     "print one class of a DATASET answer as a table"},
+     "print one class of a DATASET answer as a table", kReading},
     {"dataset", cmdDataset, "--class NAME [--separator C] [--types T1,T2,...] [CSV|-]",
-     "turn CSV with a header row into a DATASET document"},
-    {"ffe", cmdFfe, "FILE [--directive FILE] [--check]", "translate a form-file entry into XML"},
+     "turn CSV with a header row into a DATASET document", 0},
+    {"ffe", cmdFfe, "FILE [--directive FILE] [--check]", "translate a form-file entry into XML",
+     kTranslating},
 };
 
 void printUsage(std::FILE* out) {
@@ -25,8 +28,17 @@ void printUsage(std::FILE* out) {
   for (const Command& c : kCommands) {
     std::fprintf(out, "  ztxml %s %s\n      %s\n", c.name, c.synopsis, c.summary);
   }
-  std::fputs("\n  ztxml COMMAND --help    the options of one command\n", out);
-  std::fputs("  ztxml --help | --version\n", out);
+  std::fputs(
+      "\n  ztxml COMMAND --help    the options of one command\n"
+      "\noptions:\n"
+      "  --help, -h          print this help\n"
+      "  --version           print the tool's version\n",
+      out);
+  printEnvironment(out, kEveryUse);
+  std::fputs(
+      "\nexit status: 0 done, 1 a fault in an input or a file that cannot be read or\n"
+      "written, 2 a usage error\n",
+      out);
 }
 
 // Runs the command; running out of memory or any other exception that
@@ -65,7 +77,10 @@ int main(int argc, char** argv) {
     std::puts("ztxml " ZTXML_VERSION);
     return 0;
   }
-  if (const Command* command = findCommand(name)) return run(*command, argc - 2, argv + 2);
+  if (const Command* command = findCommand(name)) {
+    warnOfIgnoredEncoding();
+    return run(*command, argc - 2, argv + 2);
+  }
   std::fprintf(stderr, "ztxml: unknown command '%s'; try 'ztxml --help'\n", name);
   return 2;
 }
