@@ -8,6 +8,7 @@
 #include "config/ZtXMLFFETranslator.h"
 #include "dataset/DataSetClass.h"
 #include "dataset/DataSetCreator.h"
+#include "dataset/DataSetFormat.h"
 #include "dataset/DataSetOwned.h"
 #include "dom/ZtXMLAttr.h"
 #include "dom/ZtXMLCharacterData.h"
