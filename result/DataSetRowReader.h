@@ -18,27 +18,11 @@
 
 #include "../foundation/RWEString.h"
 #include "../foundation/ZtxmlExport.h"
+#include "DataSetRow.h"
 
 class ZtXMLElement;
 
 namespace ztxml {
-
-// One column of a class: a DATAMEMBER or RELATIONDEF of its schema.
-struct DataSetColumn {
-  RWEString name;  // its Name attribute
-  RWEString type;  // its Type attribute as written ("INT", "STRING", ...)
-};
-
-// One row as the document holds it. Valid only during the callback that gets it.
-struct DataSetRow {
-  const RWEString& className;                 // the OBJECT's Class
-  const std::vector<DataSetColumn>& columns;  // the class's columns read so far
-  const RWEString& id;                        // the OBJECT's Id, "" when absent
-  const RWEString& parent;                    // its Parent, "" when absent
-  const RWEString& modified;                  // its Modified ("true"), "" when absent
-  const RWEString& text;                      // the fields joined by the separator
-  char separator;  // the DATASET's announced Separator, '\0' unless one byte
-};
 
 class ZTXML_EXPORT DataSetRowReader {
  public:
