@@ -1,9 +1,7 @@
 #include "DataSetRowReader.h"
 
 #include <istream>
-#include <map>
 #include <memory>
-#include <string_view>
 
 #include "../dom/ZtXMLElement.h"
 #include "../dom/ZtXMLNameView.h"
@@ -11,40 +9,18 @@
 #include "../io/ZtXMLParser.h"
 #include "../io/ZtXMLParserClient.h"
 #include "../io/ZtXMLio.h"
+#include "DataSetParts_p.h"
 
 namespace ztxml {
 
 namespace {
 
-// What an open element is to the reader; everything below an OTHER is OTHER.
-// A root DATASET holds its own SCHEMA and DATA and further DATASETs.
-enum class Kind : unsigned char { OTHER, ROOT, ROOT_DATASET, DATASET, SCHEMA, DATA, CLASS, OBJECT };
-
 constexpr std::size_t kStreamPiece = 64 * 1024;
 
-// Points values[k] at the value of the attribute called names[k], or at ""
-// when there is none, in one pass over the attributes.
-template <std::size_t N>
-void findAttributes(const ZtNamedValuePairs& attributes, const std::string_view (&names)[N],
-                    const RWEString* (&values)[N]) {
-  for (const RWEString*& value : values) value = &RWEString::_nullString;
+void copyAttributes(ZtXMLElement& element, const ZtNamedValuePairs& attributes) {
   for (int i = 0; i < attributes.entries(); ++i) {
-    const std::string_view name = ztxml::nameView(attributes.name(i));
-    for (std::size_t k = 0; k < N; ++k) {
-      if (name == names[k]) values[k] = &attributes.value(i);
-    }
+    element.setAttribute(attributes.name(i), attributes.value(i), 0);
   }
-}
-
-const RWEString& attributeOf(const ZtNamedValuePairs& attributes, std::string_view name) {
-  const std::string_view names[] = {name};
-  const RWEString* value[1];
-  findAttributes(attributes, names, value);
-  return *value[0];
-}
-
-bool named(const RWEString& name, std::string_view expected) {
-  return ztxml::nameView(name) == expected;
 }
 
 }  // namespace
@@ -54,36 +30,37 @@ bool named(const RWEString& name, std::string_view expected) {
 class DataSetRowReader::Events : public ZtXMLParserClient {
  public:
   Events(DataSetRowReader& reader, const RowHandler& onRow)
-      : reader_(reader), columns_(reader.columns_), onRow_(onRow) {}
+      : reader_(reader),
+        selection_(reader.className_.length() == 0 ? ClassSelection::everyClass()
+                                                   : ClassSelection::named(reader.className_)),
+        columns_(reader.columns_),
+        onRow_(onRow) {}
 
   void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override {
-    const Kind parent = kinds_.empty() ? Kind::OTHER : kinds_.back();
-    if (parent == Kind::OBJECT) flushRow();
-    if (parent == Kind::CLASS && classElement_) {
-      ZtXMLElement* member = classElement_->appendElement(name);
-      for (int i = 0; i < attributes.entries(); ++i) {
-        member->setAttribute(attributes.name(i), attributes.value(i), 0);
-      }
+    const DataSetPart parent = parts_.empty() ? DataSetPart::OTHER : parts_.back();
+    if (parent == DataSetPart::OBJECT) flushRow();
+    if (parent == DataSetPart::CLASS) {
+      copyAttributes(*classElement_->appendElement(name), attributes);
     }
-    kinds_.push_back(kindOf(parent, name, attributes));
+    parts_.push_back(partOf(parent, name, attributes));
   }
 
   void endElement(const RWEString&) override {
-    switch (kinds_.back()) {
-      case Kind::OBJECT:
+    switch (parts_.back()) {
+      case DataSetPart::OBJECT:
         flushRow();
         break;
-      case Kind::CLASS:
+      case DataSetPart::CLASS:
         endClass();
         break;
-      case Kind::ROOT_DATASET:
-      case Kind::DATASET:
+      case DataSetPart::ROOT_DATASET:
+      case DataSetPart::DATASET:
         separators_.pop_back();
         break;
       default:
         break;
     }
-    kinds_.pop_back();
+    parts_.pop_back();
   }
 
   void text(const RWEString& data) override {
@@ -103,71 +80,50 @@ class DataSetRowReader::Events : public ZtXMLParserClient {
   }
 
  private:
-  bool inObject() const { return !kinds_.empty() && kinds_.back() == Kind::OBJECT; }
+  bool inObject() const { return !parts_.empty() && parts_.back() == DataSetPart::OBJECT; }
 
-  bool wanted(const RWEString& className) const {
-    return reader_.className_.length() == 0 || className == reader_.className_;
-  }
-
-  Kind kindOf(Kind parent, const RWEString& name, const ZtNamedValuePairs& attributes) {
-    switch (parent) {
-      case Kind::OTHER:
-        if (!kinds_.empty()) return Kind::OTHER;
-        if (named(name, "DATASET")) return enterDataSet(attributes, Kind::ROOT_DATASET);
-        return Kind::ROOT;
-      case Kind::ROOT_DATASET:
-        if (named(name, "DATASET")) return enterDataSet(attributes, Kind::DATASET);
-        [[fallthrough]];
-      case Kind::DATASET:
-        return named(name, "SCHEMA") ? Kind::SCHEMA
-               : named(name, "DATA") ? Kind::DATA
-                                     : Kind::OTHER;
-      case Kind::ROOT:
-        return named(name, "DATASET") ? enterDataSet(attributes, Kind::DATASET) : Kind::OTHER;
-      case Kind::SCHEMA:
-        if (!named(name, "CLASS") || !wanted(attributeOf(attributes, "Name"))) return Kind::OTHER;
-        classElement_.reset(new ZtXMLElement(nullptr, name));
-        for (int i = 0; i < attributes.entries(); ++i) {
-          classElement_->setAttribute(attributes.name(i), attributes.value(i), 0);
-        }
-        return Kind::CLASS;
-      case Kind::DATA: {
-        if (!named(name, "OBJECT")) return Kind::OTHER;
-        static constexpr std::string_view kNames[] = {"Class", "Id", "Parent", "Modified"};
-        const RWEString* values[4];
-        findAttributes(attributes, kNames, values);
-        const RWEString& objectClass = *values[0];
-        if (!wanted(objectClass)) return Kind::OTHER;
-        // Rows mostly come in runs of one class.
-        if (objectColumns_ == nullptr || objectClass != objectClass_) {
-          objectClass_ = objectClass;
-          objectColumns_ = &columns_[objectClass_];
-        }
-        id_ = *values[1];
-        parentId_ = *values[2];
-        modified_ = *values[3];
-        return Kind::OBJECT;
-      }
+  DataSetPart partOf(DataSetPart parent, const RWEString& name,
+                     const ZtNamedValuePairs& attributes) {
+    const DataSetPart part =
+        parts_.empty() ? rootPart(nameView(name)) : childPart(parent, nameView(name));
+    switch (part) {
+      case DataSetPart::ROOT_DATASET:
+      case DataSetPart::DATASET:
+        separators_.push_back(announcedSeparator(attributes));
+        return part;
+      case DataSetPart::CLASS:
+        return startClass(name, attributes);
+      case DataSetPart::OBJECT:
+        return startObject(attributes);
       default:
-        return Kind::OTHER;
+        return part;
     }
   }
 
-  Kind enterDataSet(const ZtNamedValuePairs& attributes, Kind kind) {
-    const RWEString& announced = attributeOf(attributes, "Separator");
-    separators_.push_back(announced.length() == 1 ? announced.data()[0] : '\0');
-    return kind;
+  DataSetPart startClass(const RWEString& name, const ZtNamedValuePairs& attributes) {
+    if (!selection_.takes(classOf(DataSetPart::CLASS, attributes))) return DataSetPart::OTHER;
+    classElement_.reset(new ZtXMLElement(nullptr, name));
+    copyAttributes(*classElement_, attributes);
+    return DataSetPart::CLASS;
+  }
+
+  DataSetPart startObject(const ZtNamedValuePairs& attributes) {
+    const ObjectAttributes object = objectAttributes(attributes);
+    if (!selection_.takes(*object.className)) return DataSetPart::OTHER;
+    // Rows mostly come in runs of one class.
+    if (objectColumns_ == nullptr || *object.className != objectClass_) {
+      objectClass_ = *object.className;
+      objectColumns_ = &columns_[objectClass_];
+    }
+    id_ = *object.id;
+    parentId_ = *object.parent;
+    modified_ = *object.modified;
+    return DataSetPart::OBJECT;
   }
 
   void endClass() {
-    std::vector<DataSetColumn>& columns = columns_[classElement_->getAttribute("Name", 0)];
-    int position = 0;
-    while (const ZtXMLElement* member = classElement_->getElement(position, nullptr)) {
-      const RWEString& kind = member->getName();
-      if (kind == "DATAMEMBER" || kind == "RELATIONDEF") {
-        columns.push_back({member->getAttribute("Name", 0), member->getAttribute("Type", 0)});
-      }
-    }
+    std::vector<DataSetColumn>& columns = columns_[classOf(DataSetPart::CLASS, *classElement_)];
+    for (DataSetColumn& column : columnsOf(*classElement_)) columns.push_back(std::move(column));
     const std::unique_ptr<ZtXMLElement> done(std::move(classElement_));
     if (reader_.onSchema_) reader_.onSchema_(*done);
   }
@@ -196,9 +152,10 @@ class DataSetRowReader::Events : public ZtXMLParserClient {
   }
 
   const DataSetRowReader& reader_;
+  const ClassSelection selection_;
   std::map<RWEString, std::vector<DataSetColumn>>& columns_;  // the reader's, by class name
   const RowHandler& onRow_;
-  std::vector<Kind> kinds_;  // one per open element
+  std::vector<DataSetPart> parts_;  // one per open element
   std::unique_ptr<ZtXMLElement> classElement_;
   const std::vector<DataSetColumn>* objectColumns_ = nullptr;  // of the open OBJECT's class
   RWEString objectClass_, id_, parentId_, modified_;

@@ -10,6 +10,7 @@
 #include "../foundation/BasicIncrementer.h"
 #include "../foundation/RWBoundsErr.h"
 #include "../foundation/ZtException.h"
+#include "DataSetParts_p.h"
 
 const RWEString XMLQueryResult::_TABLE1("Table1");
 
@@ -29,8 +30,7 @@ XMLQueryResult::XMLQueryResult(ZtXMLElement* element, const SmartPtr<ZtXMLElemen
       strip_(strip),
       separator_(separator) {
   if (const ZtXMLElement* root = document_.get()) {
-    static const RWEString kDataSet("DATASET");
-    if (root->getName() == kDataSet) {
+    if (ztxml::rootPart(ztxml::nameView(root->getName())) == ztxml::DataSetPart::ROOT_DATASET) {
       parseDataSet(root, className);
     } else {
       parseQuery(root, className);
@@ -122,14 +122,10 @@ void XMLQueryResult::createStringMap(RWEStringMap& map, int rowIndex) {
 }
 
 int XMLQueryResult::parseCDATA(const RWEString& text) {
-  static const RWEString kId("Id");
-  static const RWEString kParent("Parent");
-  static const RWEString kModified("Modified");
   RowInfo info;
   if (object_ != nullptr) {
-    info.id = object_->getAttribute(kId, 0);
-    info.parent = object_->getAttribute(kParent, 0);
-    info.modified = object_->getAttribute(kModified, 0) == "true";
+    const ztxml::ObjectAttributes object = ztxml::objectAttributes(*object_);
+    info = {*object.id, *object.parent, ztxml::isModified(*object.modified)};
   }
   appendRow(text, std::move(info));
   return 1;
@@ -148,24 +144,16 @@ void XMLQueryResult::appendRow(const RWEString& text, RowInfo info) {
 }
 
 int XMLQueryResult::parseSchema(ZtXMLElement* classElement) {
-  static const RWEString kDataMember("DATAMEMBER");
-  static const RWEString kRelationDef("RELATIONDEF");
-  static const RWEString kName("Name");
-  int position = 0;
-  while (const ZtXMLElement* child = classElement->getElement(position, nullptr)) {
-    if (child->getName() == kDataMember || child->getName() == kRelationDef) {
-      static const RWEString kType("Type");
-      std::unique_ptr<RWCollectableString> name(
-          new RWCollectableString(child->getAttribute(kName, 0)));
-      columnTypes_.push_back(child->getAttribute(kType, 0));
-      try {
-        columns_.append(name.get());
-      } catch (...) {
-        columnTypes_.pop_back();
-        throw;
-      }
-      name.release();
+  for (ztxml::DataSetColumn& column : ztxml::columnsOf(*classElement)) {
+    std::unique_ptr<RWCollectableString> name(new RWCollectableString(column.name));
+    columnTypes_.push_back(std::move(column.type));
+    try {
+      columns_.append(name.get());
+    } catch (...) {
+      columnTypes_.pop_back();
+      throw;
     }
+    name.release();
   }
   return 1;
 }

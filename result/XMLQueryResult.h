@@ -161,7 +161,6 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
   void copyColumns(const XMLQueryResult& other);
   // Appends the row split from text, with what its OBJECT said about it.
   void appendRow(const RWEString& text, RowInfo info);
-  const RWEString& fieldAt(int row, int column) const;
   int columnNamed(std::string_view name, const char* operation) const;
 
   SmartPtr<ZtXMLElement> document_;
