@@ -24,6 +24,8 @@ class ZtXMLElement;
 
 namespace ztxml {
 
+struct DataSetSource;
+
 class ZTXML_EXPORT DataSetRowReader {
  public:
   using RowHandler = std::function<void(const DataSetRow&)>;
@@ -56,10 +58,9 @@ class ZTXML_EXPORT DataSetRowReader {
   const std::vector<DataSetColumn>& columns(const RWEString& className) const;
 
  private:
-  class Events;
+  class Handlers;
 
-  template <class Feed>
-  bool readFeeding(const RowHandler& onRow, Feed&& feed);
+  bool readFrom(const DataSetSource& source, const RowHandler& onRow);
 
   RWEString className_;
   SchemaHandler onSchema_;
