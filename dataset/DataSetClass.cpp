@@ -5,6 +5,9 @@
 
 #include "../foundation/ZtException.h"
 #include "../io/ZtXMLio.h"
+#include "DataSetFormat.h"
+
+namespace format = ztxml::dataset;
 
 const RWEString DataSetClass::_int_declaration_string("INT");
 const RWEString DataSetClass::_long_declaration_string("LONG");
@@ -16,11 +19,11 @@ const RWEString DataSetClass::_relation_declaration_string("RELATION");
 const RWEString DataSetClass::_list_declaration_string("LIST");
 const RWEString DataSetClass::_incomparable_declaration_string("INCOMPARABLE");
 const RWEString DataSetClass::_unknown_declaration_string("UNKNOWN");
-const RWEString DataSetClass::_nameString("Name");
-const RWEString DataSetClass::_typeString("Type");
-const RWEString DataSetClass::_classString("Class");
-const RWEString DataSetClass::_datamemberString("DATAMEMBER");
-const RWEString DataSetClass::_relationdefString("RELATIONDEF");
+const RWEString DataSetClass::_nameString(format::kNameAttr);
+const RWEString DataSetClass::_typeString(format::kTypeAttr);
+const RWEString DataSetClass::_classString(format::kClassAttr);
+const RWEString DataSetClass::_datamemberString(format::kDataMember);
+const RWEString DataSetClass::_relationdefString(format::kRelationDef);
 
 namespace {
 
@@ -30,7 +33,7 @@ const std::size_t kDeletedObjectsCapacity = 4096;
 
 DataSetClass::DataSetClass(const RWEString& name, char separator)
     : separator_(separator),
-      classObject_(nullptr, "CLASS"),
+      classObject_(nullptr, format::kClass),
       deletedObjects_(kDeletedObjectsCapacity) {
   classObject_.setAttribute(_nameString, name, 0);
 }
@@ -70,11 +73,11 @@ void DataSetClass::addRelationDef(const RWEString& name, const RWEString& classN
 }
 
 void DataSetClass::addId(const RWEString& type) {
-  classObject_.appendElement("ID")->setAttribute(_typeString, type, 0);
+  classObject_.appendElement(format::kId)->setAttribute(_typeString, type, 0);
 }
 
 void DataSetClass::addParent(const RWEString& className) {
-  classObject_.appendElement("PARENT")->setAttribute(_classString, className, 0);
+  classObject_.appendElement(format::kParent)->setAttribute(_classString, className, 0);
   hasParent_ = true;
 }
 
@@ -149,7 +152,7 @@ void DataSetClass::addData(const RWEString& value) {
   } else {
     row.data += separator_;
   }
-  row.data.append(value.transpose(separator_, '\x7f'));
+  row.data.append(format::storedField(value, separator_));
 }
 
 void DataSetClass::addNull() {
@@ -236,15 +239,15 @@ void DataSetClass::generateRowObjectCollectionStrings(DataBuffer& out) const {
 }
 
 void DataSetClass::generateRowObjects(ZtXMLElement& parent, int withIds) const {
-  ZtXMLElement model(nullptr, "OBJECT");
+  ZtXMLElement model(nullptr, format::kObject);
   model.setAttribute(_classString, className(), 0);
   for (std::size_t i = 0; i < rows_.entries(); ++i) {
     const DataSetObject& r = *rows_.at(i);
     std::unique_ptr<ZtXMLElement> object(new ZtXMLElement(model));
     if (withIds != 0) {
-      object->setAttribute("Id", r.id, 0);
-      if (hasParent_) object->setAttribute("Parent", r.parent, 0);
-      if (r.modified) object->setAttribute("Modified", "true", 0);
+      object->setAttribute(format::kIdAttr, r.id, 0);
+      if (hasParent_) object->setAttribute(format::kParentAttr, r.parent, 0);
+      if (r.modified) object->setAttribute(format::kModifiedAttr, format::kModified, 0);
     }
     object->appendCharacterData(r.data);
     parent.appendChild(object.get());
@@ -253,9 +256,9 @@ void DataSetClass::generateRowObjects(ZtXMLElement& parent, int withIds) const {
 }
 
 void DataSetClass::generateRowObjectCollection(ZtXMLElement& parent) const {
-  std::unique_ptr<ZtXMLElement> collection(new ZtXMLElement(nullptr, "OBJECTCOLLECTION"));
+  std::unique_ptr<ZtXMLElement> collection(new ZtXMLElement(nullptr, format::kObjectCollection));
   collection->setAttribute(_classString, className(), 0);
-  collection->setAttribute("Count", RWEString(rowCount(), RWEString::formatInt), 0);
+  collection->setAttribute(format::kCountAttr, RWEString(rowCount(), RWEString::formatInt), 0);
   for (std::size_t i = 0; i < rows_.entries(); ++i) {
     collection->appendCharacterData(rows_.at(i)->data);
   }

@@ -15,6 +15,9 @@
 #include "../foundation/ZtException.h"
 #include "../foundation/ZtTraceStatic.h"
 #include "../io/ZtXMLio.h"
+#include "DataSetFormat.h"
+
+namespace format = ztxml::dataset;
 
 namespace {
 
@@ -182,7 +185,7 @@ bool DataSetCreator::isNull() const { return objectCount() == 0; }
 
 void DataSetCreator::recordUsedPackage(const RWEString& package) {
   if (!packagesUsed_.isNull()) packagesUsed_ += separator_;
-  packagesUsed_.append(package.transpose(separator_, '\x7f'));
+  packagesUsed_.append(format::storedField(package, separator_));
 }
 
 void DataSetCreator::clearAndDestroy() {
@@ -219,8 +222,8 @@ RWEString DataSetCreator::generateData(int maxObjects) const {
   const int objects = objectCount();
   std::unique_ptr<DataSetClass> discarded;
   if (withData && maxObjects > 0 && objects > maxObjects) {
-    discarded.reset(new DataSetClass("Discarded_DataSet_Objects", separator_));
-    discarded->addAttributeDef("Count", DataSetClass::INT);
+    discarded.reset(new DataSetClass(format::kDiscardedClass, separator_));
+    discarded->addAttributeDef(format::kDiscardedCountMember, DataSetClass::INT);
     discarded->startNewRow("1");
     discarded->addData(RWEString(objects - maxObjects, RWEString::formatInt));
   }
@@ -259,7 +262,7 @@ RWEString DataSetCreator::generateData(int maxObjects) const {
       out.append(ZtXMLio::writeToString(&classes_.at(i)->classObject()));
     }
     if (discarded) out.append(ZtXMLio::writeToString(&discarded->classObject()));
-    ZtXMLElement packages(nullptr, "PACKAGES_USED");
+    ZtXMLElement packages(nullptr, format::kPackagesUsed);
     packages.appendCharacterData(packagesUsed_);
     out.append(ZtXMLio::writeToString(&packages));
     out.append("</SCHEMA>\n");
@@ -277,10 +280,10 @@ RWEString DataSetCreator::generateData(int maxObjects) const {
 }
 
 ZtXMLElement* DataSetCreator::generateElement() const {
-  std::unique_ptr<ZtXMLElement> dataset(new ZtXMLElement(nullptr, "DATASET"));
-  dataset->setAttribute("Separator", RWEString(&separator_, 1), 0);
+  std::unique_ptr<ZtXMLElement> dataset(new ZtXMLElement(nullptr, format::kDataSet));
+  dataset->setAttribute(format::kSeparatorAttr, RWEString(&separator_, 1), 0);
   if ((content_ & DataContent::SCHEMA) != 0) {
-    ZtXMLElement* schema = dataset->appendElement("SCHEMA");
+    ZtXMLElement* schema = dataset->appendElement(format::kSchema);
     for (std::size_t i = 0; i < classes_.entries(); ++i) {
       std::unique_ptr<ZtXMLElement> copy(classes_.at(i)->classObjectCopy());
       schema->appendChild(copy.get());
@@ -288,7 +291,7 @@ ZtXMLElement* DataSetCreator::generateElement() const {
     }
   }
   if ((content_ & DataContent::DATA) != 0) {
-    ZtXMLElement* data = dataset->appendElement("DATA");
+    ZtXMLElement* data = dataset->appendElement(format::kData);
     for (std::size_t i = 0; i < classes_.entries(); ++i) {
       classes_.at(i)->generateRowObjects(*data, specialMembers_ ? 1 : 0);
     }

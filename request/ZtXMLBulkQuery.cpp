@@ -2,19 +2,15 @@
 
 #include <memory>
 
+#include "../dataset/DataSetFormat.h"
 #include "../foundation/ZtException.h"
+
+// The schema and the rows of a bulk insert are written in the DATASET vocabulary.
+namespace format = ztxml::dataset;
 
 namespace {
 
 const RWEString kBulkInsert("BULKINSERT");
-const RWEString kSchema("SCHEMA");
-const RWEString kClass("CLASS");
-const RWEString kData("DATA");
-const RWEString kDataMember("DATAMEMBER");
-const RWEString kObject("OBJECT");
-const RWEString kName("Name");
-const RWEString kType("Type");
-const RWEString kClassAttr("Class");
 
 std::unique_ptr<ZtXMLElement> copyOf(const ZtXMLElement* element) {
   return std::unique_ptr<ZtXMLElement>(element ? new ZtXMLElement(*element) : nullptr);
@@ -37,7 +33,7 @@ void adopt(ZtXMLElement& parent, std::unique_ptr<ZtXMLElement> child) {
 }  // namespace
 
 ZtXMLBulkQuery::ZtXMLBulkQuery()
-    : ZtXMLQuery('|', _QUERY, _DB),
+    : ZtXMLQuery(format::kDefaultSeparator, _QUERY, _DB),
       bulkInsert_(nullptr),
       classElement_(nullptr),
       dataElement_(nullptr) {}
@@ -96,8 +92,8 @@ ZtXMLElement& ZtXMLBulkQuery::startBulkInsert(const RWEString& className) {
   if (currentNode() != nullptr) {
     throw ZtException("ZtXMLBulkQuery::startBulkInsert - node already started");
   }
-  std::unique_ptr<ZtXMLElement> rowTemplate(new ZtXMLElement(nullptr, kObject));
-  rowTemplate->setAttribute(kClassAttr, className, 0);
+  std::unique_ptr<ZtXMLElement> rowTemplate(new ZtXMLElement(nullptr, format::kObject));
+  rowTemplate->setAttribute(format::kClassAttr, className, 0);
 
   // Pointers left from a tree destroyed by reset() must not survive a throw below.
   bulkInsert_ = nullptr;
@@ -106,9 +102,9 @@ ZtXMLElement& ZtXMLBulkQuery::startBulkInsert(const RWEString& className) {
   setStatementKind(BULK_INSERT_STATEMENT);
   ZtXMLElement& bulkInsert = addNode(kBulkInsert);
   bulkInsert_ = &bulkInsert;
-  classElement_ = bulkInsert.appendElement(kSchema)->appendElement(kClass);
-  classElement_->setAttribute(kName, className, 0);
-  dataElement_ = bulkInsert.appendElement(kData);
+  classElement_ = bulkInsert.appendElement(format::kSchema)->appendElement(format::kClass);
+  classElement_->setAttribute(format::kNameAttr, className, 0);
+  dataElement_ = bulkInsert.appendElement(format::kData);
   rowTemplate_ = std::move(rowTemplate);
   return bulkInsert;
 }
@@ -117,9 +113,9 @@ void ZtXMLBulkQuery::addBulkField(const RWEString& type, const RWEString& name) 
   if (!bulkInsertOpen()) {
     throw ZtException("ZtXMLBulkQuery::addBulkField - bulk insert not defined.");
   }
-  std::unique_ptr<ZtXMLElement> field(new ZtXMLElement(nullptr, kDataMember));
-  field->setAttribute(kName, name, 0);
-  field->setAttribute(kType, type, 0);
+  std::unique_ptr<ZtXMLElement> field(new ZtXMLElement(nullptr, format::kDataMember));
+  field->setAttribute(format::kNameAttr, name, 0);
+  field->setAttribute(format::kTypeAttr, type, 0);
   adopt(*classElement_, std::move(field));
 }
 

@@ -1,5 +1,7 @@
 #include "DSQueryResult.h"
 
+#include "DataSetEvents_p.h"
+
 DSQueryResult::DSQueryResult(const SmartPtr<ZtXMLElement>& document, ZtXMLElement* element,
                              const RWEString& className, char separator,
                              RWEStringCollection::StripType strip)
@@ -7,27 +9,20 @@ DSQueryResult::DSQueryResult(const SmartPtr<ZtXMLElement>& document, ZtXMLElemen
 
 DSQueryResult::~DSQueryResult() = default;
 
-std::unique_ptr<DSQueryResult> DSQueryResult::fromReading(const StreamRead& read,
-                                                          const RWEString& className,
-                                                          char separator,
-                                                          RWEStringCollection::StripType strip,
-                                                          RWEString* error) {
-  std::unique_ptr<DSQueryResult> table(
-      new DSQueryResult(SmartPtr<ZtXMLElement>(), nullptr, className, separator, strip));
-  if (!readStreamed(*table, read, error)) table.reset();
-  return table;
-}
-
 std::unique_ptr<DSQueryResult> DSQueryResult::fromStream(std::istream& in,
                                                          const RWEString& className, char separator,
                                                          RWEStringCollection::StripType strip,
                                                          RWEString* error) {
-  return fromReading(readingStream(in), className, separator, strip, error);
+  return streamed(std::make_unique<DSQueryResult>(SmartPtr<ZtXMLElement>(), nullptr, className,
+                                                  separator, strip),
+                  in, error);
 }
 
 std::unique_ptr<DSQueryResult> DSQueryResult::fromString(const RWEString& text,
                                                          const RWEString& className, char separator,
                                                          RWEStringCollection::StripType strip,
                                                          RWEString* error) {
-  return fromReading(readingString(text), className, separator, strip, error);
+  return streamed(std::make_unique<DSQueryResult>(SmartPtr<ZtXMLElement>(), nullptr, className,
+                                                  separator, strip),
+                  text, error);
 }

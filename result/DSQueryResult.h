@@ -13,7 +13,8 @@ class ZTXML_EXPORT DSQueryResult : public XMLQueryResult {
                 const RWEString& className, char separator, RWEStringCollection::StripType strip);
   ~DSQueryResult() override;
 
-  // XMLQueryResult::fromStream and fromString under this type.
+  // XMLQueryResult::fromStream and fromString under this type; the caller
+  // owns the table.
   static std::unique_ptr<DSQueryResult> fromStream(std::istream& in, const RWEString& className,
                                                    char separator,
                                                    RWEStringCollection::StripType strip,
@@ -22,12 +23,6 @@ class ZTXML_EXPORT DSQueryResult : public XMLQueryResult {
                                                    const RWEString& className, char separator,
                                                    RWEStringCollection::StripType strip,
                                                    RWEString* error);
-
- private:
-  static std::unique_ptr<DSQueryResult> fromReading(const StreamRead& read,
-                                                    const RWEString& className, char separator,
-                                                    RWEStringCollection::StripType strip,
-                                                    RWEString* error);
 };
 
 #endif  // ZTXML_RESULT_DSQUERYRESULT_H

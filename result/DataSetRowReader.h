@@ -18,27 +18,13 @@
 
 #include "../foundation/RWEString.h"
 #include "../foundation/ZtxmlExport.h"
+#include "DataSetRow.h"
 
 class ZtXMLElement;
 
 namespace ztxml {
 
-// One column of a class: a DATAMEMBER or RELATIONDEF of its schema.
-struct DataSetColumn {
-  RWEString name;  // its Name attribute
-  RWEString type;  // its Type attribute as written ("INT", "STRING", ...)
-};
-
-// One row as the document holds it. Valid only during the callback that gets it.
-struct DataSetRow {
-  const RWEString& className;                 // the OBJECT's Class
-  const std::vector<DataSetColumn>& columns;  // the class's columns read so far
-  const RWEString& id;                        // the OBJECT's Id, "" when absent
-  const RWEString& parent;                    // its Parent, "" when absent
-  const RWEString& modified;                  // its Modified ("true"), "" when absent
-  const RWEString& text;                      // the fields joined by the separator
-  char separator;  // the DATASET's announced Separator, '\0' unless one byte
-};
+struct DataSetSource;
 
 class ZTXML_EXPORT DataSetRowReader {
  public:
@@ -72,10 +58,9 @@ class ZTXML_EXPORT DataSetRowReader {
   const std::vector<DataSetColumn>& columns(const RWEString& className) const;
 
  private:
-  class Events;
+  class Handlers;
 
-  template <class Feed>
-  bool readFeeding(const RowHandler& onRow, Feed&& feed);
+  bool readFrom(const DataSetSource& source, const RowHandler& onRow);
 
   RWEString className_;
   SchemaHandler onSchema_;

@@ -10,6 +10,8 @@
 #include "../foundation/BasicIncrementer.h"
 #include "../foundation/RWBoundsErr.h"
 #include "../foundation/ZtException.h"
+#include "DataSetEvents_p.h"
+#include "DataSetParts_p.h"
 
 const RWEString XMLQueryResult::_TABLE1("Table1");
 
@@ -29,8 +31,7 @@ XMLQueryResult::XMLQueryResult(ZtXMLElement* element, const SmartPtr<ZtXMLElemen
       strip_(strip),
       separator_(separator) {
   if (const ZtXMLElement* root = document_.get()) {
-    static const RWEString kDataSet("DATASET");
-    if (root->getName() == kDataSet) {
+    if (ztxml::rootPart(ztxml::nameView(root->getName())) == ztxml::DataSetPart::ROOT_DATASET) {
       parseDataSet(root, className);
     } else {
       parseQuery(root, className);
@@ -122,14 +123,10 @@ void XMLQueryResult::createStringMap(RWEStringMap& map, int rowIndex) {
 }
 
 int XMLQueryResult::parseCDATA(const RWEString& text) {
-  static const RWEString kId("Id");
-  static const RWEString kParent("Parent");
-  static const RWEString kModified("Modified");
   RowInfo info;
   if (object_ != nullptr) {
-    info.id = object_->getAttribute(kId, 0);
-    info.parent = object_->getAttribute(kParent, 0);
-    info.modified = object_->getAttribute(kModified, 0) == "true";
+    const ztxml::ObjectAttributes object = ztxml::objectAttributes(*object_);
+    info = {*object.id, *object.parent, ztxml::isModified(*object.modified)};
   }
   appendRow(text, std::move(info));
   return 1;
@@ -148,24 +145,16 @@ void XMLQueryResult::appendRow(const RWEString& text, RowInfo info) {
 }
 
 int XMLQueryResult::parseSchema(ZtXMLElement* classElement) {
-  static const RWEString kDataMember("DATAMEMBER");
-  static const RWEString kRelationDef("RELATIONDEF");
-  static const RWEString kName("Name");
-  int position = 0;
-  while (const ZtXMLElement* child = classElement->getElement(position, nullptr)) {
-    if (child->getName() == kDataMember || child->getName() == kRelationDef) {
-      static const RWEString kType("Type");
-      std::unique_ptr<RWCollectableString> name(
-          new RWCollectableString(child->getAttribute(kName, 0)));
-      columnTypes_.push_back(child->getAttribute(kType, 0));
-      try {
-        columns_.append(name.get());
-      } catch (...) {
-        columnTypes_.pop_back();
-        throw;
-      }
-      name.release();
+  for (ztxml::DataSetColumn& column : ztxml::columnsOf(*classElement)) {
+    std::unique_ptr<RWCollectableString> name(new RWCollectableString(column.name));
+    columnTypes_.push_back(std::move(column.type));
+    try {
+      columns_.append(name.get());
+    } catch (...) {
+      columnTypes_.pop_back();
+      throw;
     }
+    name.release();
   }
   return 1;
 }
@@ -269,43 +258,26 @@ double XMLQueryResult::getFloat(int row, std::string_view column) const {
   return getFloat(row, columnNamed(column, "getFloat"));
 }
 
-bool XMLQueryResult::readStreamed(XMLQueryResult& table, const StreamRead& read, RWEString* error) {
-  const RWEString& className = table;
-  // An empty name selects nothing, as in the tree; the text is still read for its verdict.
-  const bool selects = className.length() != 0;
-  ztxml::DataSetRowReader reader(className);
-  reader.onSchema([&](ZtXMLElement& classElement) {
-    if (selects) table.parseSchema(&classElement);
-  });
-  const bool parsed = read(reader, [&](const ztxml::DataSetRow& row) {
-    if (selects) table.appendRow(row.text, {row.id, row.parent, row.modified == "true"});
-  });
-  if (error != nullptr) *error = reader.errorMessage();
-  return parsed;
-}
+// The table's side of a read straight from the parser.
+class XMLQueryResult::StreamedRows : public ztxml::DataSetSink {
+ public:
+  explicit StreamedRows(XMLQueryResult& table) : table_(table) {}
+  void classEnded(ZtXMLElement& classElement) override { table_.parseSchema(&classElement); }
+  void row(const ztxml::DataSetRow& row) override {
+    table_.appendRow(row.text, {row.id, row.parent, ztxml::isModified(row.modified)});
+  }
 
-XMLQueryResult::StreamRead XMLQueryResult::readingStream(std::istream& in) {
-  return [&in](ztxml::DataSetRowReader& reader, const ztxml::DataSetRowReader::RowHandler& onRow) {
-    return reader.read(in, onRow);
-  };
-}
+ private:
+  XMLQueryResult& table_;
+};
 
-XMLQueryResult::StreamRead XMLQueryResult::readingString(const RWEString& text) {
-  return
-      [&text](ztxml::DataSetRowReader& reader, const ztxml::DataSetRowReader::RowHandler& onRow) {
-        return reader.read(text, onRow);
-      };
-}
-
-std::unique_ptr<XMLQueryResult> XMLQueryResult::fromReading(const StreamRead& read,
-                                                            const RWEString& className,
-                                                            char separator,
-                                                            RWEStringCollection::StripType strip,
-                                                            RWEString* error) {
-  std::unique_ptr<XMLQueryResult> table(
-      new XMLQueryResult(nullptr, SmartPtr<ZtXMLElement>(), className, separator, strip));
-  if (!readStreamed(*table, read, error)) table.reset();
-  return table;
+bool XMLQueryResult::readStreamed(const ztxml::DataSetSource& source, RWEString* error) {
+  StreamedRows rows(*this);
+  ztxml::DataSetColumnsByClass columns;  // what the rows' columns refer to; the table keeps its own
+  const ztxml::DataSetReadEnd end =
+      ztxml::readDataSet(source, ztxml::ClassSelection::named(*this), rows, columns);
+  if (error != nullptr) *error = end.error;
+  return end.parsed;
 }
 
 std::unique_ptr<XMLQueryResult> XMLQueryResult::fromStream(std::istream& in,
@@ -313,7 +285,9 @@ std::unique_ptr<XMLQueryResult> XMLQueryResult::fromStream(std::istream& in,
                                                            char separator,
                                                            RWEStringCollection::StripType strip,
                                                            RWEString* error) {
-  return fromReading(readingStream(in), className, separator, strip, error);
+  return streamed(std::make_unique<XMLQueryResult>(nullptr, SmartPtr<ZtXMLElement>(), className,
+                                                   separator, strip),
+                  in, error);
 }
 
 std::unique_ptr<XMLQueryResult> XMLQueryResult::fromString(const RWEString& text,
@@ -321,5 +295,7 @@ std::unique_ptr<XMLQueryResult> XMLQueryResult::fromString(const RWEString& text
                                                            char separator,
                                                            RWEStringCollection::StripType strip,
                                                            RWEString* error) {
-  return fromReading(readingString(text), className, separator, strip, error);
+  return streamed(std::make_unique<XMLQueryResult>(nullptr, SmartPtr<ZtXMLElement>(), className,
+                                                   separator, strip),
+                  text, error);
 }

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <iosfwd>
 #include <iterator>
 #include <memory>
@@ -26,13 +25,13 @@
 #include "../foundation/RWEStringMap.h"
 #include "../foundation/ZtxmlExport.h"
 #include "../io/SmartPtr.h"
-#include "DataSetRowReader.h"
 #include "XMLforeachObject.h"
 
 class ZtXMLElement;
 namespace ztxml {
+struct DataSetSource;
 class TableRowRange;
-}
+}  // namespace ztxml
 
 class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeachObject {
  public:
@@ -47,7 +46,7 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
   // text (the rest of in), row attributes and column types included, read
   // straight from the parser without building the tree; its document is
   // empty. Null when the text does not read, with *error (when non-null) the
-  // parser's message; "" on success.
+  // parser's message; "" on success. The caller owns the table.
   static std::unique_ptr<XMLQueryResult> fromStream(std::istream& in, const RWEString& className,
                                                     char separator,
                                                     RWEStringCollection::StripType strip,
@@ -143,25 +142,25 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
   };
 
  protected:
-  using StreamRead = std::function<bool(ztxml::DataSetRowReader& reader,
-                                        const ztxml::DataSetRowReader::RowHandler& onRow)>;
-  static StreamRead readingStream(std::istream& in);
-  static StreamRead readingString(const RWEString& text);
-  // Fills table (still empty) with what read hands over for its class; false
-  // with *error set when the text does not read.
-  static bool readStreamed(XMLQueryResult& table, const StreamRead& read, RWEString* error);
+  // The body of the streamed factories of this class and of DSQueryResult:
+  // table, still empty, read from source; null when the text does not read.
+  template <class Table>
+  static std::unique_ptr<Table> streamed(std::unique_ptr<Table> table,
+                                         const ztxml::DataSetSource& source, RWEString* error) {
+    if (!table->readStreamed(source, error)) table.reset();
+    return table;
+  }
 
  private:
-  // A table filled by read, or null when the text does not read.
-  static std::unique_ptr<XMLQueryResult> fromReading(const StreamRead& read,
-                                                     const RWEString& className, char separator,
-                                                     RWEStringCollection::StripType strip,
-                                                     RWEString* error);
+  class StreamedRows;
+
+  // Reads this table's class from source straight from the parser; false with
+  // *error set when the text does not read.
+  bool readStreamed(const ztxml::DataSetSource& source, RWEString* error);
 
   void copyColumns(const XMLQueryResult& other);
   // Appends the row split from text, with what its OBJECT said about it.
   void appendRow(const RWEString& text, RowInfo info);
-  const RWEString& fieldAt(int row, int column) const;
   int columnNamed(std::string_view name, const char* operation) const;
 
   SmartPtr<ZtXMLElement> document_;

@@ -1,20 +1,62 @@
 #include "XMLforeachObject.h"
 
 #include "../dom/ZtXMLCharacterData.h"
+#include "../dom/ZtXMLNameView.h"
+#include "DataSetParts_p.h"
 
 const RWEString XMLforeachObject::_TABLE1("Table1");
 
 namespace {
 
-const RWEString kSchemaPath("DATASET.SCHEMA.CLASS");
-const RWEString kObjectPath("DATASET.DATA.OBJECT");
-const RWEString kDataSet("DATASET");
-const RWEString kSchema("SCHEMA");
-const RWEString kData("DATA");
-const RWEString kClass("CLASS");
-const RWEString kObject("OBJECT");
-const RWEString kNameAttribute("Name");
-const RWEString kClassAttribute("Class");
+using ztxml::DataSetPart;
+
+// Which elements a walk hands to the walker's callbacks.
+struct Walk {
+  XMLforeachObject& walker;
+  ztxml::ClassSelection selection;
+  bool schema;  // each CLASS taken, to parseSchema
+  bool data;    // each OBJECT taken, to parseObject
+};
+
+// The sum of the callbacks over the parts inside element, which is of part
+// part, in document order. The walk goes no deeper than an OBJECT, so it needs
+// no stack of its own. The callbacks get the tree's elements as they are.
+int walkParts(const Walk& walk, ZtXMLElement& element, DataSetPart part) {
+  int total = 0;
+  for (ZtXMLElement& child : element.childElements()) {
+    const DataSetPart inner = ztxml::childPart(part, ztxml::nameView(child.getName()));
+    switch (inner) {
+      case DataSetPart::OTHER:
+        break;
+      case DataSetPart::SCHEMA:
+        if (walk.schema) total += walkParts(walk, child, inner);
+        break;
+      case DataSetPart::DATA:
+        if (walk.data) total += walkParts(walk, child, inner);
+        break;
+      case DataSetPart::CLASS:
+        if (walk.selection.takes(ztxml::classOf(inner, child))) {
+          total += walk.walker.parseSchema(&child);
+        }
+        break;
+      case DataSetPart::OBJECT:
+        if (walk.selection.takes(ztxml::classOf(inner, child))) {
+          total += walk.walker.parseObject(&child);
+        }
+        break;
+      default:
+        total += walkParts(walk, child, inner);
+    }
+  }
+  return total;
+}
+
+int walk(XMLforeachObject& walker, const ZtXMLElement* root, DataSetPart part,
+         const RWEString& className, bool schema, bool data) {
+  if (root == nullptr || className.isNull()) return 0;
+  return walkParts({walker, ztxml::ClassSelection::named(className), schema, data},
+                   const_cast<ZtXMLElement&>(*root), part);
+}
 
 }  // namespace
 
@@ -26,39 +68,15 @@ int XMLforeachObject::parseQuery(const ZtXMLElement* root, const RWEString& clas
 }
 
 int XMLforeachObject::parseQueryData(const ZtXMLElement* root, const RWEString& className) {
-  if (root == nullptr || className.isNull()) return 0;
-  return foreachXMLObject(xmlfunc_adapt<XMLforeachObject>(this, &XMLforeachObject::parseObject),
-                          kObjectPath, root, className, kClassAttribute);
+  return walk(*this, root, DataSetPart::ROOT, className, false, true);
 }
 
 int XMLforeachObject::parseQuerySchema(const ZtXMLElement* root, const RWEString& className) {
-  if (root == nullptr || className.isNull()) return 0;
-  return foreachXMLObject(xmlfunc_adapt<XMLforeachObject>(this, &XMLforeachObject::parseSchema),
-                          kSchemaPath, root, className, kNameAttribute);
+  return walk(*this, root, DataSetPart::ROOT, className, true, false);
 }
 
 int XMLforeachObject::parseDataSet(const ZtXMLElement* dataset, const RWEString& className) {
-  if (dataset == nullptr || className.isNull()) return 0;
-  return walkDataSet(*dataset, className, true);
-}
-
-int XMLforeachObject::walkDataSet(const ZtXMLElement& dataset, const RWEString& className,
-                                  bool withInner) {
-  int total = 0;
-  for (const ZtXMLElement& part : dataset.childElements()) {
-    if (part.getName() == kSchema) {
-      total +=
-          foreachXMLObject(xmlfunc_adapt<XMLforeachObject>(this, &XMLforeachObject::parseSchema),
-                           kClass, &part, className, kNameAttribute);
-    } else if (part.getName() == kData) {
-      total +=
-          foreachXMLObject(xmlfunc_adapt<XMLforeachObject>(this, &XMLforeachObject::parseObject),
-                           kObject, &part, className, kClassAttribute);
-    } else if (withInner && part.getName() == kDataSet) {
-      total += walkDataSet(part, className, false);
-    }
-  }
-  return total;
+  return walk(*this, dataset, DataSetPart::ROOT_DATASET, className, true, true);
 }
 
 int XMLforeachObject::parseObject(ZtXMLElement* object) { return parseCharacterData(object); }

@@ -76,7 +76,6 @@ class ZTXML_EXPORT XMLforeachObject {
 
  private:
   int parseCharacterData(ZtXMLElement* element);
-  int walkDataSet(const ZtXMLElement& dataset, const RWEString& className, bool withInner);
 };
 
 #endif  // ZTXML_RESULT_XMLFOREACHOBJECT_H

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "../../dataset/DataSetCreator.h"
+#include "../../dataset/DataSetFormat.h"
 #include "command_line.h"
 #include "commands.h"
 #include "files.h"
 #include "reports.h"
 #include "text.h"
+
+namespace format = ztxml::dataset;
 
 namespace {
 
@@ -40,7 +43,7 @@ bool parseCsv(const std::string& text, std::vector<Record>& records, Fault& faul
   };
   auto refused = [&](std::size_t at) -> const char* {
     if (text[at] == '\r') return "carriage return in a field; XML would read it as a line feed";
-    if (text[at] == '\x7f' && !records.empty()) {
+    if (text[at] == format::kSeparatorStandIn && !records.empty()) {
       return "byte 0x7F in a field; a row reads it as the separator";
     }
     return nullptr;
@@ -105,14 +108,15 @@ const char* unusableSeparator(char c) {
   if (byte < 0x20 && c != '\t' && c != '\n') {
     return "--separator cannot be a control character; XML cannot carry it";
   }
-  if (c == '\x7f') return "--separator cannot be 0x7F; it stands for the separator in values";
+  if (c == format::kSeparatorStandIn)
+    return "--separator cannot be 0x7F; it stands for the separator in values";
   return nullptr;
 }
 
 struct DatasetOptions {
   const char* file = "-";
   const char* className = nullptr;
-  char separator = '|';
+  char separator = format::kDefaultSeparator;
   std::vector<DataSetClass::DataType> types;
 };
 
@@ -129,12 +133,13 @@ int parseDatasetOptions(int argc, char** argv, DatasetOptions& options) {
   if (options.className == nullptr) return line.usageError("missing --class NAME");
   const Unwritable bad = findUnwritable(options.className);
   if (bad.offset != std::string::npos) return line.usageError("--class NAME: " + bad.reason);
-  const char* separator = line.given("separator") ? line.value("separator") : "|";
-  if (separator[0] == '\0' || separator[1] != '\0') {
-    return line.usageError("--separator takes one ASCII character");
+  if (const char* separator = line.value("separator")) {
+    if (separator[0] == '\0' || separator[1] != '\0') {
+      return line.usageError("--separator takes one ASCII character");
+    }
+    if (const char* reason = unusableSeparator(separator[0])) return line.usageError(reason);
+    options.separator = separator[0];
   }
-  if (const char* reason = unusableSeparator(separator[0])) return line.usageError(reason);
-  options.separator = separator[0];
   if (const char* types = line.value("types")) {
     for (const std::string& name : splitList(types)) {
       const DataSetClass::DataType type = DataSetClass::typeForString(name.c_str());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../dataset/DataSetFormat.h"
 #include "../../dom/ZtXMLElement.h"
 #include "../../foundation/RWEStringCollection.h"
 #include "../../result/DataSetRowReader.h"
@@ -17,6 +18,8 @@
 #include "files.h"
 #include "reports.h"
 #include "text.h"
+
+namespace format = ztxml::dataset;
 
 namespace {
 
@@ -39,11 +42,6 @@ std::string joined(const std::vector<std::string>& names) {
   std::string all;
   for (const std::string& name : names) all += (all.empty() ? "" : ", ") + name;
   return all;
-}
-
-// The field as the producer gave it: 0x7F stands for the separator.
-std::string restored(const RWEString& field, char separator) {
-  return field.transpose('\x7f', separator).std();
 }
 
 // Line breaks and tabs would break the alignment: they are shown escaped.
@@ -120,7 +118,7 @@ void printCsv(const std::vector<Line>& lines, std::size_t columns) {
 struct TableOptions {
   const char* file = nullptr;
   const char* className = nullptr;
-  const char* separator = nullptr;  // null: the document's, else '|'
+  const char* separator = nullptr;  // null: the document's, else the default
   bool csv = false;
 };
 
@@ -151,17 +149,20 @@ int runTable(const TableOptions& options) {
   std::vector<Line> lines(1);
   std::size_t columns = 0;
   ztxml::DataSetRowReader reader("");  // every class, for the names
-  reader.onSchema([&names](ZtXMLElement& cls) { names.note(cls.getAttribute("Name", 0)); });
+  reader.onSchema(
+      [&names](ZtXMLElement& cls) { names.note(cls.getAttribute(format::kNameAttr, 0)); });
   const bool read = reader.read(*in, [&](const ztxml::DataSetRow& row) {
     names.note(row.className);
     if (!(row.className == className)) return;
-    char separator = row.separator != '\0' ? row.separator : '|';
+    char separator = row.separator != '\0' ? row.separator : format::kDefaultSeparator;
     if (options.separator != nullptr) separator = options.separator[0];
     RWEStringCollection fields;
     fields.split(row.text, RWEStringCollection::NONE, separator);
     Line line;
     for (std::size_t c = 0; c < fields.entries(); ++c) {
-      const std::string value = restored(fields.getString(static_cast<int>(c)), separator);
+      // The field as the producer gave it.
+      const std::string value =
+          format::restoredField(fields.getString(static_cast<int>(c)), separator).std();
       line.push_back(options.csv ? value : visible(value));
     }
     // Fields past the schema's columns get columns with an empty name.
