@@ -25,7 +25,6 @@ inline constexpr char kObject[] = "OBJECT";               // in DATA: one object
 inline constexpr char kObjectCollection[] = "OBJECTCOLLECTION";  // in DATA: rows of one class
 
 // Attributes.
-inline constexpr char kVersionAttr[] = "Version";      // of DATASET, in the text form
 inline constexpr char kSeparatorAttr[] = "Separator";  // of DATASET: the separator, one byte
 inline constexpr char kNameAttr[] = "Name";            // of CLASS, DATAMEMBER, RELATIONDEF
 inline constexpr char kTypeAttr[] = "Type";            // of DATAMEMBER, RELATIONDEF, ID
@@ -36,7 +35,6 @@ inline constexpr char kModifiedAttr[] = "Modified";    // of OBJECT: kModified f
 inline constexpr char kCountAttr[] = "Count";          // of OBJECTCOLLECTION: its rows
 
 // Values.
-inline constexpr char kVersion[] = "1.0";
 inline constexpr char kModified[] = "true";  // any other Modified value, or none, is unchanged
 // The class that a truncated text form adds, with one member and one row: the
 // number of objects left out.

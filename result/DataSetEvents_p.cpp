@@ -1,3 +1,5 @@
+#include "DataSetEvents_p.h"
+
 #include <istream>
 #include <memory>
 
@@ -7,7 +9,6 @@
 #include "../io/ZtXMLParser.h"
 #include "../io/ZtXMLParserClient.h"
 #include "../io/ZtXMLio.h"
-#include "DataSetEvents_p.h"
 
 namespace ztxml {
 

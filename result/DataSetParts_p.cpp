@@ -1,10 +1,11 @@
+#include "DataSetParts_p.h"
+
 #include <cstddef>
 
 #include "../dom/ZtXMLAttr.h"
 #include "../dom/ZtXMLElement.h"
 #include "../dom/ZtXMLNameView.h"
 #include "../foundation/ZtNamedValuePairs.h"
-#include "DataSetParts_p.h"
 
 namespace ztxml {
 
