@@ -30,7 +30,12 @@ bool DataSetRowReader::read(std::istream& in, const RowHandler& onRow) {
 }
 
 bool DataSetRowReader::readFrom(const DataSetSource& source, const RowHandler& onRow) {
+  // A handler's exception leaves this call before the verdict is kept, so
+  // the last read's verdict goes first.
   columns_.clear();
+  error_ = RWEString();
+  errorLine_ = 0;
+  errorColumn_ = 0;
   Handlers handlers(onSchema_, onRow);
   const ClassSelection selection =
       className_.length() == 0 ? ClassSelection::everyClass() : ClassSelection::named(className_);

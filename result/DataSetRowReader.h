@@ -43,7 +43,8 @@ class ZTXML_EXPORT DataSetRowReader {
   // Parses the rest of in (the whole of text), calling onRow for each row in
   // document order. True when the document reads; false with errorMessage()
   // set to the parser's message (rows before the error have been handed over).
-  // An exception thrown by a handler stops the read and propagates.
+  // An exception thrown by a handler stops the read and propagates; the
+  // error of an earlier read is cleared first.
   bool read(std::istream& in, const RowHandler& onRow);
   bool read(const RWEString& text, const RowHandler& onRow);
 

@@ -101,4 +101,24 @@ TEST(DataSetRowReader, ErrorsAndHandlerExceptions) {
       std::runtime_error);
 }
 
+// A read that a handler ends by throwing has no verdict of its own: it must
+// not leave the error of the read before it.
+TEST(DataSetRowReader, ReadStoppedByAHandlerKeepsNoEarlierError) {
+  const RWEString answer(
+      "<DATASET><SCHEMA><CLASS Name='C'><DATAMEMBER Name='a' Type='INT'/></CLASS></SCHEMA>"
+      "<DATA><OBJECT Class='C'>1</OBJECT></DATA></DATASET>");
+  const auto stop = [](const DataSetRow&) { throw std::runtime_error("stop"); };
+  for (const bool inSchema : {false, true}) {
+    SCOPED_TRACE(inSchema ? "schema handler" : "row handler");
+    DataSetRowReader reader("C");
+    ASSERT_FALSE(reader.read(RWEString("<a></b>"), [](const DataSetRow&) {}));
+    ASSERT_NE(text(reader.errorMessage()), "");
+    if (inSchema) reader.onSchema([](ZtXMLElement&) { throw std::runtime_error("stop"); });
+    EXPECT_THROW(reader.read(answer, stop), std::runtime_error);
+    EXPECT_EQ(text(reader.errorMessage()), "");
+    EXPECT_EQ(reader.errorLine(), 0u);
+    EXPECT_EQ(reader.errorColumn(), 0u);
+  }
+}
+
 }  // namespace
