@@ -7,9 +7,7 @@
 #include "../foundation/CSpace_p.h"
 #include "ZtXMLio.h"
 
-using ztxml::appendCDATA;
-using ztxml::appendEscaped;
-using ztxml::nextEscaped;
+using ztxml::XMLContext;
 
 namespace {
 
@@ -40,10 +38,12 @@ char namedCharacter(std::string_view name) {
 }  // namespace
 
 RWEString ZtXMLio::makeXMLString(const RWEString& text) {
-  if (nextEscaped<false>(text.data(), 0, text.length()) == text.length()) return text;
+  const char* s = text.data();
+  const std::size_t n = text.length();
+  if (!ztxml::holdsReplaced<XMLContext::TEXT>(s, n)) return text;
   RWEString result;
-  result.reserve(text.length() + text.length() / 4 + 16);
-  appendEscaped<false>(result, text);
+  result.reserve(n + n / 4 + 16);
+  ztxml::appendEscaped<XMLContext::TEXT>(result, s, n);
   return result;
 }
 
@@ -75,9 +75,9 @@ RWEString ZtXMLio::unmakeXMLString(const RWEString& text) {
 
 RWEString ZtXMLio::makeCDATAString(const RWEString& prefix, const RWEString& text, int newline) {
   RWEString result;
-  appendCDATA(
-      result, text, [&prefix](RWEString& out) { out.append(prefix.data(), prefix.length()); },
-      newline != 0);
+  ztxml::appendCDataSections(
+      result, text.data(), text.length(),
+      [&prefix](RWEString& out) { out.append(prefix.data(), prefix.length()); }, newline != 0);
   return result;
 }
 
@@ -91,10 +91,10 @@ bool ZtXMLio::isDataXML(const RWCString& text) {
 }
 
 void ZtXMLio::appendXMLAttributeString(DataBuffer& out, const RWEString& value) {
-  appendEscaped<true>(out, value);
+  ztxml::appendEscaped<XMLContext::ATTRIBUTE_VALUE>(out, value.data(), value.length());
 }
 
 void ZtXMLio::appendCDATAString(DataBuffer& out, const RWEString& text) {
-  appendCDATA(
-      out, text, [](DataBuffer&) {}, false);
+  ztxml::appendCDataSections(
+      out, text.data(), text.length(), [](DataBuffer&) {}, false);
 }

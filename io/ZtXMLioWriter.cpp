@@ -14,8 +14,7 @@
 #include "XMLEscaping_p.h"
 #include "ZtXMLio.h"
 
-using ztxml::appendCDATA;
-using ztxml::appendEscaped;
+using ztxml::XMLContext;
 
 namespace {
 
@@ -40,8 +39,6 @@ struct RoomOut {
 
 // Most a tag may reserve at once; longer tags are appended piece by piece.
 constexpr std::size_t kRoomLimit = 1 << 16;
-// Most bytes a reference takes for one byte ("&quot;").
-constexpr std::size_t kMostPerByte = 6;
 
 // Writes what write(out) writes, into room when bound (the most it can
 // write) is small enough, else straight into the buffer.
@@ -160,16 +157,17 @@ void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
   const bool empty = element->getChildNodeCount() == 0;
   std::size_t bound = margin + name.length() + 4;  // with "<" and, at most, "/>\n"
   for (const ZtXMLAttr& attribute : element->attributes())
-    bound += 4 + kMostPerByte * (attribute.name.length() + attribute.value.length());
+    bound += 4 + ztxml::kLongestReference * (attribute.name.length() + attribute.value.length());
   writeBounded(buffer_, bound, [&](auto& out) {
     out.append(' ', margin);
     out.append("<", 1);
     out.append(name.data(), name.length());
     for (const ZtXMLAttr& attribute : element->attributes()) {
       out.append(" ", 1);
-      appendEscaped<false>(out, attribute.name);
+      ztxml::appendEscaped<XMLContext::NAME>(out, attribute.name.data(), attribute.name.length());
       out.append("=\"", 2);
-      appendEscaped<true>(out, attribute.value);
+      ztxml::appendEscaped<XMLContext::ATTRIBUTE_VALUE>(out, attribute.value.data(),
+                                                        attribute.value.length());
       out.append("\"", 1);
     }
     if (empty) {
@@ -199,12 +197,13 @@ void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
     if (walk.leaving()) {
       const RWEString& endName = walk.element()->getName();
       const std::size_t endMargin = lines ? indentWidth(level) : 0;
-      writeBounded(buffer_, endMargin + 4 + kMostPerByte * endName.length(), [&](auto& out) {
-        out.append(' ', endMargin);
-        out.append("</", 2);
-        appendEscaped<false>(out, endName);
-        out.append(">\n", lines ? 2 : 1);
-      });
+      writeBounded(buffer_, endMargin + 4 + ztxml::kLongestReference * endName.length(),
+                   [&](auto& out) {
+                     out.append(' ', endMargin);
+                     out.append("</", 2);
+                     ztxml::appendEscaped<XMLContext::NAME>(out, endName.data(), endName.length());
+                     out.append(">\n", lines ? 2 : 1);
+                   });
       continue;
     }
     descend_ = false;
@@ -214,8 +213,8 @@ void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
 }
 
 void ZtXMLio::outputNode(const ZtXMLCharacterData* data, int depth) {
-  appendCDATA(
-      buffer_, data->data,
+  ztxml::appendCDataSections(
+      buffer_, data->data.data(), data->data.length(),
       [this, depth](DataBuffer&) {
         if (indented()) indent(depth);
       },
@@ -225,6 +224,6 @@ void ZtXMLio::outputNode(const ZtXMLCharacterData* data, int depth) {
 void ZtXMLio::outputNode(const ZtXMLText* node, int depth) {
   const bool lines = indented();
   if (lines) indent(depth);
-  appendEscaped<false>(buffer_, node->data);
+  ztxml::appendEscaped<XMLContext::TEXT>(buffer_, node->data.data(), node->data.length());
   if (lines) buffer_.append("\n", 1);
 }
