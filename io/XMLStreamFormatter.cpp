@@ -1,12 +1,12 @@
 #include "XMLStreamFormatter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <istream>
 #include <ostream>
 
 #include "../foundation/IndentDepth.h"
 #include "../foundation/ZtNamedValuePairs.h"
+#include "XMLEscaping_p.h"
 
 namespace ztxml {
 
@@ -17,42 +17,6 @@ constexpr std::size_t kPiece = std::size_t{1} << 16;
 // What a waiting slot costs besides its whitespace, counted against the limit.
 constexpr std::size_t kSlotCost = 64;
 bool isXMLSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
-
-// The reference a byte needs in text (quote false) or in an attribute value
-// in double quotes (quote true), or null. A carriage return would come back
-// as a line feed, and in a value line ends and tabs as blanks.
-const char* referenceFor(char c, bool quote) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";  // needed in text only after "]]", but customary
-    case '"':
-      return quote ? "&quot;" : nullptr;
-    case '\r':
-      return "&#13;";
-    case '\n':
-      return quote ? "&#10;" : nullptr;
-    case '\t':
-      return quote ? "&#9;" : nullptr;
-    default:
-      return nullptr;
-  }
-}
-
-void appendEscaped(std::string& to, const char* data, std::size_t length, bool quote) {
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (const char* ref = referenceFor(data[i], quote)) {
-      to.append(data + run, i - run);
-      to.append(ref);
-      run = i + 1;
-    }
-  }
-  to.append(data + run, length - run);
-}
 
 void append(std::string& to, const RWEString& s) { to.append(s.data(), s.length()); }
 
@@ -117,7 +81,7 @@ void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValueP
     to += ' ';
     append(to, attribute);
     to += "=\"";
-    appendEscaped(to, value.data(), value.length(), true);
+    appendEscaped<XMLContext::FORMATTED_VALUE>(to, value.data(), value.length());
     to += '"';
     if (attribute == "xml:space" && value == "preserve") content = Content::MIXED;
   }
@@ -162,7 +126,7 @@ void XMLStreamFormatter::text(const RWEString& data) {
     appendCDataContent(s, n);
   } else if (frames_.back().content != Content::UNDECIDED) {
     if (std::find_if_not(s, s + n, isXMLSpace) != s + n) becomeMixed();
-    appendEscaped(sink(), s, n, false);
+    appendEscaped<XMLContext::FORMATTED_TEXT>(sink(), s, n);
   } else {
     const std::size_t space = static_cast<std::size_t>(std::find_if_not(s, s + n, isXMLSpace) - s);
     if (space > 0) {
@@ -171,7 +135,7 @@ void XMLStreamFormatter::text(const RWEString& data) {
     }
     if (space < n) {
       becomeMixed();
-      appendEscaped(sink(), s + space, n - space, false);
+      appendEscaped<XMLContext::FORMATTED_TEXT>(sink(), s + space, n - space);
     }
   }
   release();
@@ -239,19 +203,16 @@ void XMLStreamFormatter::startCData() {
 }
 
 // Content as read never holds "]]>"; translated into a forced encoding it can
-// (ZT-WINDOWS's 0x9B comes out as '>'), and the section is then cut between
-// "]]" and ">", however the content comes in pieces.
+// (ZT-WINDOWS's 0x9B comes out as '>'), and the section is then cut, however
+// the content comes in pieces.
 void XMLStreamFormatter::appendCDataContent(const char* s, std::size_t n) {
   std::string& to = sink();
   std::size_t run = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (s[i] == '>' && cdataBrackets_ == 2) {
-      to.append(s + run, i - run);
-      to += "]]><![CDATA[";
-      run = i;
-    }
-    cdataBrackets_ = s[i] == ']' ? std::min(cdataBrackets_ + 1, 2) : 0;
-  }
+  forEachCDataCut<XMLContext::FORMATTED_CDATA>(s, n, cdataBrackets_, [&](std::size_t at) {
+    to.append(s + run, at - run);
+    to += "]]><![CDATA[";
+    run = at;
+  });
   to.append(s + run, n - run);
 }
 
@@ -352,7 +313,7 @@ void XMLStreamFormatter::release() {
       out_.append(held_, done, upto - done);
       done = upto;
       if (front.fate == SlotFate::AS_READ) {
-        appendEscaped(out_, front.space.data(), front.space.size(), false);
+        appendEscaped<XMLContext::FORMATTED_TEXT>(out_, front.space.data(), front.space.size());
       } else if (indented_) {
         out_ += '\n';
         out_.append(2 * static_cast<std::size_t>(ztxml::indentSteps(front.depth)), ' ');

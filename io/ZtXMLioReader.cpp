@@ -1,0 +1,233 @@
+// The reading half of ZtXMLio: the tree built from the parser's callbacks.
+#include <iostream>
+#include <memory>
+#include <string_view>
+
+#include "../dom/ZtXMLCharacterData.h"
+#include "../dom/ZtXMLDocument.h"
+#include "../dom/ZtXMLElement.h"
+#include "../foundation/CSpace_p.h"
+#include "../foundation/ZtEnvironment.h"
+#include "../foundation/ZtNamedValuePairs.h"
+#include "../foundation/ZtTraceStatic.h"
+#include "ZtXMLParser.h"
+#include "ZtXMLio.h"
+
+namespace {
+
+// Same variable as the parser's switch; read at load, only read afterwards.
+const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
+
+// Largest piece handed to the parser when reading a stream.
+constexpr std::streamsize kStreamPiece = 1 << 16;
+constexpr auto kStreamPieceBytes = static_cast<std::size_t>(kStreamPiece);
+
+// The biggest piece the stream's buffer holds (at most kStreamPiece), so the
+// parser sees the stream's own pieces; 0 at the end.
+std::streamsize readPiece(std::streambuf& in, char* piece) {
+  std::streamsize n = in.in_avail();
+  if (n == 0 && in.sgetc() != std::char_traits<char>::eof()) n = in.in_avail();
+  if (n <= 0 || n > kStreamPiece) n = kStreamPiece;
+  return in.sgetn(piece, n);
+}
+
+}  // namespace
+
+template <class Feed>
+int ZtXMLio::parseFeeding(Feed&& feed) {
+  // Only a document made here is destroyed: one set through document(...)
+  // belongs to whoever set it.
+  if (holdsOwnDocument()) delete document();
+  document(nullptr);
+  current_ = nullptr;
+
+  std::unique_ptr<ZtXMLDocument> made(new ZtXMLDocument(nullptr));
+  struct Drop {
+    ZtXMLio& io;
+    bool keep;
+    ~Drop() {
+      io.current_ = nullptr;
+      if (!keep) io.document(nullptr);
+    }
+  } drop{*this, false};
+  holdOwnDocument(made.get());
+
+  run_.assign("", 0);
+  int parsed;
+  {
+    ZtXMLParser parser(*this, rule_ == TRIMMED_PIECES
+                                  ? ZtXMLParser::TREE_READING
+                                  : ZtXMLParser::TREE_READING | ZtXMLParser::UNTRIMMED);
+    parsed = feed(parser);
+    if (!parsed) {
+      setErrorMessage(parser.errorMessage());
+      errorLine_ = parser.errorLine();
+      errorColumn_ = parser.errorColumn();
+    }
+  }
+  if (parsed) {
+    made.release();
+    drop.keep = true;
+  }
+  return parsed;
+}
+
+int ZtXMLio::parse(const RWEString& text) {
+  return parseFeeding([&text](ZtXMLParser& parser) { return parser.parse(text, 1); });
+}
+
+ZtXMLElement* ZtXMLio::takeRoot(ZtXMLio& io, int parsed, RWEString* error, std::uint64_t* errorLine,
+                                std::uint64_t* errorColumn) {
+  std::unique_ptr<ZtXMLElement> root;
+  if (parsed && io.document() != nullptr) {
+    const std::unique_ptr<ZtXMLDocument> document(io.document());
+    io.document(nullptr);
+    root.reset(document->getDocumentElement());
+    document->setDocumentElement(nullptr);
+  }
+  if (error != nullptr) *error = io.errorMessage();
+  if (errorLine != nullptr) *errorLine = io.errorLine();
+  if (errorColumn != nullptr) *errorColumn = io.errorColumn();
+  return root.release();
+}
+
+ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error) {
+  return elementFromString(ztxml::nameView(text), error);
+}
+
+ZtXMLElement* ZtXMLio::elementFromString(std::string_view text, RWEString* error) {
+  return readView(text, error, nullptr, nullptr, TRIMMED_PIECES);
+}
+
+ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error,
+                                         std::uint64_t* errorLine, std::uint64_t* errorColumn) {
+  return readView(ztxml::nameView(text), error, errorLine, errorColumn, TRIMMED_PIECES);
+}
+
+ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error,
+                                         _XMLReadingRule rule) {
+  return readView(ztxml::nameView(text), error, nullptr, nullptr, rule);
+}
+
+ZtXMLElement* ZtXMLio::readView(std::string_view text, RWEString* error, std::uint64_t* errorLine,
+                                std::uint64_t* errorColumn, _XMLReadingRule rule) {
+  ZtXMLio reader(nullptr);
+  reader.setReadingRule(rule);
+  const int parsed =
+      reader.parseFeeding([text](ZtXMLParser& parser) { return parser.parse(text, 1); });
+  return takeRoot(reader, parsed, error, errorLine, errorColumn);
+}
+
+ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error) {
+  return readStream(in, error, nullptr, nullptr, TRIMMED_PIECES);
+}
+
+ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error,
+                                         std::uint64_t* errorLine, std::uint64_t* errorColumn) {
+  return readStream(in, error, errorLine, errorColumn, TRIMMED_PIECES);
+}
+
+ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error, _XMLReadingRule rule) {
+  return readStream(in, error, nullptr, nullptr, rule);
+}
+
+ZtXMLElement* ZtXMLio::readStream(std::istream& in, RWEString* error, std::uint64_t* errorLine,
+                                  std::uint64_t* errorColumn, _XMLReadingRule rule) {
+  if (!in.good()) {
+    ZtTraceStatic::output("ZtXMLio::elementFromStream()", "Error: bad xml stream", std::cerr);
+    return nullptr;
+  }
+  ZtXMLio reader(nullptr);
+  reader.setReadingRule(rule);
+  const std::unique_ptr<char[]> piece(new char[kStreamPieceBytes]);
+  const int parsed = reader.parseFeeding([&in, &piece](ZtXMLParser& parser) {
+    for (;;) {
+      const std::streamsize n = readPiece(*in.rdbuf(), piece.get());
+      if (n <= 0) break;
+      if (!parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
+    }
+    in.setstate(std::ios::eofbit);
+    return parser.parse(std::string_view(), 1);
+  });
+  return takeRoot(reader, parsed, error, errorLine, errorColumn);
+}
+
+void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attributes) {
+  endTextRun();
+  const int trace = TRACEFLAG.level();
+  if (trace >= 2) ZtTraceStatic::output("ZtXMLio::startElement()", name.data());
+  // Outside a parse there may be no document to take a root element.
+  if (current_ == nullptr && document() == nullptr) {
+    ZtTraceStatic::output("ZtXMLio::startElement()", "Error: no document", std::cerr);
+    return;
+  }
+  ZtXMLElement* element;
+  if (current_ != nullptr) {
+    element = current_->appendElement(name);
+  } else {
+    element = new ZtXMLElement(nullptr, name);
+    document()->setDocumentElement(element);
+  }
+  const int count = attributes.entries();
+  if (count > 1) element->setAttributeCapacity(static_cast<unsigned>(count));
+  for (int i = 0; i < count; ++i) {
+    const RWEString& attributeName = attributes.name(i);
+    const RWEString& value = attributes.value(i);
+    element->setAttribute(attributeName, value, 0);
+    if (trace >= 3) {
+      ZtTraceStatic::output("ZtXMLio::startElement() name", attributeName.data());
+      ZtTraceStatic::output("ZtXMLio::startElement() value", value.data());
+    }
+  }
+  current_ = element;
+}
+
+void ZtXMLio::endElement(const RWEString&) {
+  endTextRun();
+  if (current_ == nullptr) {
+    ZtTraceStatic::output("ZtXMLio::endElement()", "Error: no start element", std::cerr);
+    return;
+  }
+  ZtXMLNode* parent = current_->getParentNode();
+  if (parent == nullptr && document() != nullptr) document()->setDocumentElement(current_);
+  current_ = static_cast<ZtXMLElement*>(parent);
+}
+
+void ZtXMLio::text(const RWEString& data) {
+  if (TRACEFLAG.level() >= 2) ZtTraceStatic::output("ZtXMLio::text()", data.data());
+  if (current_ == nullptr) {
+    ZtTraceStatic::output("ZtXMLio::text()", "Error: no current element", std::cerr);
+    return;
+  }
+  if (rule_ == TRIMMED_PIECES) {
+    current_->appendText(data);
+  } else {
+    run_.append(data.data(), data.length());
+  }
+}
+
+void ZtXMLio::endTextRun() {
+  if (run_.length() == 0) return;
+  if (!isCSpaceOnly(run_.data(), run_.length()) && current_ != nullptr) current_->appendText(run_);
+  run_.assign("", 0);
+}
+
+void ZtXMLio::CData(const RWEString& data) {
+  if (TRACEFLAG.level() >= 2) ZtTraceStatic::output("ZtXMLio::CData()", data.data());
+  if (current_ == nullptr) {
+    ZtTraceStatic::output("ZtXMLio::CData()", "Error: no current element", std::cerr);
+    return;
+  }
+  endTextRun();
+  // Appending keeps long runs of joined pieces linear.
+  const int count = current_->getChildNodeCount();
+  if (count > 0) {
+    int last = count - 1;
+    ZtXMLCharacterData* previous = current_->getCharacterData(last);
+    if (previous != nullptr && continuesCDATA(previous->data, data)) {
+      previous->appendData(data);
+      return;
+    }
+  }
+  current_->appendCharacterData(data);
+}
