@@ -40,8 +40,8 @@ class CheckLayers(unittest.TestCase):
             ("dom/ZtXMLElement.cpp", "#include <expat.h>",
              "dom calls back io only through io/ZtXMLioBase.h"),
             ("dom/ZtXMLNode.h", '#include "../request/ZtXMLQuery.h"', "calls run downward"),
-            ("io/ZtXMLio.cpp", '#include "../result/XMLQueryResult.h"', "calls run downward"),
-            ("io/ZtXMLio.cpp", '#include "../dom/ZtXMLElement.h"', None),
+            ("io/Planted.cpp", '#include "../result/XMLQueryResult.h"', "calls run downward"),
+            ("io/Planted.cpp", '#include "../dom/ZtXMLElement.h"', None),
             ("result/XMLQueryResult.cpp", '#include "../dataset/DataSetClass.h"',
              "subsystems meet only through document formats"),
             ("request/ZtXMLQuery.h", '#include "error/ExceptionError.h"',
@@ -64,17 +64,25 @@ class CheckLayers(unittest.TestCase):
             copy_library(scratch)
             for path, include, rule in cases:
                 with self.subTest(path=path, include=include):
+                    # A file of the tree gets the include at its end; a
+                    # new one (a file of no particular name) holds it alone.
                     planted = os.path.join(scratch, path)
-                    with open(planted) as f:
-                        text = f.read()
+                    existed = os.path.exists(planted)
+                    text = ""
+                    if existed:
+                        with open(planted) as f:
+                            text = f.read()
                     try:
                         with open(planted, "a") as f:
                             f.write(include + "\n")
                         line = text.count("\n") + 1
                         status, report = check(scratch)
                     finally:
-                        with open(planted, "w") as f:
-                            f.write(text)
+                        if existed:
+                            with open(planted, "w") as f:
+                                f.write(text)
+                        else:
+                            os.remove(planted)
                     if rule is None:
                         self.assertEqual((status, report), (0, ""))
                     else:
