@@ -27,8 +27,9 @@ namespace {
 template <class T, class = void>
 struct TakesValue : std::false_type {};
 template <class T>
-struct TakesValue<T, std::void_t<decltype(std::declval<ztxml::Variable&>().value(
-                         std::declval<T>()))>> : std::true_type {};
+struct TakesValue<T,
+                  std::void_t<decltype(std::declval<ztxml::Variable&>().value(std::declval<T>()))>>
+    : std::true_type {};
 
 // Refused at compile time: no spelling of a truth value or a wide character.
 static_assert(!TakesValue<bool>::value);
@@ -36,7 +37,7 @@ static_assert(!TakesValue<wchar_t>::value);
 static_assert(!TakesValue<char16_t>::value);
 static_assert(!TakesValue<char32_t>::value);
 static_assert(!TakesValue<const int*>::value);  // would become a bool
-static_assert(TakesValue<const char*>::value);   // the text
+static_assert(TakesValue<const char*>::value);  // the text
 static_assert(TakesValue<char>::value && TakesValue<signed char>::value &&
               TakesValue<unsigned char>::value && TakesValue<long double>::value);
 
@@ -92,7 +93,8 @@ Written write(const char* type, T v) {
 template <class T>
 void writeLimits(const char* type, std::vector<Written>& out) {
   using L = std::numeric_limits<T>;
-  for (T v : {T(0), L::lowest(), L::min(), L::max(), T(L::max() / 3)}) out.push_back(write(type, v));
+  for (T v : {T(0), L::lowest(), L::min(), L::max(), T(L::max() / 3)})
+    out.push_back(write(type, v));
   if constexpr (std::is_floating_point_v<T>) {
     for (T v : {L::denorm_min(), L::epsilon(), T(-0.0), T(0.1), T(-12.5), T(1e20), T(1) / T(3),
                 L::infinity(), -L::infinity(), L::quiet_NaN()}) {
@@ -209,8 +211,8 @@ TEST(TypedValues, FloatFieldsReadBackThroughTheTable) {
   const double values[] = {12.5, 0.1, -1e-300, 1e300, 1.0 / 3, 4.9e-324};
   std::string rows;
   for (double v : values) {
-    rows += "<OBJECT Class='T'><![CDATA[" + ztxml::Variable().value(v).value().std() +
-            "]]></OBJECT>";
+    rows +=
+        "<OBJECT Class='T'><![CDATA[" + ztxml::Variable().value(v).value().std() + "]]></OBJECT>";
   }
   const std::unique_ptr<XMLQueryResult> table = XMLQueryResult::fromString(
       "<DATASET><SCHEMA><CLASS Name='T'><DATAMEMBER Name='f' Type='FLOAT'/></CLASS></SCHEMA>"
