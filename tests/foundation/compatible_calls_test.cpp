@@ -16,8 +16,8 @@
 #include "dataset/DataSetCreator.h"
 #include "dom/ZtXMLElement.h"
 #include "dom/ZtXMLNameView.h"
-#include "foundation/RWCollectableString.h"
 #include "foundation/RWCString.h"
+#include "foundation/RWCollectableString.h"
 #include "foundation/RWEString.h"
 #include "io/XMLBuilder.h"
 #include "io/ZtXMLReader.h"
@@ -159,9 +159,10 @@ TEST(CompatibleCalls, DocumentBuildersAsBefore) {
   emp.addAttributeDef(kRwe, kStd);
   EXPECT_EQ(DataSetClass::typeForString("float"), DataSetClass::FLOAT);
   const std::string schema = ZtXMLio::writeToString(&emp.classObject(), ZtXMLio::COMPACT).std();
-  EXPECT_EQ(schema,
-            "<CLASS Name=\"Emp\"><DATAMEMBER Type=\"STRING\" Name=\"name\"/>"
-            "<DATAMEMBER Type=\"INT\" Name=\"age\"/><DATAMEMBER Type=\"age\" Name=\"age\"/></CLASS>");
+  EXPECT_EQ(
+      schema,
+      "<CLASS Name=\"Emp\"><DATAMEMBER Type=\"STRING\" Name=\"name\"/>"
+      "<DATAMEMBER Type=\"INT\" Name=\"age\"/><DATAMEMBER Type=\"age\" Name=\"age\"/></CLASS>");
 
   XMLBuilder build;
   build.startElement("a").setAttribute("k", kStd).addText(kRwe).endElement("a");

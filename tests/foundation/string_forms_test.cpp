@@ -89,8 +89,8 @@ std::string dataSet() {
   DataSetClass& emp = *creator.newClass(s("Emp"));
   emp.addAttributeDef(s("name"), s("STRING"));
   emp.addAttributeDef(s("age"), DataSetClass::INT);
-  emp.addAttributeDef(s("salary"), DataSetClass::FLOAT);
-  emp.addRelationDef(s("dept"), s("Dept"), DataSetClass::RELATION);
+  emp.addAttributeDef(s("salary"), ztxml::DataType::FLOAT);
+  emp.addRelationDef(s("dept"), s("Dept"), ztxml::DataType::RELATION);
   emp.addId(s("INT"));
   emp.startNewRow(s("1"));
   emp.addData(s("Ann"));
@@ -149,8 +149,8 @@ TEST(StringForms, DataSetsTakeEveryForm) {
 // The getters by column name take an RWEString as well, such as the table's
 // own columnName(c).
 TEST(StringForms, TableGettersTakeEveryForm) {
-  const std::unique_ptr<XMLQueryResult> table = XMLQueryResult::fromString(
-      dataSet<Rwe>(), "Emp", ';', RWEStringCollection::NONE, nullptr);
+  const std::unique_ptr<XMLQueryResult> table =
+      XMLQueryResult::fromString(dataSet<Rwe>(), "Emp", ';', RWEStringCollection::NONE, nullptr);
   ASSERT_TRUE(table);
   EXPECT_EQ(sameInEveryForm([&](auto form) { return tableFields<decltype(form)>(*table); }),
             "31 31 5200.500000 2 31 31 5200.500000");
