@@ -28,7 +28,7 @@ int main() {
   // An element owns its attributes and children: appendElement returns a
   // pointer into the tree, nothing to delete.
   ZtXMLElement* order = shop->appendElement("ORDER");
-  order->setAttribute("Id", "4", 0);
+  order->setAttribute("Id", "4", 1);  // 1: replaces an Id the element has
   order->appendText("empty order");
 
   // Whatever is detached becomes the caller's again.
@@ -105,5 +105,18 @@ int main() {
   std::cout << text << '\n';
   expect(alsoBuilt->getNamedElement("ITEM") != nullptr, "builder");
   expect(text.std().find("<![CDATA[gift <wrapped>]]>") != std::string::npos, "CDATA written");
+
+  // [readable]
+  // setAttribute(name, value, 1) replaces the value; with 0 it appends a
+  // second attribute of that name, which the writer writes (<ITEM Sku="C3"
+  // Qty="3" Qty="4"/>) and no reader takes. Before writing a tree of unknown
+  // making, ask whether it would read back.
+  ZtXMLElement* item = built->getNamedElement("ITEM");
+  item->setAttribute("Qty", "3", 1);  // Qty="3"
+  item->setAttribute("Qty", "4", 0);  // and a second Qty
+  if (const ztxml::Unreadable bad = ztxml::findUnreadable(*built))
+    std::cout << bad.message << '\n';  // element /ORDER/ITEM, attribute 'Qty': a second ...
+  // [/readable]
+  expect(ztxml::findUnreadable(*built).attribute == item->getAttributeNode(2), "readable");
   return exitStatus();
 }

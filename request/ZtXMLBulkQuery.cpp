@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "../foundation/ZtException.h"
+#include "ZtXMLRequestText_p.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ ZtXMLElement& ZtXMLBulkQuery::startBulkInsert(const RWEString& className) {
   if (currentNode() != nullptr) {
     throw ZtException("ZtXMLBulkQuery::startBulkInsert - node already started");
   }
+  ztxml::checkRequestText("ZtXMLBulkQuery::startBulkInsert", "CLASS Name", className);
   std::unique_ptr<ZtXMLElement> rowTemplate(new ZtXMLElement(nullptr, kObject));
   rowTemplate->setAttribute(kClassAttr, className, 0);
 
@@ -117,6 +119,8 @@ void ZtXMLBulkQuery::addBulkField(const RWEString& type, const RWEString& name) 
   if (!bulkInsertOpen()) {
     throw ZtException("ZtXMLBulkQuery::addBulkField - bulk insert not defined.");
   }
+  ztxml::checkRequestText("ZtXMLBulkQuery::addBulkField", "DATAMEMBER Name", name);
+  ztxml::checkRequestText("ZtXMLBulkQuery::addBulkField", "DATAMEMBER Type", type);
   std::unique_ptr<ZtXMLElement> field(new ZtXMLElement(nullptr, kDataMember));
   field->setAttribute(kName, name, 0);
   field->setAttribute(kType, type, 0);
@@ -131,6 +135,7 @@ void ZtXMLBulkQuery::addRow(const RWEString& row) {
   if (!bulkInsertOpen()) {
     throw ZtException("ZtXMLQuery::addRow - bulk insert not defined.");
   }
+  ztxml::checkRequestText("ZtXMLBulkQuery::addRow", "OBJECT row text", row);
   std::unique_ptr<ZtXMLElement> object = copyOf(rowTemplate_.get());
   object->appendCharacterData(row);
   adopt(*dataElement_, std::move(object));

@@ -74,6 +74,7 @@
 #include "io/ZtXMLParser.h"
 #include "io/ZtXMLParserClient.h"
 #include "io/ZtXMLParserTarget.h"
+#include "io/ZtXMLReadable.h"
 #include "io/ZtXMLReader.h"
 #include "io/ZtXMLio.h"
 #include "io/ZtXMLioBase.h"

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,6 +8,7 @@
 #include "error/ExceptionError.h"
 #include "foundation/ZtException.h"
 #include "io/ZtXMLio.h"
+#include "tests/support/forced_encoding.h"
 
 namespace {
 
@@ -265,18 +264,6 @@ TEST(ExceptionError, AnyTextThrowsAZtException) {
       ADD_FAILURE() << "threw something other than ZtException";
     }
   }
-}
-
-// The encoding that ZT_XML_ENCODING forces on every reader of this process,
-// or null.
-const char* forcedEncoding() {
-  const char* name = std::getenv("ZT_XML_ENCODING");
-  const char* const known[] = {"UTF-8",   "US-ASCII",   "ISO-8859-1",
-                               "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0"};
-  for (const char* k : known) {
-    if (name != nullptr && std::strcmp(name, k) == 0) return name;
-  }
-  return nullptr;
 }
 
 std::string field(const Fields& f, int i) {
