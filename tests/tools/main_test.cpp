@@ -10,9 +10,15 @@ TEST(ToolMain, HelpAndVersionSucceed) {
   ToolResult help = runTool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: ztxml COMMAND"), std::string::npos);
+  EXPECT_NE(
+      help.out.find("\n  ztxml --version         the version of ztxml (" ZTXML_VERSION_TEXT ")\n"),
+      std::string::npos)
+      << help.out;
+  // The version of the CMake project, which the version header gives.
   ToolResult version = runTool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "ztxml " ZTXML_VERSION_TEXT "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 TEST(ToolMain, UsageErrorsExitTwoWithOneLineHint) {

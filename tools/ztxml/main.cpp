@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "../../include/ztxml/version.h"
 #include "commands.h"
 
 namespace {
@@ -26,7 +27,8 @@ void printUsage(std::FILE* out) {
     std::fprintf(out, "  ztxml %s %s\n      %s\n", c.name, c.synopsis, c.summary);
   }
   std::fputs("\n  ztxml COMMAND --help    the options of one command\n", out);
-  std::fputs("  ztxml --help | --version\n", out);
+  std::fputs("  ztxml --help            this help\n", out);
+  std::fputs("  ztxml --version         the version of ztxml (" ZTXML_VERSION_STRING ")\n", out);
 }
 
 // Runs the command; running out of memory or any other exception that
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(name, "--version") == 0) {
-    std::puts("ztxml " ZTXML_VERSION);
+    std::puts("ztxml " ZTXML_VERSION_STRING);
     return 0;
   }
   if (const Command* command = findCommand(name)) return run(*command, argc - 2, argv + 2);
