@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "example_check.h"
 
@@ -70,15 +71,17 @@ int main() {
   // [walker]
   // Every node in document order, at any depth, without recursion.
   int elements = 0, deepest = 0;
+  std::unordered_set<RWEString> names;  // RWEString hashes as its bytes do
   ZtXMLTreeWalker walk(*shop);
   while (walk.next()) {
     if (walk.leaving() || walk.element() == nullptr) continue;
     ++elements;
+    names.insert(walk.element()->getName());
     if (walk.depth() > deepest) deepest = walk.depth();
     if (walk.element()->getName() == "NOTE") walk.skipChildren();  // not its text
   }
   // [/walker]
-  expect(elements == 8 && deepest == 2, "walker");
+  expect(elements == 8 && deepest == 2 && names.size() == 4, "walker");
   expect(textNodes == 1, "views");
 
   // [index]
@@ -88,7 +91,7 @@ int main() {
   RWOrdered annsOrders = byCustomer.elements("ann");
   std::string ids;
   for (const ZtXMLElement& each : ztxml::elementsIn(annsOrders))
-    ids += each.getAttribute("Id", 0).std();
+    ids += each.getAttribute("Id", 0);  // an RWEString goes in as a std::string_view
   // ids == "13"; byCustomer.stringValueCount() == 2 (ann, bob)
   // [/index]
   expect(ids == "13" && byCustomer.stringValueCount() == 2, "index");
