@@ -2,6 +2,8 @@
 
 #include <expat.h>
 
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -117,15 +119,49 @@ int firstRepeat(const ZtXMLElement& element) {
   return -1;
 }
 
-// Every byte but the unreadable ones is a character in ISO-8859-1.
-unsigned valueReadings(std::string_view text) {
-  if (ztxml::unreadableByte(text) != std::string_view::npos) return 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = ztxml::utf8CharacterAt(text, at);
-    if (length == 0) return kLatin1;
-    at += length;
+// The end of the run of bytes 0x20-0x7F that starts at at: eight bytes at a
+// time, a byte below 0x20 or from 0x80 setting the top bit of its lane in
+// (word - 0x20...) | word. Most values are such a run: findUnreadable on a
+// tree of 50,000 rows takes 52.9 M instructions with it, 68.8 M with a loop
+// over the bytes (callgrind), where writing the tree takes 44.2 M.
+std::size_t plainPrefixEnd(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kLow = 0x2020202020202020ULL;
+  constexpr std::uint64_t kTop = 0x8080808080808080ULL;
+  for (std::uint64_t word; at + 8 <= text.size(); at += 8) {
+    std::memcpy(&word, text.data() + at, 8);
+    if (((word - kLow) | word) & kTop) break;
   }
-  return kBoth;
+  while (at < text.size()) {
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte >= 0x80) break;
+    ++at;
+  }
+  return at;
+}
+
+// The readings that take text, in one pass; *bad becomes the position of
+// its first unreadable byte (none reads it), else std::string_view::npos.
+// ISO-8859-1 reads every other byte.
+unsigned valueReadings(std::string_view text, std::size_t* bad) {
+  bool utf8 = true;
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x20 && byte < 0x80) {
+      at = plainPrefixEnd(text, at + 1);
+    } else if (byte < 0x80) {
+      if (isControl(byte)) {
+        *bad = at;
+        return 0;
+      }
+      ++at;
+    } else {
+      const std::size_t length = utf8 ? ztxml::utf8CharacterAt(text, at) : 0;
+      utf8 = length > 0;
+      at += utf8 ? length : 1;
+    }
+  }
+  *bad = std::string_view::npos;
+  return utf8 ? kBoth : kLatin1;
 }
 
 std::string hexByte(unsigned char byte) {
@@ -135,17 +171,32 @@ std::string hexByte(unsigned char byte) {
 
 std::string quoted(const RWEString& text) { return "'" + text.std() + "'"; }
 
-// One part of the tree that some reading refuses: where, and what.
+// One part of the tree that some reading refuses: an element's or an
+// attribute's name, an attribute's value, or a text or CDATA node.
 struct Part {
   Part() = default;
-  explicit Part(const ZtXMLElement* e, const ZtXMLAttr* a = nullptr, const ZtXMLNode* n = nullptr)
-      : element(e), attribute(a), node(n) {}
+  Part(bool isName, const ZtXMLElement* e, const ZtXMLAttr* a = nullptr,
+       const ZtXMLNode* n = nullptr)
+      : name(isName), element(e), attribute(a), node(n) {}
 
+  bool name = false;
   const ZtXMLElement* element = nullptr;
   const ZtXMLAttr* attribute = nullptr;
   const ZtXMLNode* node = nullptr;
   std::string place;  // "element /a/b, attribute 'x'", made only for parts kept
-  std::string what;
+
+  const RWEString& nameText() const {
+    return attribute != nullptr ? attribute->name : element->getName();
+  }
+  bool cdata() const { return node != nullptr && node->isA() == ZtXMLCharacterData::myAtom; }
+  // The value the part holds, as a message names it.
+  const char* subject() const {
+    return attribute != nullptr ? "its value" : cdata() ? "the character data" : "the text";
+  }
+  // What only one reading takes, as a message names it.
+  std::string readsWhat() const {
+    return name ? "the name " + quoted(nameText()) + " is one" : std::string(subject()) + " reads";
+  }
 };
 
 class Checker {
@@ -158,31 +209,35 @@ class Checker {
         pathLengths_.pop_back();
       } else if (const ZtXMLElement* element = walk.element()) {
         pathLengths_.push_back(path_.size());
-        path_ += "/" + element->getName().std();
+        path_ += '/';
+        path_.append(element->getName().data(), element->getName().length());
         checkElement(*element);
       } else if (walk.node()->isA() == ZtXMLCharacterData::myAtom ||
                  walk.node()->isA() == ZtXMLText::myAtom) {
-        checkText(static_cast<const ZtXMLCharacterData&>(*walk.node()));
+        const ZtXMLNode* node = walk.node();
+        checkValue(
+            static_cast<const ZtXMLCharacterData*>(node)->data,
+            Part(false, static_cast<const ZtXMLElement*>(node->getParentNode()), nullptr, node));
       }
     }
     if (!found_.fault && !notUtf8_.place.empty() && !notLatin1_.place.empty()) {
       fail(ztxml::Unreadable::NO_COMMON_READING, notUtf8_,
-           notUtf8_.what + " only in ISO-8859-1 (under a forced encoding), and " +
-               notLatin1_.place + ": " + notLatin1_.what + " only in UTF-8");
+           notUtf8_.readsWhat() + " only in ISO-8859-1 (under a forced encoding), and " +
+               notLatin1_.place + ": " + notLatin1_.readsWhat() + " only in UTF-8");
     }
     return found_;
   }
 
  private:
   // The part, its place spelt out: the names from the root, then the
-  // attribute or the kind of node. Only for the few parts kept, so that deep
-  // trees cost no copy of the path per element.
+  // attribute or the kind of node. Only for the few parts kept, so that the
+  // walk builds no string per node.
   Part placed(Part part) const {
     part.place = "element " + path_;
     if (part.attribute != nullptr) {
       part.place += ", attribute " + quoted(part.attribute->name);
     } else if (part.node != nullptr) {
-      part.place += part.node->isA() == ZtXMLCharacterData::myAtom ? ", CDATA" : ", text";
+      part.place += part.cdata() ? ", CDATA" : ", text";
     }
     return part;
   }
@@ -197,12 +252,10 @@ class Checker {
   }
 
   // Notes a part that only one reading takes; the first of each kind counts.
-  void note(unsigned readings, const Part& part, const std::string& what) {
+  void note(unsigned readings, const Part& part) {
     if (readings == kBoth) return;
     Part& first = readings == kLatin1 ? notUtf8_ : notLatin1_;
-    if (!first.place.empty()) return;
-    first = placed(part);
-    first.what = what;
+    if (first.place.empty()) first = placed(part);
   }
 
   // Names that are not ASCII are kept with their verdict, so that a tree of
@@ -215,47 +268,42 @@ class Checker {
     return names_[name.std()] = nameReadings(name);
   }
 
-  void checkName(const RWEString& name, ztxml::Unreadable::Fault fault, const Part& part) {
-    const unsigned readings = readingsOfName(name);
+  void checkName(ztxml::Unreadable::Fault fault, const Part& part) {
+    const unsigned readings = readingsOfName(part.nameText());
     if (readings == 0) {
-      fail(fault, part, quoted(name) + " is not an XML name");
+      fail(fault, part, quoted(part.nameText()) + " is not an XML name");
     } else {
-      note(readings, part, "the name " + quoted(name) + " is one");
+      note(readings, part);
     }
   }
 
-  void checkValue(std::string_view value, const Part& part, const char* what) {
-    const std::size_t bad = ztxml::unreadableByte(value);
+  void checkValue(std::string_view value, const Part& part) {
+    std::size_t bad;
+    const unsigned readings = valueReadings(value, &bad);
     if (bad != std::string_view::npos) {
       fail(ztxml::Unreadable::UNREADABLE_BYTE, part,
-           std::string(what) + " holds byte " + hexByte(static_cast<unsigned char>(value[bad])) +
-               " at " + std::to_string(bad) + ", which no reader takes");
+           std::string(part.subject()) + " holds byte " +
+               hexByte(static_cast<unsigned char>(value[bad])) + " at " + std::to_string(bad) +
+               ", which no reader takes");
     } else {
-      note(valueReadings(value), part, std::string(what) + " reads");
+      note(readings, part);
     }
   }
 
   void checkElement(const ZtXMLElement& element) {
-    checkName(element.getName(), ztxml::Unreadable::ELEMENT_NAME, Part(&element));
+    checkName(ztxml::Unreadable::ELEMENT_NAME, Part(true, &element));
     const int repeat = firstRepeat(element);
     for (int i = 0; i < element.getAttributeCount() && !found_.fault; ++i) {
       const ZtXMLAttr* attribute = element.getAttributeNode(i);
-      const Part part(&element, attribute);
-      checkName(attribute->name, ztxml::Unreadable::ATTRIBUTE_NAME, part);
+      checkName(ztxml::Unreadable::ATTRIBUTE_NAME, Part(true, &element, attribute));
       if (found_.fault) return;
       if (i == repeat) {
-        fail(ztxml::Unreadable::DUPLICATE_ATTRIBUTE, part,
+        fail(ztxml::Unreadable::DUPLICATE_ATTRIBUTE, Part(false, &element, attribute),
              "a second attribute named " + quoted(attribute->name));
         return;
       }
-      checkValue(attribute->value, part, "its value");
+      checkValue(attribute->value, Part(false, &element, attribute));
     }
-  }
-
-  void checkText(const ZtXMLCharacterData& text) {
-    const ZtXMLElement* parent = static_cast<const ZtXMLElement*>(text.getParentNode());
-    checkValue(text.data, Part(parent, nullptr, &text),
-               text.isA() == ZtXMLCharacterData::myAtom ? "the character data" : "the text");
   }
 
   std::string path_;                      // the names from the root to the current element

@@ -220,6 +220,30 @@ TEST(ZtXMLReadable, NamesTheElementAttributeAndNodeAtFault) {
   EXPECT_EQ(bad.attribute, wide.getAttributeNode(100));
 }
 
+// Values are scanned eight bytes at a time: a control byte or a byte beyond
+// ASCII is found at every position of a long value.
+TEST(ZtXMLReadable, BytesAtEveryPositionOfALongValue) {
+  for (std::size_t at = 0; at < 40; ++at) {
+    SCOPED_TRACE(at);
+    std::string value(40, 'x');
+    value[at] = '\x1F';
+    ZtXMLElement element(nullptr, "e");
+    element.setAttribute("k", value, 0);
+    EXPECT_EQ(ztxml::findUnreadable(element).message.std(),
+              "element /e, attribute 'k': its value holds byte 0x1F at " + std::to_string(at) +
+                  ", which no reader takes");
+    // A byte that is not UTF-8 makes the value one that only ISO-8859-1
+    // reads: beside a name only UTF-8 reads, no reading takes the tree.
+    value[at] = '\xE9';
+    element.getAttributeNode(0)->value = value;
+    element.appendElement("\xE4\xB8\xAD");
+    EXPECT_EQ(ztxml::findUnreadable(element).fault, ztxml::Unreadable::NO_COMMON_READING);
+    value[at] = 'x';
+    element.getAttributeNode(0)->value = value;
+    EXPECT_FALSE(ztxml::findUnreadable(element));
+  }
+}
+
 TEST(ZtXMLReadable, AnyDepth) {
   ZtXMLElement root(nullptr, "d");
   ZtXMLElement* at = &root;
