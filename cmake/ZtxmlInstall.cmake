@@ -6,10 +6,11 @@ install(TARGETS ztxml EXPORT ztxmlTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-install(FILES include/ztxml/ztxml.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ztxml)
-foreach(sub IN LISTS ZTXML_SUBSYSTEMS)
-  install(DIRECTORY ${sub}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ztxml/${sub}
-    FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE)
+# include/ztxml/X.h goes to INCLUDEDIR/ztxml/, SUB/X.h to INCLUDEDIR/ztxml/SUB/.
+foreach(header IN LISTS ZTXML_PUBLIC_HEADERS)
+  get_filename_component(_ztxml_dir ${header} DIRECTORY)
+  string(REGEX REPLACE "^include/ztxml$" "" _ztxml_dir "${_ztxml_dir}")
+  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ztxml/${_ztxml_dir})
 endforeach()
 
 set(ZTXML_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ztxml)

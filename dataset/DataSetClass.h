@@ -9,6 +9,7 @@
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/DataBuffer.h"
 #include "../foundation/DataSetObject.h"
+#include "../foundation/DataType.h"
 #include "../foundation/RWEString.h"
 #include "../foundation/RWTPtrOrderedVector.h"
 #include "../foundation/ZtxmlExport.h"
@@ -53,6 +54,13 @@ class ZTXML_EXPORT DataSetClass {
   void addAttributeDef(const RWEString& name, const RWEString& type);
   void addAttributeDef(const RWEString& name, DataType type);
   void addRelationDef(const RWEString& name, const RWEString& className, DataType type);
+  // The same with the library's ztxml::DataType, which numbers the types alike.
+  void addAttributeDef(const RWEString& name, ztxml::DataType type) {
+    addAttributeDef(name, static_cast<DataType>(type));
+  }
+  void addRelationDef(const RWEString& name, const RWEString& className, ztxml::DataType type) {
+    addRelationDef(name, className, static_cast<DataType>(type));
+  }
   void addId(const RWEString& type);
   // Also makes the row writers emit the Parent attribute.
   void addParent(const RWEString& className);

@@ -239,6 +239,19 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
   ztxml::TreeList children_;    // of ZtXMLNode*, owned; each child's parent is this
 };
 
+namespace ztxml {
+
+// The elements held in a lookup's result collection (getNamedElements,
+// ZtXMLElementsByAttr::elements), as ZtXMLElement&; items that are not
+// elements are skipped. The collection must outlive the view, so a temporary
+// is refused.
+inline ElementRange elementsIn(const RWOrdered& found) {
+  return ElementRange(found.data(), found.entries());
+}
+ElementRange elementsIn(const RWOrdered&& found) = delete;
+
+}  // namespace ztxml
+
 // Registers ZtXMLElement (256, "ZtXMLElement") with the object factory for as
 // long as it lives; one instance is built at load.
 class ZTXML_EXPORT RWInitCtorZtXMLElement {

@@ -8,6 +8,7 @@
 // views of const nodes. Used by one thread at a time, like the tree.
 //   RWOrdered found = root.getNamedElements("A.B");
 //   for (ZtXMLElement& b : ztxml::elementsIn(found)) ...   // lookup results
+// (elementsIn, which needs the whole element class, is in ZtXMLElement.h).
 #ifndef ZTXML_DOM_ZTXMLRANGES_H
 #define ZTXML_DOM_ZTXMLRANGES_H
 
@@ -16,7 +17,6 @@
 #include <type_traits>
 
 #include "../foundation/RWCollectable.h"
-#include "../foundation/RWOrdered.h"
 
 class ZtXMLAttr;
 class ZtXMLElement;
@@ -88,15 +88,6 @@ using AttrRange = ListRange<ListIterator<ZtXMLAttr>>;
 using ConstAttrRange = ListRange<ListIterator<const ZtXMLAttr>>;
 using ElementRange = ListRange<ListIterator<ZtXMLElement, true>>;
 using ConstElementRange = ListRange<ListIterator<const ZtXMLElement, true>>;
-
-// The elements held in a lookup's result collection (getNamedElements,
-// ZtXMLElementsByAttr::elements), as ZtXMLElement&; items that are not
-// elements are skipped. The collection must outlive the view, so a temporary
-// is refused.
-inline ElementRange elementsIn(const RWOrdered& found) {
-  return ElementRange(found.data(), found.entries());
-}
-ElementRange elementsIn(const RWOrdered&& found) = delete;
 
 }  // namespace ztxml
 

@@ -8,6 +8,7 @@
 #include "../dom/ZtXMLAttr.h"
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/ZtException.h"
+#include "../io/ZtXMLReadable.h"
 #include "../io/ZtXMLio.h"
 
 namespace {
@@ -45,22 +46,6 @@ bool arrives(const std::string& value) {
   return fieldsArrive(probe, ZtXMLio::writeToString(&probe));
 }
 
-// The length of the UTF-8 sequence of an XML character starting at at, or 0.
-std::size_t xmlCharacterAt(const std::string& text, std::size_t at) {
-  const unsigned char lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
-  if (length == 0 || lead > 0xf4 || at + length > text.size()) return 0;
-  char32_t code = lead & (0x7f >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xc0) != 0x80) return 0;
-    code = (code << 6) | (next & 0x3f);
-  }
-  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool xml = (code < 0xd800 || code >= 0xe000) && code != 0xfffe && code != 0xffff;
-  return code >= least[length] && code <= 0x10ffff && xml ? length : 0;
-}
-
 // What the reader under this process's settings gives back unchanged: which
 // single bytes, and whether UTF-8 sequences of several bytes come back whole
 // (so when strings are not translated after reading). Settings are read once
@@ -81,7 +66,7 @@ RWEString readable(const RWEString& value) {
   static const Carried carried;
   std::string text = value.std();
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t character = carried.utf8 ? xmlCharacterAt(text, at) : 0;
+    const std::size_t character = carried.utf8 ? ztxml::utf8CharacterAt(text, at) : 0;
     if (character > 1) {
       at += character;
     } else {

@@ -5,22 +5,29 @@
 
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "example_check.h"
 
 int main() {
   // [request]
+  // Statement texts may be kept as views; any string form goes in.
+  constexpr std::string_view kEmployees =
+      "select name from Emp where id = :id and hired > :since and salary > :floor";
   ZtXMLQuery query('|');  // QUERY Type="DB", separator '|' announced
   query.addDateTimeFormat(ZtXMLQuery::_DTFORMAT);
-  query.startOSQL("select name from Emp where id = :id and hired > :since", "Emp");
+  query.startOSQL(kEmployees, "Emp");
+  // A value keeps its type: 42 as "42", 5200.5 as "5200.5", 'Y' as "Y".
   query.addBindVariable(ztxml::Variable("id").type(ztxml::DataType::INT).value(42));
   query.addBindVariable(
       ztxml::Variable("since").type(ZtXMLQuery::_DATE).value("2024/01/01 00:00:00"));
+  query.addBindVariable(ztxml::Variable("floor").type(ztxml::DataType::FLOAT).value(5200.5));
   query.endNode();
   query.startProcedure("raise_salary");
   query.addProcedureArg(ztxml::Variable("emp").type(ztxml::DataType::INT).value(42));
   query.addProcedureArg(
       ztxml::Variable("amount").type(ztxml::DataType::FLOAT).nullIfEmpty(true));  // Null="yes"
+  query.addProcedureArg(ztxml::Variable("notify").type(ztxml::DataType::STRING).value('Y'));
   query.endNode();
   const RWEString request = ZtXMLio::writeToString(&query);
   // [/request]
@@ -60,6 +67,10 @@ int main() {
   expect(id != nullptr && id->getAttribute("Name", 0) == "id", "first BIND is id");
   expect(id != nullptr && id->getAttribute("Type", 0) == "INT", "id is an INT");
   expect(id != nullptr && id->getAttribute("Value", 0) == "42", "id is 42");
+  RWOrdered binds = sent->getNamedElements("OSQL.BIND");
+  expect(binds.entries() == 3 &&
+             static_cast<ZtXMLElement*>(binds[2])->getAttribute("Value", 0) == "5200.5",
+         "a FLOAT keeps its digits");
   const ZtXMLElement* procedure = sent->getNamedElement("PROCEDURE");
   int nulls = 0;
   if (procedure != nullptr) {

@@ -12,9 +12,9 @@ int main() {
   // [answer]
   DataSetCreator creator(';', DataContent::SCHEMA_AND_DATA, true);  // with Id attributes
   DataSetClass& emp = *creator.newClass("Emp");                     // owned by the creator
-  emp.addAttributeDef("name", DataSetClass::STRING);
-  emp.addAttributeDef("age", DataSetClass::INT);
-  emp.addAttributeDef("salary", DataSetClass::FLOAT);
+  emp.addAttributeDef("name", ztxml::DataType::STRING);
+  emp.addAttributeDef("age", ztxml::DataType::INT);
+  emp.addAttributeDef("salary", ztxml::DataType::FLOAT);
   emp.startNewRow("1");
   emp.addData("Ann");
   emp.addData("31");
@@ -51,13 +51,18 @@ int main() {
   expect(table.columnType(1) == ztxml::DataType::INT, "age is an INT column");
   expect(payroll == 9300.5, "salaries add up");
   expect(table.rowModified(1) && !table.rowModified(0), "only Bob is modified");
-  bool refused = false;
+  // [typed-error]
+  // A field that is not what its getter reads is refused, never read as 0;
+  // the message names the row by its Id and the column by its name.
+  RWEString why;
   try {
-    table.getInt(1, "age");  // Bob's age is null: no silent 0
-  } catch (const ZtException&) {
-    refused = true;
+    table.getInt(1, table.columnName(1));  // Bob's age is null
+  } catch (const ZtException& e) {
+    why = e.why();  // XMLQueryResult::getInt - row Id '2', column 'age': '' is not an INT
   }
-  expect(refused, "a null INT field is refused");
+  // [/typed-error]
+  expect(why == "XMLQueryResult::getInt - row Id '2', column 'age': '' is not an INT",
+         "a null INT field is refused, by row Id and column name");
 
   // [stream]
   // The same table read straight from the text, without the tree.

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "example_check.h"
 
@@ -28,7 +29,7 @@ int main() {
   // An element owns its attributes and children: appendElement returns a
   // pointer into the tree, nothing to delete.
   ZtXMLElement* order = shop->appendElement("ORDER");
-  order->setAttribute("Id", "4", 0);
+  order->setAttribute("Id", "4", 1);  // 1: replaces an Id the element has
   order->appendText("empty order");
 
   // Whatever is detached becomes the caller's again.
@@ -70,15 +71,17 @@ int main() {
   // [walker]
   // Every node in document order, at any depth, without recursion.
   int elements = 0, deepest = 0;
+  std::unordered_set<RWEString> names;  // RWEString hashes as its bytes do
   ZtXMLTreeWalker walk(*shop);
   while (walk.next()) {
     if (walk.leaving() || walk.element() == nullptr) continue;
     ++elements;
+    names.insert(walk.element()->getName());
     if (walk.depth() > deepest) deepest = walk.depth();
     if (walk.element()->getName() == "NOTE") walk.skipChildren();  // not its text
   }
   // [/walker]
-  expect(elements == 8 && deepest == 2, "walker");
+  expect(elements == 8 && deepest == 2 && names.size() == 4, "walker");
   expect(textNodes == 1, "views");
 
   // [index]
@@ -88,7 +91,7 @@ int main() {
   RWOrdered annsOrders = byCustomer.elements("ann");
   std::string ids;
   for (const ZtXMLElement& each : ztxml::elementsIn(annsOrders))
-    ids += each.getAttribute("Id", 0).std();
+    ids += each.getAttribute("Id", 0);  // an RWEString goes in as a std::string_view
   // ids == "13"; byCustomer.stringValueCount() == 2 (ann, bob)
   // [/index]
   expect(ids == "13" && byCustomer.stringValueCount() == 2, "index");
@@ -105,5 +108,18 @@ int main() {
   std::cout << text << '\n';
   expect(alsoBuilt->getNamedElement("ITEM") != nullptr, "builder");
   expect(text.std().find("<![CDATA[gift <wrapped>]]>") != std::string::npos, "CDATA written");
+
+  // [readable]
+  // setAttribute(name, value, 1) replaces the value; with 0 it appends a
+  // second attribute of that name, which the writer writes (<ITEM Sku="C3"
+  // Qty="3" Qty="4"/>) and no reader takes. Before writing a tree of unknown
+  // making, ask whether it would read back.
+  ZtXMLElement* item = built->getNamedElement("ITEM");
+  item->setAttribute("Qty", "3", 1);  // Qty="3"
+  item->setAttribute("Qty", "4", 0);  // and a second Qty
+  if (const ztxml::Unreadable bad = ztxml::findUnreadable(*built))
+    std::cout << bad.message << '\n';  // element /ORDER/ITEM, attribute 'Qty': a second ...
+  // [/readable]
+  expect(ztxml::findUnreadable(*built).attribute == item->getAttributeNode(2), "readable");
   return exitStatus();
 }

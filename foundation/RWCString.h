@@ -10,6 +10,8 @@
 #include <cstring>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "ZtxmlExport.h"
 
@@ -174,6 +176,33 @@ inline bool operator==(const char* a, const RWCString& b) { return b == a; }
 inline bool operator!=(const RWCString& a, const RWCString& b) { return !(a == b); }
 inline bool operator!=(const RWCString& a, const char* b) { return !(a == b); }
 inline bool operator!=(const char* a, const RWCString& b) { return !(b == a); }
+// Byte for byte with a std::string_view or a std::string, neither side
+// copied. Templates that take exactly those types beside a string of the
+// RWCString family, so that no comparison of other types (a view with a
+// literal, a std::string with a view) meets them as a second way to go.
+namespace ztxml {
+template <class S, class T>
+using IfStringBesideStd =
+    std::enable_if_t<std::is_base_of_v<RWCString, S> &&
+                         (std::is_same_v<T, std::string_view> || std::is_same_v<T, std::string>),
+                     int>;
+}  // namespace ztxml
+template <class S, class T, ztxml::IfStringBesideStd<S, T> = 0>
+bool operator==(const S& a, const T& b) {
+  return std::string_view(a.data(), a.length()) == std::string_view(b);
+}
+template <class T, class S, ztxml::IfStringBesideStd<S, T> = 0>
+bool operator==(const T& a, const S& b) {
+  return b == a;
+}
+template <class S, class T, ztxml::IfStringBesideStd<S, T> = 0>
+bool operator!=(const S& a, const T& b) {
+  return !(a == b);
+}
+template <class T, class S, ztxml::IfStringBesideStd<S, T> = 0>
+bool operator!=(const T& a, const S& b) {
+  return !(b == a);
+}
 ZTXML_EXPORT bool operator<(const RWCString& a, const RWCString& b);
 ZTXML_EXPORT RWCString operator+(const RWCString& a, const RWCString& b);
 ZTXML_EXPORT RWCString operator+(const RWCString& a, const char* b);

@@ -4,6 +4,7 @@
 
 #include "../dataset/DataSetFormat.h"
 #include "../foundation/ZtException.h"
+#include "ZtXMLRequestText_p.h"
 
 // The schema and the rows of a bulk insert are written in the DATASET vocabulary.
 namespace format = ztxml::dataset;
@@ -92,6 +93,7 @@ ZtXMLElement& ZtXMLBulkQuery::startBulkInsert(const RWEString& className) {
   if (currentNode() != nullptr) {
     throw ZtException("ZtXMLBulkQuery::startBulkInsert - node already started");
   }
+  ztxml::checkRequestText("ZtXMLBulkQuery::startBulkInsert", "CLASS Name", className);
   std::unique_ptr<ZtXMLElement> rowTemplate(new ZtXMLElement(nullptr, format::kObject));
   rowTemplate->setAttribute(format::kClassAttr, className, 0);
 
@@ -113,6 +115,8 @@ void ZtXMLBulkQuery::addBulkField(const RWEString& type, const RWEString& name) 
   if (!bulkInsertOpen()) {
     throw ZtException("ZtXMLBulkQuery::addBulkField - bulk insert not defined.");
   }
+  ztxml::checkRequestText("ZtXMLBulkQuery::addBulkField", "DATAMEMBER Name", name);
+  ztxml::checkRequestText("ZtXMLBulkQuery::addBulkField", "DATAMEMBER Type", type);
   std::unique_ptr<ZtXMLElement> field(new ZtXMLElement(nullptr, format::kDataMember));
   field->setAttribute(format::kNameAttr, name, 0);
   field->setAttribute(format::kTypeAttr, type, 0);
@@ -127,6 +131,7 @@ void ZtXMLBulkQuery::addRow(const RWEString& row) {
   if (!bulkInsertOpen()) {
     throw ZtException("ZtXMLQuery::addRow - bulk insert not defined.");
   }
+  ztxml::checkRequestText("ZtXMLBulkQuery::addRow", "OBJECT row text", row);
   std::unique_ptr<ZtXMLElement> object = copyOf(rowTemplate_.get());
   object->appendCharacterData(row);
   adopt(*dataElement_, std::move(object));

@@ -6,7 +6,8 @@
 // outside the tree) belongs to the bulk query. Once the element operations took
 // the open BULKINSERT, its CLASS or its DATA out of the tree, the bulk insert
 // counts as not defined. Refused calls throw ZtException before anything
-// changes. One thread at a time.
+// changes, texts holding a byte that no reader takes among them (as in
+// ZtXMLQuery; a row's "OBJECT row text"). One thread at a time.
 #ifndef ZTXML_REQUEST_ZTXMLBULKQUERY_H
 #define ZTXML_REQUEST_ZTXMLBULKQUERY_H
 

@@ -1,6 +1,7 @@
 #include "ZtXMLQuery.h"
 
 #include "../foundation/ZtException.h"
+#include "ZtXMLRequestText_p.h"
 
 const RWEString ZtXMLQuery::_FLOAT("FLOAT");
 const RWEString ZtXMLQuery::_INT("INT");
@@ -38,6 +39,14 @@ const RWEString kDateTimeFormat("DB.DateTimeFormat");
 const RWEString kConnectionPolicy("DB.ConnectionPolicy");
 const RWEString kVirgin("virgin");
 
+// The root's Type and the separator setting, as the constructor and reset
+// write them.
+void checkRootTexts(const char* operation, char separator, const RWEString& type) {
+  ztxml::checkRequestText(operation, "root Type", type);
+  ztxml::checkRequestText(operation, "SET_VALUE Value (the separator)",
+                          std::string_view(&separator, separator != '\0' ? 1 : 0));
+}
+
 void appendSetting(ZtXMLElement& root, const RWEString& name, const RWEString& value) {
   ZtXMLElement* setting = root.appendElement(kSetValue);
   setting->setAttribute(kName, name, 0);
@@ -51,6 +60,7 @@ ZtXMLQuery::ZtXMLQuery(char separator, const RWEString& name, const RWEString& t
       transactionOpen_(false),
       separator_(separator),
       statementKind_(NO_STATEMENT) {
+  checkRootTexts("ZtXMLQuery::ZtXMLQuery", separator, type);
   if (!type.isNull()) setAttribute(kType, type, 0);
   addQuerySeparator();
 }
@@ -58,6 +68,7 @@ ZtXMLQuery::ZtXMLQuery(char separator, const RWEString& name, const RWEString& t
 void ZtXMLQuery::reset() { reset('\0', _DB); }
 
 void ZtXMLQuery::reset(char separator, const RWEString& type) {
+  checkRootTexts("ZtXMLQuery::reset", separator, type);
   ZtXMLQueryBuilder::reset();
   transactionOpen_ = false;
   statementKind_ = NO_STATEMENT;
@@ -71,16 +82,21 @@ void ZtXMLQuery::addQuerySeparator() {
 }
 
 void ZtXMLQuery::addSetValue(const RWEString& name, const RWEString& value) {
+  ztxml::checkRequestText("ZtXMLQuery::addSetValue", "SET_VALUE Name", name);
+  ztxml::checkRequestText("ZtXMLQuery::addSetValue", "SET_VALUE Value", value);
   appendSetting(*this, name, value);
 }
 
 void ZtXMLQuery::addDateTimeFormat(const RWEString& format) {
+  ztxml::checkRequestText("ZtXMLQuery::addDateTimeFormat", "SET_VALUE Value", format);
   appendSetting(*this, kDateTimeFormat, format);
 }
 
 void ZtXMLQuery::addVirginConnectionPolicy() { appendSetting(*this, kConnectionPolicy, kVirgin); }
 
 void ZtXMLQuery::addSql(const RWEString& query, const RWEString& className) {
+  ztxml::checkRequestText("ZtXMLQuery::addSql", "SQL Query", query);
+  ztxml::checkRequestText("ZtXMLQuery::addSql", "SQL ClassName", className);
   ZtXMLElement* sql = appendElement(kSql);
   sql->setAttribute(kQuery, query, 0);
   if (!className.isNull()) sql->setAttribute(kClassName, className, 0);
@@ -88,6 +104,8 @@ void ZtXMLQuery::addSql(const RWEString& query, const RWEString& className) {
 
 ZtXMLElement& ZtXMLQuery::startOSQL(const RWEString& query, const RWEString& className) {
   if (currentNode() != nullptr) throw ZtException("ZtXMLQuery::startOSQL - node already started");
+  ztxml::checkRequestText("ZtXMLQuery::startOSQL", "OSQL Query", query);
+  ztxml::checkRequestText("ZtXMLQuery::startOSQL", "OSQL ClassName", className);
   ZtXMLElement& osql = addNode(kOsql);
   osql.setAttribute(kQuery, query, 0);
   if (!className.isNull()) osql.setAttribute(kClassName, className, 0);
@@ -99,6 +117,7 @@ ZtXMLElement& ZtXMLQuery::startProcedure(const RWEString& name) {
   if (currentNode() != nullptr) {
     throw ZtException("ZtXMLQuery::startProcedure - node already started");
   }
+  ztxml::checkRequestText("ZtXMLQuery::startProcedure", "PROCEDURE Name", name);
   ZtXMLElement& procedure = addNode(kProcedure);
   procedure.setAttribute(kName, name, 0);
   statementKind_ = PROCEDURE_STATEMENT;
@@ -110,6 +129,7 @@ void ZtXMLQuery::addBindVariable(const RWEString& type, const RWEString& value,
   if (currentNode() == nullptr || statementKind_ != OSQL_STATEMENT) {
     throw ZtException("ZtXMLQuery::AddBindVariable() - Not OSQL.");
   }
+  ztxml::checkRequestVariable("ZtXMLQuery::addBindVariable", _BIND, type, value, name);
   addNodeVariable(_BIND, type, value, name, false);
 }
 
@@ -118,6 +138,7 @@ void ZtXMLQuery::addProcedureArg(const RWEString& type, const RWEString& value,
   if (currentNode() == nullptr || statementKind_ != PROCEDURE_STATEMENT) {
     throw ZtException("ZtXMLQuery::AddProcedureArg() - Not a procedure.");
   }
+  ztxml::checkRequestVariable("ZtXMLQuery::addProcedureArg", _ARG, type, value, name);
   addNodeVariable(_ARG, type, value, name, nullIfEmpty);
 }
 

@@ -4,7 +4,11 @@
 // TRANSACTION markers. One statement (OSQL or PROCEDURE) is open at a time; the
 // client closes it with endNode(). The class only builds the tree: write it with
 // ZtXMLio::writeToString and send the text.
-// Refused calls throw ZtException before anything changes. One thread at a time.
+// Refused calls throw ZtException before anything changes; among them, as
+// in the builder base, every text holding a byte that no reader takes (NUL,
+// control bytes other than tab, line feed and carriage return), the
+// separator included: "ZtXMLQuery::addSql - SQL Query holds byte 0x00 at 6,
+// which no XML reader takes". One thread at a time.
 #ifndef ZTXML_REQUEST_ZTXMLQUERY_H
 #define ZTXML_REQUEST_ZTXMLQUERY_H
 

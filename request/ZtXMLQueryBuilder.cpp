@@ -4,6 +4,7 @@
 
 #include "../foundation/ZtAsserter.h"
 #include "../foundation/ZtException.h"
+#include "ZtXMLRequestText_p.h"
 
 const RWEString ZtXMLQueryBuilder::_QUERY("QUERY");
 
@@ -35,7 +36,9 @@ int childIndex(const ZtXMLElement& parent, const ZtXMLNode* child) {
 }  // namespace
 
 ZtXMLQueryBuilder::ZtXMLQueryBuilder(const RWEString& name)
-    : ZtXMLElement(nullptr, name), currentNode_(nullptr) {}
+    : ZtXMLElement(nullptr, name), currentNode_(nullptr) {
+  ztxml::checkRequestName("ZtXMLQueryBuilder::ZtXMLQueryBuilder", "root name", name);
+}
 
 ZtXMLQueryBuilder::ZtXMLQueryBuilder(const ZtXMLQueryBuilder& other)
     : ZtXMLElement(other), currentNode_(counterpart(other, other.currentNode())) {}
@@ -67,6 +70,7 @@ void ZtXMLQueryBuilder::reset() {
 }
 
 ZtXMLElement& ZtXMLQueryBuilder::addNode(const RWEString& name) {
+  ztxml::checkRequestName("ZtXMLQueryBuilder::addNode", "element name", name);
   holds(currentNode() == nullptr, kNodeExists, 38);
   currentNode_ = appendElement(name);
   return *currentNode_;
@@ -83,11 +87,16 @@ ZtXMLElement& ZtXMLQueryBuilder::addNodeChild(const RWEString& name) {
   if (!holds(currentNode() != nullptr, kNoNode, 59)) {
     throw ZtException("ZtXMLQueryBuilder::addNodeChild - Node does not exist.");
   }
+  ztxml::checkRequestName("ZtXMLQueryBuilder::addNodeChild", "element name", name);
   return *currentNode_->appendElement(name);
 }
 
 void ZtXMLQueryBuilder::addNodeAttr(const RWEString& name, const RWEString& value) {
-  if (holds(currentNode() != nullptr, kNoNode, 68)) currentNode_->setAttribute(name, value, 0);
+  if (!holds(currentNode() != nullptr, kNoNode, 68)) return;
+  ztxml::checkRequestName("ZtXMLQueryBuilder::addNodeAttr", "attribute name", name);
+  ztxml::checkRequestText("ZtXMLQueryBuilder::addNodeAttr",
+                          currentNode_->getName().std() + " " + name.std(), value);
+  currentNode_->setAttribute(name, value, 0);
 }
 
 ZtXMLElement& ZtXMLQueryBuilder::addNodeVariable(const RWEString& elementName,
@@ -96,6 +105,8 @@ ZtXMLElement& ZtXMLQueryBuilder::addNodeVariable(const RWEString& elementName,
   if (!holds(currentNode() != nullptr, kNoNode, 59)) {
     throw ZtException("ZtXMLQueryBuilder::addNodeVariable - Node does not exist.");
   }
+  ztxml::checkRequestName("ZtXMLQueryBuilder::addNodeVariable", "element name", elementName);
+  ztxml::checkRequestVariable("ZtXMLQueryBuilder::addNodeVariable", elementName, type, value, name);
   ZtXMLElement& variable = *currentNode_->appendElement(elementName);
   if (!name.isNull()) variable.setAttribute(kName, name, 0);
   variable.setAttribute(kType, type, 0);

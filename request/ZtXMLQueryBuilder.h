@@ -7,6 +7,14 @@
 // out of the root's children, the builder finds the cursor gone on its next
 // call and acts as with no current node.
 // Broken open/close discipline is reported through ZtAsserter on std::cerr.
+// What no reader would take is refused before anything changes, with a
+// ZtException naming the operation, the part and the fault: a text holding a
+// NUL or a control byte other than tab, line feed and carriage return
+// ("ZtXMLQueryBuilder::addNodeAttr - S a holds byte 0x01 at 2, which no XML
+// reader takes"), a root, element or attribute name that is not an XML name
+// ("ZtXMLQueryBuilder::addNode - element name 'a b' is not an XML name").
+// Bytes that are not UTF-8 are written as they are. A second attribute of
+// one name (addNodeAttr) is written too; ztxml::findUnreadable finds it.
 // A builder is used by one thread at a time.
 #ifndef ZTXML_REQUEST_ZTXMLQUERYBUILDER_H
 #define ZTXML_REQUEST_ZTXMLQUERYBUILDER_H

@@ -9,13 +9,22 @@
 #define ZTXML_REQUEST_ZTXMLVARIABLE_H
 
 #include <string_view>
+#include <type_traits>
 
 #include "../foundation/DataType.h"
 #include "../foundation/RWEString.h"
+#include "../foundation/ZtxmlExport.h"
 
 namespace ztxml {
 
-class Variable {
+class ZTXML_EXPORT Variable {
+  template <class T>
+  using IsRefused = std::disjunction<std::is_same<T, bool>, std::is_same<T, wchar_t>,
+                                     std::is_same<T, char16_t>, std::is_same<T, char32_t>>;
+  template <class T>
+  using IsNumber = std::conjunction<std::disjunction<std::is_arithmetic<T>, std::is_enum<T>>,
+                                    std::negation<IsRefused<T>>>;
+
  public:
   Variable() = default;
   explicit Variable(const RWEString& name) : name_(name) {}
@@ -30,16 +39,46 @@ class Variable {
     type_ = RWEString(name.data(), name.size());
     return *this;
   }
-  // The value as given, or an integer in decimal.
+  // The value as given.
   Variable& value(const RWEString& value) {
     value_ = value;
     return *this;
   }
-  Variable& value(long long value) {
-    value_ = RWEString();
-    value_.appendFormat("%lld", value);
+  // A number as its own type writes it: an integer or an unscoped
+  // enumerator in decimal; a floating-point value in the shortest decimal
+  // form that reads back as the same value of its type ("12.5", "1e+20",
+  // "-0", "inf", "nan": std::to_chars, which XMLQueryResult::getFloat reads);
+  // a char as that one character ('Y' gives "Y"). signed char and unsigned
+  // char are std::int8_t and std::uint8_t, numbers.
+  template <class T, std::enable_if_t<IsNumber<T>::value, int> = 0>
+  Variable& value(T number) {
+    static_assert(!std::is_enum_v<T> || std::is_convertible_v<T, long long>,
+                  "a scoped enumerator has no text of its own; give its name or number");
+    if constexpr (std::is_same_v<T, char>) {
+      value_ = RWEString(&number, 1);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      value_ = decimal(number);
+    } else if constexpr (std::is_enum_v<T>) {
+      value_ = std::is_signed_v<std::underlying_type_t<T>>
+                   ? decimal(static_cast<long long>(number))
+                   : decimal(static_cast<unsigned long long>(number));
+    } else if constexpr (std::is_signed_v<T>) {
+      value_ = decimal(static_cast<long long>(number));
+    } else {
+      value_ = decimal(static_cast<unsigned long long>(number));
+    }
     return *this;
   }
+  // Whatever else converts to an integer, in decimal.
+  Variable& value(long long number) {
+    value_ = decimal(number);
+    return *this;
+  }
+  // Refused at compile time: a request knows no spelling of a truth value
+  // (1, Y, true?) and no encoding of a wide character; give the text. Only
+  // these very types are refused: a C string still goes to the text form.
+  template <class T, std::enable_if_t<IsRefused<T>::value, int> = 0>
+  Variable& value(T) = delete;
   // Procedure arguments only: an empty value is written as Null="yes".
   Variable& nullIfEmpty(bool on) {
     nullIfEmpty_ = on;
@@ -52,6 +91,12 @@ class Variable {
   bool nullIfEmpty() const { return nullIfEmpty_; }
 
  private:
+  static RWEString decimal(long long number);
+  static RWEString decimal(unsigned long long number);
+  static RWEString decimal(float number);
+  static RWEString decimal(double number);
+  static RWEString decimal(long double number);
+
   RWEString name_;
   RWEString type_;
   RWEString value_;

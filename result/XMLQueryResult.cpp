@@ -209,6 +209,18 @@ bool convert(std::string_view text, T& value) {
   return !text.empty() && r.ec == std::errc() && r.ptr == end;
 }
 
+// The field's place as its reader knows it: the row by the Id of its OBJECT
+// and the column by its name; positions (from 0) only where these are empty
+// or the column lies past the schema.
+RWEString placeOf(const XMLQueryResult& table, int row, int column) {
+  const RWEString& id = table.rowId(row);
+  RWEString place = id.isNull() ? RWEString().appendFormat("row %d (no Id)", row)
+                                : RWEString("row Id '") + id + "'";
+  const RWEString name = column < table.columnCount() ? table.columnName(column) : RWEString();
+  if (name.isNull()) return place.appendFormat(", column %d (no name)", column);
+  return place + ", column '" + name + "'";
+}
+
 template <class T>
 T typedField(const XMLQueryResult& table, int row, int column, const char* operation,
              const char* type) {
@@ -216,9 +228,8 @@ T typedField(const XMLQueryResult& table, int row, int column, const char* opera
   const RWEString& field = table.getString(row, column);
   T value{};
   if (!convert(ztxml::nameView(field), value)) {
-    throw ZtException(RWEString("XMLQueryResult::")
-                          .appendFormat("%s - row %d, column %d: '", operation, row, column) +
-                      field + "' is not " + type);
+    throw ZtException(RWEString("XMLQueryResult::").appendFormat("%s - ", operation) +
+                      placeOf(table, row, column) + ": '" + field + "' is not " + type);
   }
   return value;
 }

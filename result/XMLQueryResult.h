@@ -107,8 +107,10 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
   // decimal number in range (INT: int, LONG: 64 bits, FLOAT: double, with
   // an optional sign and exponent); an empty field, a column past the row's
   // last field or any other text throws ZtException "XMLQueryResult::getInt -
-  // row <row>, column <column>: '<field>' is not an INT" ("a LONG", "a
-  // FLOAT"). RWBoundsErr for a row outside the table or a negative column.
+  // row Id '<Id>', column '<name>': '<field>' is not an INT" ("a LONG", "a
+  // FLOAT"), with "row <row> (no Id)" for a row without an Id and "column
+  // <column> (no name)" for one without a name or past the schema (positions
+  // from 0). RWBoundsErr for a row outside the table or a negative column.
   int getInt(int row, int column) const;
   long long getLong(int row, int column) const;
   double getFloat(int row, int column) const;

@@ -1,4 +1,5 @@
-// Brings in every public class of the library.
+// Brings in every public header of the library, the version macros
+// (version.h) among them; a test checks that none is left out.
 #ifndef ZTXML_ZTXML_H
 #define ZTXML_ZTXML_H
 
@@ -32,9 +33,11 @@
 #include "foundation/DataType.h"
 #include "foundation/FormFileEntry.h"
 #include "foundation/Incrementer.h"
+#include "foundation/IndentDepth.h"
 #include "foundation/IntParameterNotify.h"
 #include "foundation/MultiplyingIncrementer.h"
 #include "foundation/ParameterUser.h"
+#include "foundation/PointerVector.h"
 #include "foundation/RWAtomicReferenceCount.h"
 #include "foundation/RWBoundsErr.h"
 #include "foundation/RWCRegexp.h"
@@ -72,9 +75,11 @@
 #include "io/SmartPtr.h"
 #include "io/XMLBuilder.h"
 #include "io/XMLEncoding.h"
+#include "io/XMLStreamFormatter.h"
 #include "io/ZtXMLParser.h"
 #include "io/ZtXMLParserClient.h"
 #include "io/ZtXMLParserTarget.h"
+#include "io/ZtXMLReadable.h"
 #include "io/ZtXMLReader.h"
 #include "io/ZtXMLio.h"
 #include "io/ZtXMLioBase.h"
@@ -87,5 +92,6 @@
 #include "result/DataSetRowReader.h"
 #include "result/XMLQueryResult.h"
 #include "result/XMLforeachObject.h"
+#include "version.h"
 
 #endif  // ZTXML_ZTXML_H

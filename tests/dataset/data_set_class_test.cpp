@@ -6,6 +6,7 @@
 
 #include "dataset/DataSetClass.h"
 #include "foundation/DataBuffer.h"
+#include "foundation/DataType.h"
 #include "foundation/ZtException.h"
 #include "io/ZtXMLio.h"
 #include "tests/dataset/emp_fill.h"
@@ -56,6 +57,28 @@ TEST(DataSetClassSchema, DefinitionsAppendChildrenInCallOrder) {
        "  <RELATIONDEF Class=\"Dept\" Type=\"RELATION\" Name=\"dept\"/>\n"
        "  <ID Type=\"LONG\"/>\n"
        "  <PARENT Class=\"Org\"/>\n"
+       "</CLASS>\n"},
+      {"members and relations by the library's ztxml::DataType, of every type",
+       [](DataSetClass& c) {
+         for (int t = 0; t <= 10; ++t) {
+           c.addAttributeDef(std::string(1, static_cast<char>('a' + t)),
+                             static_cast<ztxml::DataType>(t));
+         }
+         c.addRelationDef("dept", "Dept", ztxml::DataType::RELATION);
+       },
+       "<CLASS Name=\"Emp\">\n"
+       "  <DATAMEMBER Type=\"INT\" Name=\"a\"/>\n"
+       "  <DATAMEMBER Type=\"LONG\" Name=\"b\"/>\n"
+       "  <DATAMEMBER Type=\"FLOAT\" Name=\"c\"/>\n"
+       "  <DATAMEMBER Type=\"DATE\" Name=\"d\"/>\n"
+       "  <DATAMEMBER Type=\"TIME\" Name=\"e\"/>\n"
+       "  <DATAMEMBER Type=\"STRING\" Name=\"f\"/>\n"
+       "  <DATAMEMBER Type=\"RELATION\" Name=\"g\"/>\n"
+       "  <DATAMEMBER Type=\"LIST\" Name=\"h\"/>\n"
+       "  <DATAMEMBER Type=\"INCOMPARABLE\" Name=\"i\"/>\n"
+       "  <DATAMEMBER Type=\"UNKNOWN\" Name=\"j\"/>\n"
+       "  <DATAMEMBER Type=\"UNKNOWN\" Name=\"k\"/>\n"
+       "  <RELATIONDEF Class=\"Dept\" Type=\"RELATION\" Name=\"dept\"/>\n"
        "</CLASS>\n"},
       {"a repeated definition is a second child",
        [](DataSetClass& c) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -9,6 +7,7 @@
 #include "dom/ZtXMLElement.h"
 #include "error/ExceptionError.h"
 #include "foundation/ZtException.h"
+#include "io/ZtXMLParser.h"
 #include "io/ZtXMLio.h"
 #include "tests/support/small_stack.h"
 
@@ -270,18 +269,6 @@ TEST(ExceptionError, AnyTextThrowsAZtException) {
   });
 }
 
-// The encoding that ZT_XML_ENCODING forces on every reader of this process,
-// or null.
-const char* forcedEncoding() {
-  const char* name = std::getenv("ZT_XML_ENCODING");
-  const char* const known[] = {"UTF-8",   "US-ASCII",   "ISO-8859-1",
-                               "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0"};
-  for (const char* k : known) {
-    if (name != nullptr && std::strcmp(name, k) == 0) return name;
-  }
-  return nullptr;
-}
-
 std::string field(const Fields& f, int i) {
   const std::string* all[] = {&f.message, &f.context, &f.originator, &f.code, &f.vendorMessage};
   return *all[i];
@@ -314,9 +301,9 @@ TEST(ExceptionErrorBytes, EveryByteInEveryFieldReadsBack) {
       const bool control = byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
       if (i == 0 && byte == 0) {  // the message is written as a C string: it ends at a NUL
         EXPECT_EQ(field(back, i), "a") << text.std();
-      } else if (control || (forcedEncoding() == nullptr && byte >= 0x80)) {
+      } else if (control || (ztxml::forcedEncoding() == nullptr && byte >= 0x80)) {
         EXPECT_EQ(field(back, i), "a?z") << text.std();
-      } else if (byte < 0x7f || forcedEncoding() == nullptr) {
+      } else if (byte < 0x7f || ztxml::forcedEncoding() == nullptr) {
         EXPECT_EQ(field(back, i), sent) << text.std();
       } else {
         EXPECT_TRUE(field(back, i) == sent || field(back, i) == "a?z") << text.std();
@@ -340,7 +327,7 @@ TEST(ExceptionErrorBytes, ReplacedBytesLeaveTheRestOfTheFieldAlone) {
       {{"Gr\xC3\xBC\x01\xC3\x9F", "\xFF\xC3\xA9", "\xC3", "\xE2\x82", "\xED\xA0\x80"},
        {"Gr\xC3\xBC?\xC3\x9F", "?\xC3\xA9", "?", "??", "???"}},
   };
-  if (forcedEncoding() != nullptr) GTEST_SKIP() << "UTF-8 is read as it is only by default";
+  if (ztxml::forcedEncoding() != nullptr) GTEST_SKIP() << "UTF-8 is read as it is only by default";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent.message);
     ZtException e = exceptionWith(c.sent);

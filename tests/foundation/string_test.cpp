@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
 
 #include "foundation/RWBoundsErr.h"
 #include "foundation/RWCString.h"
@@ -198,6 +202,55 @@ TEST(RWEString, FormatsAndTransposes) {
 
   EXPECT_TRUE(RWEString::_nullString.isNull());
   EXPECT_EQ(RWEStringHash()(RWEString("k")), RWEStringHash()(RWEString("k")));
+}
+
+// RWEString to and from the standard string forms: a view wherever one is
+// wanted, a std::string when asked for, comparisons byte for byte (NUL bytes
+// and bytes from 0x80 included), and std::hash as for the same bytes.
+TEST(RWEString, MeetsTheStandardStringForms) {
+  static_assert(std::is_convertible_v<RWEString, std::string_view>);
+  static_assert(std::is_constructible_v<std::string, RWEString>);
+  static_assert(!std::is_convertible_v<RWEString, std::string>);
+  static_assert(std::is_convertible_v<std::string_view, RWEString>);
+
+  const std::string bytes("a\0b\xE9", 4);
+  const RWEString text(bytes);
+  const std::string_view view = text;
+  EXPECT_EQ(view.data(), text.data());
+  EXPECT_EQ(view.size(), 4u);
+  EXPECT_EQ(static_cast<std::string>(text), bytes);
+  EXPECT_EQ(RWEString(std::string_view(bytes)).std(), bytes);
+
+  struct Case {
+    std::string other;
+    bool equal;
+  };
+  const Case cases[] = {{bytes, true},
+                        {std::string("a"), false},
+                        {bytes + "x", false},
+                        {std::string("a\0b\xE8", 4), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.other);
+    const std::string_view otherView = c.other;
+    EXPECT_EQ(text == c.other, c.equal);
+    EXPECT_EQ(c.other == text, c.equal);
+    EXPECT_EQ(text == otherView, c.equal);
+    EXPECT_EQ(otherView == text, c.equal);
+    EXPECT_EQ(text != c.other, !c.equal);
+    EXPECT_EQ(c.other != text, !c.equal);
+    EXPECT_EQ(text != otherView, !c.equal);
+    EXPECT_EQ(otherView != text, !c.equal);
+    EXPECT_EQ(RWCString(c.other) == view, c.equal);  // the base string too
+  }
+
+  EXPECT_EQ(std::hash<RWEString>()(text), std::hash<std::string>()(bytes));
+  EXPECT_EQ(std::hash<RWEString>()(RWEString()), std::hash<std::string_view>()(""));
+  std::unordered_map<RWEString, int> counts;
+  ++counts[RWEString("k")];
+  ++counts[std::string_view("k")];
+  ++counts[RWEString("other")];
+  EXPECT_EQ(counts.size(), 2u);
+  EXPECT_EQ(counts[RWEString("k")], 2);
 }
 
 }  // namespace

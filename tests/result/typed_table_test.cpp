@@ -125,13 +125,14 @@ TEST(TypedTable, TypedGettersConvertOrSayWhy) {
     const char* message;
   };
   const Case refused[] = {
-      {2, 0, 'i', "XMLQueryResult::getInt - row 2, column 0: 'x' is not an INT"},
-      {2, 1, 'l', "XMLQueryResult::getLong - row 2, column 1: '' is not a LONG"},
-      {2, 5, 'f', "XMLQueryResult::getFloat - row 2, column 5: '' is not a FLOAT"},
-      {4, 0, 'i', "XMLQueryResult::getInt - row 4, column 0: '2147483648' is not an INT"},
-      {4, 1, 'i', "XMLQueryResult::getInt - row 4, column 1: '1.5' is not an INT"},
-      {4, 2, 'f', "XMLQueryResult::getFloat - row 4, column 2: 'abc' is not a FLOAT"},
-      {0, 4, 'l', "XMLQueryResult::getLong - row 0, column 4: 'x' is not a LONG"},
+      {2, 0, 'i', "XMLQueryResult::getInt - row 2 (no Id), column 'i': 'x' is not an INT"},
+      {2, 1, 'l', "XMLQueryResult::getLong - row 2 (no Id), column 'l': '' is not a LONG"},
+      {2, 5, 'f', "XMLQueryResult::getFloat - row 2 (no Id), column 'm': '' is not a FLOAT"},
+      {4, 0, 'i', "XMLQueryResult::getInt - row Id ' 9 ', column 'i': '2147483648' is not an INT"},
+      {4, 1, 'i', "XMLQueryResult::getInt - row Id ' 9 ', column 'l': '1.5' is not an INT"},
+      {4, 2, 'f', "XMLQueryResult::getFloat - row Id ' 9 ', column 'f': 'abc' is not a FLOAT"},
+      {0, 4, 'l', "XMLQueryResult::getLong - row Id '7', column 'untyped': 'x' is not a LONG"},
+      {1, 6, 'i', "XMLQueryResult::getInt - row Id '8', column 6 (no name): '' is not an INT"},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.message);

@@ -71,6 +71,9 @@ TEST(ToolFfe, FailuresExitOneWithTheReports) {
   for (int i = 0; i < 1000000; ++i) deepText += "(a";
   const std::string deep = writeTempFile("deep.ffe", deepText);
   const std::string missing = entry + ".missing";
+  const std::string pair = writeTempFile("pair.ffe", "(DB x y)");
+  const std::string twice =
+      writeTempFile("twice.ffe", "(ENTRY .* DB (STRINGS (ATTRIBUTE a) (ATTRIBUTE a)))");
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -87,6 +90,10 @@ TEST(ToolFfe, FailuresExitOneWithTheReports) {
       {{"ffe", nul}, nul + ":1:4: character U+0000 cannot be written in XML\n"},
       {{"ffe", deep}, deep + ":1:1999999: unterminated entry\n"},
       {{"ffe", missing}, "ztxml ffe: cannot read '" + missing + "': No such file or directory\n"},
+      // Two attributes of one name: no reader would take <DB a="x" a="y"/>.
+      {{"ffe", pair, "--directive", twice},
+       "ztxml ffe: no reader would take the output: element /DB, attribute 'a': a second "
+       "attribute named 'a'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);

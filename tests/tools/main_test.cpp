@@ -12,9 +12,13 @@ TEST(ToolMain, HelpAndVersionSucceed) {
   ToolResult help = runTool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: ztxml COMMAND"), std::string::npos);
+  EXPECT_NE(help.out.find("\n  --version           print the tool's version\n"), std::string::npos)
+      << help.out;
+  // The version of the CMake project, which the version header gives.
   ToolResult version = runTool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "ztxml " ZTXML_VERSION_TEXT "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 TEST(ToolMain, UsageErrorsExitTwoWithOneLineHint) {

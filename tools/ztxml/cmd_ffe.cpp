@@ -10,15 +10,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "../../config/ZtXMLFFETranslator.h"
 #include "../../dom/ZtXMLAttr.h"
 #include "../../dom/ZtXMLElement.h"
-#include "../../dom/ZtXMLTreeWalker.h"
 #include "../../foundation/FormFileEntry.h"
+#include "../../io/ZtXMLReadable.h"
 #include "../../io/ZtXMLio.h"
 #include "command_line.h"
 #include "commands.h"
@@ -101,33 +100,11 @@ std::size_t wordOffset(const std::string& text, long index, std::size_t word) {
   }
 }
 
-// True when the library's reader reads "<name/>" as an element of that very
-// name, as it would have to read the output. Names found good are kept in
-// known, so a tree of many elements of few names costs few parses.
-bool isXmlName(const RWEString& name, std::unordered_set<std::string>& known) {
-  if (known.count(name.std()) != 0) return true;
-  const std::unique_ptr<ZtXMLElement> read(ZtXMLio::elementFromString("<" + name + "/>", nullptr));
-  if (!read || read->getName() != name || read->getAttributeCount() != 0 ||
-      read->getChildNodeCount() != 0) {
-    return false;
-  }
-  known.insert(name.std());
-  return true;
-}
-
 // The first element or attribute name of root that is not an XML name, or null.
 const RWEString* firstBadName(const ZtXMLElement& root) {
-  std::unordered_set<std::string> known;
-  ZtXMLTreeWalker walk(root);
-  while (walk.next()) {
-    const ZtXMLElement* element = walk.element();
-    if (element == nullptr || walk.leaving()) continue;
-    if (!isXmlName(element->getName(), known)) return &element->getName();
-    for (int a = 0; a < element->getAttributeCount(); ++a) {
-      const RWEString& name = element->getAttributeNode(a)->name;
-      if (!isXmlName(name, known)) return &name;
-    }
-  }
+  const ztxml::Unreadable bad = ztxml::findUnreadable(root);
+  if (bad.fault == ztxml::Unreadable::ELEMENT_NAME) return &bad.element->getName();
+  if (bad.fault == ztxml::Unreadable::ATTRIBUTE_NAME) return &bad.attribute->name;
   return nullptr;
 }
 

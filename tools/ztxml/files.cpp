@@ -8,6 +8,9 @@
 #include <iostream>
 #include <iterator>
 
+#include "../../io/ZtXMLReadable.h"
+#include "reports.h"
+
 namespace {
 
 void cannotRead(const char* command, const char* path, int error) {
@@ -38,6 +41,10 @@ bool readInput(const char* command, const char* path, std::string& text) {
 }
 
 int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy) {
+  if (const ztxml::Unreadable bad = ztxml::findUnreadable(root)) {
+    complain(command, "no reader would take the output: " + bad.message.std());
+    return 1;
+  }
   ZtXMLio::writeToStream(&root, std::cout, policy);
   return finishOutput(command);
 }

@@ -19,7 +19,9 @@ std::istream* openInput(const char* command, const char* path, std::ifstream& fi
 bool readInput(const char* command, const char* path, std::string& text);
 
 // Writes root on standard output in pieces, holding no copy of its text;
-// then finishOutput.
+// then finishOutput. A tree that no reader would take (ztxml::findUnreadable)
+// is not written: 1 after "ztxml COMMAND: no reader would take the output:
+// <where and why>" on standard error.
 int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy);
 
 // Flushes standard output: 0, or 1 after "ztxml COMMAND: cannot write:

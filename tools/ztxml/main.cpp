@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "../../include/ztxml/version.h"
 #include "commands.h"
 #include "environment.h"
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(name, "--version") == 0) {
-    std::puts("ztxml " ZTXML_VERSION);
+    std::puts("ztxml " ZTXML_VERSION_STRING);
     return 0;
   }
   if (const Command* command = findCommand(name)) {
