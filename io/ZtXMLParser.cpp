@@ -19,6 +19,7 @@
 #include "ZtXMLIconvEncoding_p.h"
 #include "ZtXMLParserClient.h"
 #include "ZtXMLPieces_p.h"
+#include "ZtXMLWindows0Fold_p.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ const ZtEnvironment __envXML("ZT_XML_ENCODING", nullptr);
 
 const char* const known_encodings[] = {"UTF-8",      "US-ASCII",     "ISO-8859-1", "ZT-RAW8",
                                        "ZT-WINDOWS", "ZT-WINDOWS-0", nullptr};
-
-const char kWindows0[] = "ZT-WINDOWS-0";
 
 // The bytes of s[0..n) that mean something to markup in a DTD.
 std::size_t markupCount(const char* s, std::size_t n) {
@@ -46,56 +45,6 @@ bool isKnownEncoding(const char* name) {
     if (std::strcmp(name, *known) == 0) return true;
   }
   return false;
-}
-
-// The code points that ZT-WINDOWS-0's stand-in bytes have in code page 1252,
-// with the ASCII character each stands for: where the two maps differ.
-struct Fold {
-  int codePoint;
-  char ascii;
-};
-struct FoldTable {
-  Fold folds[32];
-  int count = 0;
-  FoldTable() {
-    XML_Encoding windows, windows0;
-    XMLEncoding_ZtWindows(&windows);
-    XMLEncoding_ZtWindows0(&windows0);
-    for (int b = 0x80; b < 0x100; ++b) {
-      if (windows.map[b] != windows0.map[b]) {
-        folds[count++] = {windows.map[b], static_cast<char>(windows0.map[b])};
-      }
-    }
-  }
-  char find(int codePoint) const {
-    for (int i = 0; i < count; ++i) {
-      if (folds[i].codePoint == codePoint) return folds[i].ascii;
-    }
-    return 0;
-  }
-};
-
-// expat hands over well-formed UTF-8, so sequences are complete.
-RWEString foldStandIns(const char* data, std::size_t length) {
-  static const FoldTable table;
-  RWEString out;
-  out.reserve(length);
-  for (std::size_t i = 0; i < length;) {
-    const unsigned char lead = static_cast<unsigned char>(data[i]);
-    const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (n > 1 && i + n <= length) {
-      int cp = lead & (0x7F >> n);
-      for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (data[i + k] & 0x3F);
-      if (const char ascii = table.find(cp)) {
-        out += ascii;
-        i += n;
-        continue;
-      }
-    }
-    out.append(data + i, n);
-    i += n;
-  }
-  return out;
 }
 
 // The encoding that "ZT_XML_ENCODING" forces, or null.
@@ -225,9 +174,9 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
         handle,
         [](void* self, const XML_Char* name, XML_Encoding* info) -> int {
           ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
-          if (std::strcmp(name, kWindows0) == 0) {
+          if (ztxml::fillWindows0Encoding(name, info)) {
             parser->folding_ = true;
-            return XMLEncoding_ZtWindows(info);
+            return 1;
           }
           return XMLEncoding_ZantrelixDefined(self, name, info) ||
                  ztxml::iconvEncoding(name, info, parser->encodingRefusal_);
@@ -580,7 +529,7 @@ const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWES
   }
   RWEString folded;
   if (folding_) {
-    folded = foldStandIns(data, length);
+    folded = ztxml::foldStandIns(data, length);
     data = folded.data();
     length = folded.length();
   }
@@ -598,7 +547,8 @@ const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWES
 
 // UTF-8 holds U+0000-U+00FF in one byte or two with the lead 0xC2 or 0xC3.
 bool ZtXMLParser::fitsLatin1(const char* markup, std::size_t length) const {
-  const RWEString folded = folding_ ? foldStandIns(markup, length) : RWEString(markup, length);
+  const RWEString folded =
+      folding_ ? ztxml::foldStandIns(markup, length) : RWEString(markup, length);
   for (std::size_t i = 0; i < folded.length(); ++i) {
     if (static_cast<unsigned char>(folded.data()[i]) >= 0xC4) return false;
   }
