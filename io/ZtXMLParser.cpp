@@ -1,7 +1,6 @@
 #include "ZtXMLParser.h"
 
 #include <expat.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <climits>
@@ -18,6 +17,7 @@
 #include "XMLEncoding.h"
 #include "ZtXMLIconvEncoding_p.h"
 #include "ZtXMLParserClient.h"
+#include "ZtXMLParserPool_p.h"
 #include "ZtXMLPieces_p.h"
 #include "ZtXMLWindows0Fold_p.h"
 
@@ -57,106 +57,15 @@ const char* forcedEncoding() {
 
 void ZtXMLParser::ExpatFree::operator()(XML_ParserStruct* handle) const { XML_ParserFree(handle); }
 
-namespace {
-
-// Making an expat parser (its buffers, name tables and DTD) costs a good share
-// of reading a small document, so a parser that read a document cleanly is
-// reset and left here for the thread's next ZtXMLParser. XML_ParserReset
-// clears the handlers, the user data, the encoding asked for and the hash
-// salt (a fresh one is drawn when the next document starts) and restores the
-// amplification limits; it keeps the unknown-encoding handler (set again
-// each time) and the memory of its buffers, pools and tables. Only a document
-// of at most this size leaves its parser, so that what is kept stays small.
-constexpr std::uint64_t kSpareInputBytes = std::uint64_t{64} << 10;
-
-// The interned names are left the same way, for documents that keep using
-// the same few names, while they stay within these bounds: documents with
-// ever new names make every parser start with none again.
-constexpr std::size_t kSpareNames = 256;
-constexpr std::size_t kSpareNameBytes = std::size_t{16} << 10;
-
-}  // namespace
-
-namespace ztxml {
-
-struct ParserNames {
-  ParserNames()
-      : elements(ZtXMLParser::kNameSetBuckets), attributes(ZtXMLParser::kNameSetBuckets) {}
-  std::deque<RWEString> interned;
-  ZtXMLParser::NameSet elements;
-  ZtXMLParser::NameSet attributes;
-};
-
-}  // namespace ztxml
-
-namespace {
-
-// Trivial, so that reaching it needs no guard. The thread's end frees what it
-// holds through a pthread key: registering a thread_local's destructor aborts
-// the process when memory has run out, which is when parsers are destroyed
-// with an exception under way.
-struct Spare {
-  XML_Parser handle;
-  ztxml::ParserNames* names;
-  bool registered;  // the key holds this thread's Spare
-  bool closed;      // the thread is ending: nothing more is kept
-};
-thread_local Spare spare{};
-
-void freeSpare(void* held) {
-  Spare& s = *static_cast<Spare*>(held);
-  if (s.handle != nullptr) XML_ParserFree(std::exchange(s.handle, nullptr));
-  delete std::exchange(s.names, nullptr);
-  s.closed = true;
-}
-
-// Whether the thread may keep something: once the key will free it, and not
-// once the thread's end has begun.
-bool spareOpen() {
-  if (spare.registered || spare.closed) return !spare.closed;
-  static pthread_key_t key;
-  static const bool keyMade = pthread_key_create(&key, freeSpare) == 0;
-  spare.registered = keyMade && pthread_setspecific(key, &spare) == 0;
-  return spare.registered;
-}
-
-XML_Parser takeSpareHandle() {
-  XML_Parser handle = std::exchange(spare.handle, nullptr);
-  return handle != nullptr ? handle : XML_ParserCreate(nullptr);
-}
-
-std::unique_ptr<ztxml::ParserNames> takeSpareNames() {
-  std::unique_ptr<ztxml::ParserNames> names(std::exchange(spare.names, nullptr));
-  return names ? std::move(names) : std::make_unique<ztxml::ParserNames>();
-}
-
-void keepSpareHandle(XML_Parser handle) {
-  if (!spareOpen() || spare.handle != nullptr || XML_ParserReset(handle, nullptr) != XML_TRUE) {
-    XML_ParserFree(handle);
-    return;
-  }
-  XML_SetUnknownEncodingHandler(handle, nullptr, nullptr);  // its data was the old parser
-  spare.handle = handle;
-}
-
-void keepSpareNames(std::unique_ptr<ztxml::ParserNames> names) {
-  if (!spareOpen() || spare.names != nullptr || names->interned.size() > kSpareNames) return;
-  std::size_t bytes = 0;
-  for (const RWEString& name : names->interned) bytes += name.length();
-  if (bytes <= kSpareNameBytes) spare.names = names.release();
-}
-
-}  // namespace
-
 ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
     : client_(client),
-      handle_(takeSpareHandle()),
+      handle_(ztxml::takeExpatParser()),
       flags_(flags),
       inCData_(false),
       folding_(false),
       done_(false),
       refusal_(nullptr),
-      names_(takeSpareNames()),
+      names_(ztxml::takeParserNames()),
       interned_(names_->interned),
       elementNames_(names_->elements),
       attributeNames_(names_->attributes),
@@ -209,22 +118,9 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
   if (!(flags_ & PROLOG)) XML_SetStartDoctypeDeclHandler(handle, doctypeSeenCB);
 }
 
-// Only a parser that never started or that finished its document without an
-// error (no exception, no stop, nothing after the last piece) is kept: one
-// stopped anywhere else is freed, whatever XML_ParserReset would make of it.
 ZtXMLParser::~ZtXMLParser() {
-  keepSpareNames(std::move(names_));
-  if (!handle_) return;
-  XML_Parser handle = handle_.release();
-  XML_ParsingStatus status;
-  XML_GetParsingStatus(handle, &status);
-  const bool clean = status.parsing == XML_INITIALIZED ||
-                     (status.parsing == XML_FINISHED && XML_GetErrorCode(handle) == XML_ERROR_NONE);
-  if (clean && !sawDoctype_ && fedBytes_ <= kSpareInputBytes) {
-    keepSpareHandle(handle);
-  } else {
-    XML_ParserFree(handle);
-  }
+  ztxml::leaveParserNames(std::move(names_));
+  if (handle_) ztxml::leaveExpatParser(handle_.release(), fedBytes_, sawDoctype_);
 }
 
 void ZtXMLParser::doctypeSeenCB(void* self, const char*, const char*, const char*, int) {

@@ -119,7 +119,6 @@ class ZTXML_EXPORT ZtXMLParser {
   std::uint64_t errorColumn() const { return errorColumn_; }
 
  private:
-  friend struct ztxml::ParserNames;
   using NameSet = RWTPtrHashMultiSet<RWEString, RWEStringHash, std::equal_to<RWEString>>;
   struct ExpatFree {
     void operator()(XML_ParserStruct* handle) const;
@@ -135,9 +134,6 @@ class ZTXML_EXPORT ZtXMLParser {
     const char* raw = nullptr;
     const RWEString* name = nullptr;
   };
-  // The sets grow as names come; a small start keeps a parser cheap to make
-  // (zeroing 1024 buckets each cost a sixth of reading a 2 KB document).
-  static const int kNameSetBuckets = 64;
   static const int kNameCacheBits = 6;
   static const int kNameCacheSlots = 1 << kNameCacheBits;
   // Untrimmed text comes in pieces of at most this many bytes.
@@ -237,9 +233,8 @@ class ZTXML_EXPORT ZtXMLParser {
   std::size_t doctypeHeader_ = 0;  // where the internal subset starts in doctype_
   RWEString doctype_;              // the DOCTYPE's text so far
 
-  // What decides whether the expat parser may serve the thread's next parser
-  // (see the destructor): a DTD's entities can make expat keep far more than
-  // the document's size, so a document with a DOCTYPE leaves none.
+  // What decides whether the expat parser may serve the thread's next parser:
+  // only one that read a small document without a DOCTYPE is kept.
   static void doctypeSeenCB(void* self, const char* name, const char* systemId,
                             const char* publicId, int hasInternalSubset);
   std::uint64_t fedBytes_ = 0;  // bytes handed to expat

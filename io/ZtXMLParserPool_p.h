@@ -1,0 +1,49 @@
+// What one ZtXMLParser leaves to the next on the same thread: its expat
+// parser, reset, and the names it interned. Making an expat parser (its
+// buffers, name tables and DTD) and interning a document's names again cost a
+// good share of reading a small document. Each thread keeps at most one of
+// each, freed when the thread ends; nothing is shared between threads.
+#ifndef ZTXML_IO_ZTXMLPARSERPOOL_P_H
+#define ZTXML_IO_ZTXMLPARSERPOOL_P_H
+
+#include <expat.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "../foundation/RWEString.h"
+#include "../foundation/RWTPtrHashMultiSet.h"
+
+namespace ztxml {
+
+using NameSet = RWTPtrHashMultiSet<RWEString, RWEStringHash, std::equal_to<RWEString>>;
+
+// A parser's interned names: the names themselves, with stable addresses and
+// one allocation per block of names rather than per name, and the sets of
+// element and attribute names that point into them.
+struct ParserNames {
+  ParserNames();
+  std::deque<RWEString> interned;
+  NameSet elements;
+  NameSet attributes;
+};
+
+// The thread's spare expat parser, or a new one; the caller owns it. Null
+// when expat cannot make one.
+XML_Parser takeExpatParser();
+// Takes back handle (owned), which was fed fedBytes and saw a DOCTYPE or not:
+// keeps it, reset, for the thread's next parser when it read a small document
+// without an error (or none at all); frees it otherwise.
+void leaveExpatParser(XML_Parser handle, std::uint64_t fedBytes, bool sawDoctype);
+
+// The thread's spare names, or an empty set of names; the caller owns them.
+std::unique_ptr<ParserNames> takeParserNames();
+// Takes back names: keeps them for the thread's next parser while they are
+// few, frees them otherwise.
+void leaveParserNames(std::unique_ptr<ParserNames> names);
+
+}  // namespace ztxml
+
+#endif  // ZTXML_IO_ZTXMLPARSERPOOL_P_H
