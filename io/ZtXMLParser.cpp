@@ -6,13 +6,17 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <istream>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "../foundation/CSpace_p.h"
 #include "../foundation/ZtEncoding.h"
 #include "../foundation/ZtEnvironment.h"
+#include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
 #include "XMLEncoding.h"
 #include "ZtXMLIconvEncoding_p.h"
@@ -55,9 +59,140 @@ const char* forcedEncoding() {
 
 }  // namespace
 
-void ZtXMLParser::ExpatFree::operator()(XML_ParserStruct* handle) const { XML_ParserFree(handle); }
+class ZtXMLParser::Impl {
+ public:
+  Impl(ZtXMLParserClient& client, int flags);
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
-ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
+  int parse(std::string_view text, int isFinal);
+  RWEString errorMessage() const;
+  std::uint64_t errorLine() const { return errorLine_; }
+  std::uint64_t errorColumn() const { return errorColumn_; }
+
+ private:
+  using NameSet = ztxml::NameSet;
+  struct ExpatFree {
+    void operator()(XML_Parser handle) const { XML_ParserFree(handle); }
+  };
+
+  // Last name seen at a given expat name pointer; saves the hash lookup for
+  // the names that expat keeps handing over from the same buffers. Used only
+  // while strings are handed on as expat gives them. Without it parsing took
+  // 0.89-1.16x the time on bench_io's rows, 0.98-1.35x on attributes and
+  // 0.97-1.54x on small (medians of 7 to 21 interleaved processes, each spread
+  // over +-50% on a loaded machine): no clear win.
+  struct NameCacheSlot {
+    const char* raw = nullptr;
+    const RWEString* name = nullptr;
+  };
+  static const int kNameCacheBits = 6;
+  static const int kNameCacheSlots = 1 << kNameCacheBits;
+  // Untrimmed text comes in pieces of at most this many bytes.
+  static const std::size_t kRunPiece = std::size_t{1} << 20;
+
+  static void startElementHandlerCB(void* self, const char* name, const char** attributes);
+  static void endElementHandlerCB(void* self, const char* name);
+  static void characterDataHandlerCB(void* self, const char* data, int length);
+  static void commentHandlerCB(void* self, const char* data);
+  static void startCdataSectionHandlerCB(void* self);
+  static void endCdataSectionHandlerCB(void* self);
+
+  void startElement(const char* name, const char** attributes);
+  void endElement(const char* name);
+  void characterData(const char* data, int length);
+  void comment(const char* data);
+  void endCdataSection();
+  // Runs one callback body, after the text joined so far unless kFlushText
+  // is false; an exception is kept for parse() and stops expat.
+  template <bool kFlushText = true, class Body>
+  void guarded(Body&& body);
+  int feed(const char* data, std::size_t length, int isFinal);
+  // How the document spells ASCII characters: as bytes, or as 16-bit units of
+  // either byte order, judged as expat judges from the first two bytes.
+  enum class MarkupUnits : unsigned char { UNDECIDED, BYTES, UTF16_LE, UTF16_BE };
+  static MarkupUnits markupUnitsOf(unsigned char first, unsigned char second);
+  // The ASCII character at p in the document's units, 0x100 for another
+  // character, -1 when fewer than one unit of left bytes remain.
+  int asciiAt(const char* p, std::size_t left);
+  int feedExpat(const char* data, std::size_t length, int isFinal);
+  // Keeps expat's current position as the error's; returns 0.
+  int failed();
+  void reportText(const char* data, std::size_t length);
+  void flushText();
+
+  // The string as the client sees it: folded, then translated, as configured.
+  RWEString convert(const char* data, std::size_t length) const;
+  // The same in into, whose storage is reused; data may lie in into.
+  const RWEString& convert(const char* data, std::size_t length, RWEString& into) const;
+  // Whether the name expat gives comes through into ISO-8859-1 exactly.
+  bool fitsLatin1(const char* markup, std::size_t length) const;
+  // Stops the parse with the refusal when an encoding is forced and markup
+  // does not fit ISO-8859-1; true then.
+  bool refusedMarkup(const char* markup, std::size_t length);
+  bool refusedMarkup(const char* markup);
+  void refuseMarkup();
+  const RWEString* intern(NameSet& set, NameCacheSlot* cache, const char* raw);
+  const RWEString* getString(NameSet& set, const RWEString& name);
+
+  ZtXMLParserClient& client_;
+  std::unique_ptr<ZtEncoding> translator_;               // only while an encoding is forced
+  std::unique_ptr<XML_ParserStruct, ExpatFree> handle_;  // null when expat failed
+  int flags_;
+  bool inCData_;
+  bool folding_;         // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
+  bool done_;            // the last piece or an error was seen
+  const char* refusal_;  // why the parser stopped a document expat takes, or null
+  RWEString cdata_;      // the open CDATA section's bytes as expat gives them
+  RWEString piece_;      // the text handed to the client; its storage is reused
+  // The interned names, taken from the thread's last parser when it left
+  // them, and the parts of them that every name passes through.
+  std::unique_ptr<ztxml::ParserNames> names_;
+  std::deque<RWEString>& interned_;
+  NameSet& elementNames_;
+  NameSet& attributeNames_;
+  ZtNamedValuePairs attributes_;
+  unsigned char head_[2];  // the document's first bytes, for units_
+  std::size_t headSize_;
+  std::string encodingRefusal_;  // why the declared encoding cannot be read
+  MarkupUnits units_;
+  std::string run_;   // a run of text that the next report may continue
+  long long runEnd_;  // where in the input that run ends
+  std::exception_ptr thrown_;
+  std::uint64_t errorLine_;
+  std::uint64_t errorColumn_;
+  NameCacheSlot elementCache_[kNameCacheSlots];
+  NameCacheSlot attributeCache_[kNameCacheSlots];
+
+  // The events of INSTRUCTIONS, PROLOG, REFERENCES and CDATA_BOUNDS.
+  void installMarkupHandlers();
+  static void instructionHandlerCB(void* self, const char* target, const char* data);
+  static void xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
+                               int standalone);
+  static void startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
+                                    const char* publicId, int hasInternalSubset);
+  static void endDoctypeHandlerCB(void* self);
+  static void defaultHandlerCB(void* self, const char* data, int length);
+  static void startCdataBoundHandlerCB(void* self);
+  static void endCdataBoundHandlerCB(void* self);
+  // True when the event being reported lies inside the DOCTYPE and went to its text.
+  bool keptInDoctype();
+
+  bool inDoctype_ = false;  // between the DOCTYPE's start and end, with PROLOG
+  bool doctypeSubset_ = false;
+  std::size_t doctypeHeader_ = 0;  // where the internal subset starts in doctype_
+  RWEString doctype_;              // the DOCTYPE's text so far
+
+  // What decides whether the expat parser may serve the thread's next parser:
+  // only one that read a small document without a DOCTYPE is kept.
+  static void doctypeSeenCB(void* self, const char* name, const char* systemId,
+                            const char* publicId, int hasInternalSubset);
+  std::uint64_t fedBytes_ = 0;  // bytes handed to expat
+  bool sawDoctype_ = false;
+};
+
+ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
     : client_(client),
       handle_(ztxml::takeExpatParser()),
       flags_(flags),
@@ -82,7 +217,7 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
     XML_SetUnknownEncodingHandler(
         handle,
         [](void* self, const XML_Char* name, XML_Encoding* info) -> int {
-          ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+          Impl* parser = static_cast<Impl*>(self);
           if (ztxml::fillWindows0Encoding(name, info)) {
             parser->folding_ = true;
             return 1;
@@ -118,20 +253,16 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
   if (!(flags_ & PROLOG)) XML_SetStartDoctypeDeclHandler(handle, doctypeSeenCB);
 }
 
-ZtXMLParser::~ZtXMLParser() {
+ZtXMLParser::Impl::~Impl() {
   ztxml::leaveParserNames(std::move(names_));
   if (handle_) ztxml::leaveExpatParser(handle_.release(), fedBytes_, sawDoctype_);
 }
 
-void ZtXMLParser::doctypeSeenCB(void* self, const char*, const char*, const char*, int) {
-  static_cast<ZtXMLParser*>(self)->sawDoctype_ = true;
+void ZtXMLParser::Impl::doctypeSeenCB(void* self, const char*, const char*, const char*, int) {
+  static_cast<Impl*>(self)->sawDoctype_ = true;
 }
 
-int ZtXMLParser::parse(const RWEString& text, int isFinal) {
-  return parse(ztxml::nameView(text), isFinal);
-}
-
-int ZtXMLParser::parse(std::string_view text, int isFinal) {
+int ZtXMLParser::Impl::parse(std::string_view text, int isFinal) {
   if (TRACEFLAG.level() >= 2) {
     ZtTraceStatic::output("ZtXMLParser::parse()", RWEString(text.data(), text.size()).data());
   }
@@ -141,20 +272,7 @@ int ZtXMLParser::parse(std::string_view text, int isFinal) {
   return feed(text.data(), text.size(), isFinal);
 }
 
-int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes,
-                       const std::function<bool()>& keepReading) {
-  const std::unique_ptr<char[]> piece(new char[pieceBytes]);
-  const auto size = static_cast<std::streamsize>(pieceBytes);
-  for (;;) {
-    if (keepReading && !keepReading()) return 1;
-    const std::streamsize n = in.read(piece.get(), size).gcount();
-    if (n <= 0) break;
-    if (!parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
-  }
-  return parse(std::string_view(), 1);
-}
-
-int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
+int ZtXMLParser::Impl::feed(const char* data, std::size_t length, int isFinal) {
   if (done_) {
     // expat refuses the input and keeps its error for errorMessage().
     XML_Parse(handle_.get(), data, static_cast<int>(length < INT_MAX ? length : INT_MAX), isFinal);
@@ -184,7 +302,8 @@ int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
 // (little-endian): expat tells UTF-16 by these, whatever encoding it was told
 // by name, unless that name is one it reads through the unknown-encoding
 // handler.
-ZtXMLParser::MarkupUnits ZtXMLParser::markupUnitsOf(unsigned char first, unsigned char second) {
+ZtXMLParser::Impl::MarkupUnits ZtXMLParser::Impl::markupUnitsOf(unsigned char first,
+                                                                unsigned char second) {
   if (first == 0xFE && second == 0xFF) return MarkupUnits::UTF16_BE;
   if (first == 0xFF && second == 0xFE) return MarkupUnits::UTF16_LE;
   if (first == 0) return MarkupUnits::UTF16_BE;
@@ -192,7 +311,7 @@ ZtXMLParser::MarkupUnits ZtXMLParser::markupUnitsOf(unsigned char first, unsigne
   return MarkupUnits::BYTES;
 }
 
-int ZtXMLParser::asciiAt(const char* p, std::size_t left) {
+int ZtXMLParser::Impl::asciiAt(const char* p, std::size_t left) {
   if (units_ == MarkupUnits::UNDECIDED) {
     units_ = headSize_ < sizeof head_ ? MarkupUnits::BYTES : markupUnitsOf(head_[0], head_[1]);
   }
@@ -207,7 +326,7 @@ int ZtXMLParser::asciiAt(const char* p, std::size_t left) {
   }
 }
 
-int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
+int ZtXMLParser::Impl::feedExpat(const char* data, std::size_t length, int isFinal) {
   fedBytes_ += length;
   const int fed =
       feedInPieces(data, length, isFinal, INT_MAX, [this](const char* piece, int n, int final) {
@@ -226,13 +345,13 @@ int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
   return fed;
 }
 
-int ZtXMLParser::failed() {
+int ZtXMLParser::Impl::failed() {
   errorLine_ = XML_GetCurrentLineNumber(handle_.get());
   errorColumn_ = XML_GetCurrentColumnNumber(handle_.get()) + 1;
   return 0;
 }
 
-RWEString ZtXMLParser::errorMessage() const {
+RWEString ZtXMLParser::Impl::errorMessage() const {
   RWEString message;
   if (!handle_) {
     message = "Internal - Failed to create parser";
@@ -250,7 +369,7 @@ RWEString ZtXMLParser::errorMessage() const {
 }
 
 template <bool kFlushText, class Body>
-void ZtXMLParser::guarded(Body&& body) {
+void ZtXMLParser::Impl::guarded(Body&& body) {
   if (thrown_) return;  // expat may still report an event or two after a stop
   try {
     if (kFlushText) flushText();  // every other report follows the text before it
@@ -261,36 +380,37 @@ void ZtXMLParser::guarded(Body&& body) {
   }
 }
 
-void ZtXMLParser::startElementHandlerCB(void* self, const char* name, const char** attributes) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::startElementHandlerCB(void* self, const char* name,
+                                              const char** attributes) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] { parser->startElement(name, attributes); });
 }
 
-void ZtXMLParser::endElementHandlerCB(void* self, const char* name) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::endElementHandlerCB(void* self, const char* name) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] { parser->endElement(name); });
 }
 
-void ZtXMLParser::characterDataHandlerCB(void* self, const char* data, int length) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::characterDataHandlerCB(void* self, const char* data, int length) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded<false>([=] { parser->characterData(data, length); });
 }
 
-void ZtXMLParser::commentHandlerCB(void* self, const char* data) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::commentHandlerCB(void* self, const char* data) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] { parser->comment(data); });
 }
 
-void ZtXMLParser::startCdataSectionHandlerCB(void* self) {
-  static_cast<ZtXMLParser*>(self)->inCData_ = true;
+void ZtXMLParser::Impl::startCdataSectionHandlerCB(void* self) {
+  static_cast<Impl*>(self)->inCData_ = true;
 }
 
-void ZtXMLParser::endCdataSectionHandlerCB(void* self) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::endCdataSectionHandlerCB(void* self) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] { parser->endCdataSection(); });
 }
 
-void ZtXMLParser::startElement(const char* name, const char** attributes) {
+void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) {
   struct Emptied {
     ZtNamedValuePairs& list;
     ~Emptied() { list.clear(); }
@@ -311,12 +431,12 @@ void ZtXMLParser::startElement(const char* name, const char** attributes) {
   client_.startElement(*intern(elementNames_, elementCache_, name), attributes_);
 }
 
-void ZtXMLParser::endElement(const char* name) {
+void ZtXMLParser::Impl::endElement(const char* name) {
   // The interned copy: the same text as a fresh one, without making it.
   client_.endElement(*intern(elementNames_, elementCache_, name));
 }
 
-void ZtXMLParser::comment(const char* data) {
+void ZtXMLParser::Impl::comment(const char* data) {
   if (keptInDoctype() || !(flags_ & (TEXT | CDATA | COMMENTS))) return;
   client_.comment(convert(data, std::strlen(data)));
 }
@@ -333,7 +453,7 @@ void ZtXMLParser::comment(const char* data) {
 // XML_GetInputContext document; without context bytes (expat built without
 // XML_CONTEXT_BYTES, unlike Debian's) every report stands alone. Nothing here
 // depends on expat's verdict on malformed input.
-void ZtXMLParser::characterData(const char* data, int length) {
+void ZtXMLParser::Impl::characterData(const char* data, int length) {
   if (inCData_) {
     cdata_.append(data, static_cast<std::size_t>(length));
     return;
@@ -384,14 +504,14 @@ void ZtXMLParser::characterData(const char* data, int length) {
   if (ends) flushText();
 }
 
-void ZtXMLParser::flushText() {
+void ZtXMLParser::Impl::flushText() {
   if (run_.empty()) return;
   std::string run;
   run.swap(run_);
   reportText(run.data(), run.size());
 }
 
-void ZtXMLParser::reportText(const char* data, std::size_t length) {
+void ZtXMLParser::Impl::reportText(const char* data, std::size_t length) {
   const char* begin = data;
   const char* end = data + length;
   if (!(flags_ & UNTRIMMED)) {
@@ -401,9 +521,9 @@ void ZtXMLParser::reportText(const char* data, std::size_t length) {
   if (begin != end) client_.text(convert(begin, static_cast<std::size_t>(end - begin), piece_));
 }
 
-void ZtXMLParser::endCdataSection() {
+void ZtXMLParser::Impl::endCdataSection() {
   struct Closed {
-    ZtXMLParser& parser;
+    Impl& parser;
     ~Closed() {
       parser.cdata_.assign("", 0);  // keeps the storage for the next section
       parser.inCData_ = false;
@@ -412,13 +532,14 @@ void ZtXMLParser::endCdataSection() {
   client_.CData(convert(cdata_.data(), cdata_.length(), cdata_));
 }
 
-RWEString ZtXMLParser::convert(const char* data, std::size_t length) const {
+RWEString ZtXMLParser::Impl::convert(const char* data, std::size_t length) const {
   RWEString converted;
   convert(data, length, converted);
   return converted;
 }
 
-const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWEString& into) const {
+const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length,
+                                            RWEString& into) const {
   if (!folding_ && !translator_) {
     if (data != into.data()) into.assign(data, length);
     return into;
@@ -442,7 +563,7 @@ const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWES
 }
 
 // UTF-8 holds U+0000-U+00FF in one byte or two with the lead 0xC2 or 0xC3.
-bool ZtXMLParser::fitsLatin1(const char* markup, std::size_t length) const {
+bool ZtXMLParser::Impl::fitsLatin1(const char* markup, std::size_t length) const {
   const RWEString folded =
       folding_ ? ztxml::foldStandIns(markup, length) : RWEString(markup, length);
   for (std::size_t i = 0; i < folded.length(); ++i) {
@@ -454,22 +575,22 @@ bool ZtXMLParser::fitsLatin1(const char* markup, std::size_t length) const {
 // While an encoding is forced, markup that ISO-8859-1 cannot hold (a name, a
 // processing instruction's target, the DOCTYPE) would reach the client with
 // "?" in it and be written back as text that no reader takes.
-bool ZtXMLParser::refusedMarkup(const char* markup, std::size_t length) {
+bool ZtXMLParser::Impl::refusedMarkup(const char* markup, std::size_t length) {
   if (!translator_ || fitsLatin1(markup, length)) return false;
   refuseMarkup();
   return true;
 }
 
-void ZtXMLParser::refuseMarkup() {
+void ZtXMLParser::Impl::refuseMarkup() {
   refusal_ = "name not representable in ISO-8859-1";
   XML_StopParser(handle_.get(), XML_FALSE);
 }
 
-bool ZtXMLParser::refusedMarkup(const char* markup) {
+bool ZtXMLParser::Impl::refusedMarkup(const char* markup) {
   return translator_ && refusedMarkup(markup, std::strlen(markup));
 }
 
-const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {
+const RWEString* ZtXMLParser::Impl::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {
   if (translator_ || folding_) return getString(set, convert(raw, std::strlen(raw)));
   // expat reuses its name buffers, so a pointer says nothing by itself: a slot
   // is trusted only when its bytes match too.
@@ -484,7 +605,7 @@ const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const c
   return slot.name;
 }
 
-const RWEString* ZtXMLParser::getString(NameSet& set, const RWEString& name) {
+const RWEString* ZtXMLParser::Impl::getString(NameSet& set, const RWEString& name) {
   if (const RWEString* found = set.find(&name)) return found;
   interned_.push_back(name);
   RWEString* copy = &interned_.back();
@@ -499,7 +620,7 @@ const RWEString* ZtXMLParser::getString(NameSet& set, const RWEString& name) {
 
 // ---- instructions, prolog, references, CDATA bounds ------------------------
 
-void ZtXMLParser::installMarkupHandlers() {
+void ZtXMLParser::Impl::installMarkupHandlers() {
   XML_Parser handle = handle_.get();
   if (flags_ & INSTRUCTIONS) XML_SetProcessingInstructionHandler(handle, instructionHandlerCB);
   if (flags_ & PROLOG) {
@@ -520,14 +641,14 @@ void ZtXMLParser::installMarkupHandlers() {
   }
 }
 
-bool ZtXMLParser::keptInDoctype() {
+bool ZtXMLParser::Impl::keptInDoctype() {
   if (!inDoctype_) return false;
   XML_DefaultCurrent(handle_.get());  // the event as written, to defaultHandlerCB
   return true;
 }
 
-void ZtXMLParser::instructionHandlerCB(void* self, const char* target, const char* data) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::instructionHandlerCB(void* self, const char* target, const char* data) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     if (parser->keptInDoctype() || !(parser->flags_ & INSTRUCTIONS)) return;
     if (parser->refusedMarkup(target)) return;
@@ -536,9 +657,9 @@ void ZtXMLParser::instructionHandlerCB(void* self, const char* target, const cha
   });
 }
 
-void ZtXMLParser::xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
-                                   int standalone) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
+                                         int standalone) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     // Also called for the text declaration of an external entity, which has
     // no version; none is read, but the client needs none either.
@@ -550,9 +671,9 @@ void ZtXMLParser::xmlDeclHandlerCB(void* self, const char* version, const char* 
   });
 }
 
-void ZtXMLParser::startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
-                                        const char* publicId, int hasInternalSubset) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
+                                              const char* publicId, int hasInternalSubset) {
+  Impl* parser = static_cast<Impl*>(self);
   doctypeSeenCB(self, name, systemId, publicId, hasInternalSubset);
   parser->guarded([=] {
     // expat hands the header over parsed, so it is written again here; a
@@ -591,8 +712,8 @@ void ZtXMLParser::startDoctypeHandlerCB(void* self, const char* name, const char
   });
 }
 
-void ZtXMLParser::endDoctypeHandlerCB(void* self) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::endDoctypeHandlerCB(void* self) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     RWEString& text = parser->doctype_;
     parser->inDoctype_ = false;
@@ -613,8 +734,8 @@ void ZtXMLParser::endDoctypeHandlerCB(void* self) {
   });
 }
 
-void ZtXMLParser::defaultHandlerCB(void* self, const char* data, int length) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int length) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     const std::size_t n = static_cast<std::size_t>(length);
     if (parser->inDoctype_) {
@@ -631,18 +752,50 @@ void ZtXMLParser::defaultHandlerCB(void* self, const char* data, int length) {
   });
 }
 
-void ZtXMLParser::startCdataBoundHandlerCB(void* self) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::startCdataBoundHandlerCB(void* self) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     if (parser->flags_ & CDATA) parser->inCData_ = true;
     parser->client_.startCData();
   });
 }
 
-void ZtXMLParser::endCdataBoundHandlerCB(void* self) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::endCdataBoundHandlerCB(void* self) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     if (parser->flags_ & CDATA) parser->endCdataSection();
     parser->client_.endCData();
   });
 }
+
+// ---- the public interface ---------------------------------------------------
+
+ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
+    : impl_(std::make_unique<Impl>(client, flags)) {}
+
+ZtXMLParser::~ZtXMLParser() = default;
+
+int ZtXMLParser::parse(const RWEString& text, int isFinal) {
+  return impl_->parse(ztxml::nameView(text), isFinal);
+}
+
+int ZtXMLParser::parse(std::string_view text, int isFinal) { return impl_->parse(text, isFinal); }
+
+int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes,
+                       const std::function<bool()>& keepReading) {
+  const std::unique_ptr<char[]> piece(new char[pieceBytes]);
+  const auto size = static_cast<std::streamsize>(pieceBytes);
+  for (;;) {
+    if (keepReading && !keepReading()) return 1;
+    const std::streamsize n = in.read(piece.get(), size).gcount();
+    if (n <= 0) break;
+    if (!parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
+  }
+  return parse(std::string_view(), 1);
+}
+
+RWEString ZtXMLParser::errorMessage() const { return impl_->errorMessage(); }
+
+std::uint64_t ZtXMLParser::errorLine() const { return impl_->errorLine(); }
+
+std::uint64_t ZtXMLParser::errorColumn() const { return impl_->errorColumn(); }
