@@ -2,7 +2,6 @@
 
 #include <expat.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
 #include "XMLEncoding.h"
+#include "ZtXMLDoctype_p.h"
 #include "ZtXMLIconvEncoding_p.h"
 #include "ZtXMLParserClient.h"
 #include "ZtXMLParserPool_p.h"
@@ -33,16 +33,6 @@ const ZtEnvironment __envXML("ZT_XML_ENCODING", nullptr);
 
 const char* const known_encodings[] = {"UTF-8",      "US-ASCII",     "ISO-8859-1", "ZT-RAW8",
                                        "ZT-WINDOWS", "ZT-WINDOWS-0", nullptr};
-
-// The bytes of s[0..n) that mean something to markup in a DTD.
-std::size_t markupCount(const char* s, std::size_t n) {
-  return static_cast<std::size_t>(std::count_if(s, s + n, [](char c) {
-    return c == '"' || c == '\'' || c == '<' || c == '>' || c == '%' || c == '&' || c == '[' ||
-           c == ']';
-  }));
-}
-
-std::size_t markupCount(const RWEString& s) { return markupCount(s.data(), s.length()); }
 
 bool isKnownEncoding(const char* name) {
   for (const char* const* known = known_encodings; *known != nullptr; ++known) {
@@ -179,10 +169,10 @@ class ZtXMLParser::Impl {
   // True when the event being reported lies inside the DOCTYPE and went to its text.
   bool keptInDoctype();
 
-  bool inDoctype_ = false;  // between the DOCTYPE's start and end, with PROLOG
-  bool doctypeSubset_ = false;
-  std::size_t doctypeHeader_ = 0;  // where the internal subset starts in doctype_
-  RWEString doctype_;              // the DOCTYPE's text so far
+  // The converter that the DOCTYPE's text goes through.
+  ztxml::DoctypeText::Convert converter();
+
+  ztxml::DoctypeText doctype_;  // open between the DOCTYPE's start and end, with PROLOG
 
   // What decides whether the expat parser may serve the thread's next parser:
   // only one that read a small document without a DOCTYPE is kept.
@@ -642,7 +632,7 @@ void ZtXMLParser::Impl::installMarkupHandlers() {
 }
 
 bool ZtXMLParser::Impl::keptInDoctype() {
-  if (!inDoctype_) return false;
+  if (!doctype_.open()) return false;
   XML_DefaultCurrent(handle_.get());  // the event as written, to defaultHandlerCB
   return true;
 }
@@ -671,66 +661,32 @@ void ZtXMLParser::Impl::xmlDeclHandlerCB(void* self, const char* version, const 
   });
 }
 
+ztxml::DoctypeText::Convert ZtXMLParser::Impl::converter() {
+  return [this](const char* text, std::size_t length) { return convert(text, length); };
+}
+
 void ZtXMLParser::Impl::startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
                                               const char* publicId, int hasInternalSubset) {
   Impl* parser = static_cast<Impl*>(self);
   doctypeSeenCB(self, name, systemId, publicId, hasInternalSubset);
   parser->guarded([=] {
-    // expat hands the header over parsed, so it is written again here; a
-    // public identifier never holds '"', a system identifier may hold one
-    // kind of quote but not both.
-    RWEString& text = parser->doctype_;
-    text.assign("<!DOCTYPE ", 10);
-    text += name;
-    if (publicId != nullptr) {
-      text += " PUBLIC \"";
-      text += publicId;
-      text += "\"";
-    } else if (systemId != nullptr) {
-      text += " SYSTEM";
+    if (!parser->doctype_.start(name, systemId, publicId, hasInternalSubset != 0,
+                                parser->converter())) {
+      parser->refuseMarkup();
     }
-    if (systemId != nullptr) {
-      // The quote suits the identifier as the client gets it: folding and a
-      // forced encoding can turn a character into a quote (ZT-WINDOWS-0's
-      // 0x93 becomes '"'), and one holding both cannot be written.
-      const RWEString seen = parser->convert(systemId, std::strlen(systemId));
-      const bool doubleQuote = std::strchr(seen.data(), '"') != nullptr;
-      if (doubleQuote && std::strchr(seen.data(), '\'') != nullptr) {
-        parser->refuseMarkup();
-        return;
-      }
-      const char* quote = doubleQuote ? "'" : "\"";
-      text += " ";
-      text += quote;
-      text += systemId;
-      text += quote;
-    }
-    if (hasInternalSubset) text += " [";
-    parser->doctypeHeader_ = text.length();
-    parser->doctypeSubset_ = hasInternalSubset != 0;
-    parser->inDoctype_ = true;
   });
 }
 
 void ZtXMLParser::Impl::endDoctypeHandlerCB(void* self) {
   Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
-    RWEString& text = parser->doctype_;
-    parser->inDoctype_ = false;
-    // Folding and a forced encoding can turn a character of the internal
-    // subset into markup (ZT-WINDOWS-0's 0x93 into '"', ending a literal),
-    // which would change what the subset declares.
-    const char* subset = text.data() + parser->doctypeHeader_;
-    const std::size_t subsetLength = text.length() - parser->doctypeHeader_;
-    if (markupCount(parser->convert(subset, subsetLength)) != markupCount(subset, subsetLength)) {
+    RWEString text;
+    if (!parser->doctype_.end(parser->converter(), text)) {
       parser->refuseMarkup();
       return;
     }
-    text += parser->doctypeSubset_ ? "]>" : ">";
     if (parser->refusedMarkup(text.data(), text.length())) return;
-    const RWEString declaration = parser->convert(text.data(), text.length());
-    text.assign("", 0);
-    parser->client_.doctype(declaration);
+    parser->client_.doctype(parser->convert(text.data(), text.length()));
   });
 }
 
@@ -738,7 +694,7 @@ void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int lengt
   Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     const std::size_t n = static_cast<std::size_t>(length);
-    if (parser->inDoctype_) {
+    if (parser->doctype_.open()) {
       parser->doctype_.append(data, n);
       return;
     }
