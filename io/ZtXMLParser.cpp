@@ -22,6 +22,7 @@
 #include "ZtXMLIconvEncoding_p.h"
 #include "ZtXMLParserClient.h"
 #include "ZtXMLParserPool_p.h"
+#include "ZtXMLParser_p.h"
 #include "ZtXMLPieces_p.h"
 #include "ZtXMLWindows0Fold_p.h"
 
@@ -739,15 +740,24 @@ int ZtXMLParser::parse(std::string_view text, int isFinal) { return impl_->parse
 
 int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes,
                        const std::function<bool()>& keepReading) {
+  return ztxml::parsePieces(
+      *this, pieceBytes,
+      [&in](char* piece, std::size_t room) {
+        return in.read(piece, static_cast<std::streamsize>(room)).gcount();
+      },
+      keepReading);
+}
+
+int ztxml::parsePieces(ZtXMLParser& parser, std::size_t pieceBytes, const ReadPiece& readPiece,
+                       const std::function<bool()>& keepReading) {
   const std::unique_ptr<char[]> piece(new char[pieceBytes]);
-  const auto size = static_cast<std::streamsize>(pieceBytes);
   for (;;) {
     if (keepReading && !keepReading()) return 1;
-    const std::streamsize n = in.read(piece.get(), size).gcount();
+    const std::streamsize n = readPiece(piece.get(), pieceBytes);
     if (n <= 0) break;
-    if (!parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
+    if (!parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
   }
-  return parse(std::string_view(), 1);
+  return parser.parse(std::string_view(), 1);
 }
 
 RWEString ZtXMLParser::errorMessage() const { return impl_->errorMessage(); }
