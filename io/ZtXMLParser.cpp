@@ -50,6 +50,9 @@ const char* forcedEncoding() {
 
 }  // namespace
 
+// The expat driver: expat's callbacks receive the Impl as their user data,
+// join the runs of text that expat reports in pieces, and hand every name and
+// text to the client as it sees them (folded and translated when asked).
 class ZtXMLParser::Impl {
  public:
   Impl(ZtXMLParserClient& client, int flags);
@@ -68,18 +71,6 @@ class ZtXMLParser::Impl {
     void operator()(XML_Parser handle) const { XML_ParserFree(handle); }
   };
 
-  // Last name seen at a given expat name pointer; saves the hash lookup for
-  // the names that expat keeps handing over from the same buffers. Used only
-  // while strings are handed on as expat gives them. Without it parsing took
-  // 0.89-1.16x the time on bench_io's rows, 0.98-1.35x on attributes and
-  // 0.97-1.54x on small (medians of 7 to 21 interleaved processes, each spread
-  // over +-50% on a loaded machine): no clear win.
-  struct NameCacheSlot {
-    const char* raw = nullptr;
-    const RWEString* name = nullptr;
-  };
-  static const int kNameCacheBits = 6;
-  static const int kNameCacheSlots = 1 << kNameCacheBits;
   // Untrimmed text comes in pieces of at most this many bytes.
   static const std::size_t kRunPiece = std::size_t{1} << 20;
 
@@ -124,7 +115,7 @@ class ZtXMLParser::Impl {
   bool refusedMarkup(const char* markup, std::size_t length);
   bool refusedMarkup(const char* markup);
   void refuseMarkup();
-  const RWEString* intern(NameSet& set, NameCacheSlot* cache, const char* raw);
+  const RWEString* intern(NameSet& set, ztxml::NameCacheSlot* cache, const char* raw);
   const RWEString* getString(NameSet& set, const RWEString& name);
 
   ZtXMLParserClient& client_;
@@ -143,6 +134,8 @@ class ZtXMLParser::Impl {
   std::deque<RWEString>& interned_;
   NameSet& elementNames_;
   NameSet& attributeNames_;
+  ztxml::NameCacheSlot* const elementCache_;
+  ztxml::NameCacheSlot* const attributeCache_;
   ZtNamedValuePairs attributes_;
   unsigned char head_[2];  // the document's first bytes, for units_
   std::size_t headSize_;
@@ -153,8 +146,6 @@ class ZtXMLParser::Impl {
   std::exception_ptr thrown_;
   std::uint64_t errorLine_;
   std::uint64_t errorColumn_;
-  NameCacheSlot elementCache_[kNameCacheSlots];
-  NameCacheSlot attributeCache_[kNameCacheSlots];
 
   // The events of INSTRUCTIONS, PROLOG, REFERENCES and CDATA_BOUNDS.
   void installMarkupHandlers();
@@ -195,6 +186,8 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       interned_(names_->interned),
       elementNames_(names_->elements),
       attributeNames_(names_->attributes),
+      elementCache_(names_->elementCache),
+      attributeCache_(names_->attributeCache),
       headSize_(0),
       units_(MarkupUnits::UNDECIDED),
       runEnd_(0),
@@ -581,12 +574,13 @@ bool ZtXMLParser::Impl::refusedMarkup(const char* markup) {
   return translator_ && refusedMarkup(markup, std::strlen(markup));
 }
 
-const RWEString* ZtXMLParser::Impl::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {
+const RWEString* ZtXMLParser::Impl::intern(NameSet& set, ztxml::NameCacheSlot* cache,
+                                           const char* raw) {
   if (translator_ || folding_) return getString(set, convert(raw, std::strlen(raw)));
   // expat reuses its name buffers, so a pointer says nothing by itself: a slot
   // is trusted only when its bytes match too.
   const std::uint64_t key = reinterpret_cast<std::uintptr_t>(raw) * 0x9E3779B97F4A7C15ull;
-  NameCacheSlot& slot = cache[key >> (64 - kNameCacheBits)];
+  ztxml::NameCacheSlot& slot = cache[key >> (64 - ztxml::kNameCacheBits)];
   if (slot.raw == raw) {
     const std::size_t length = slot.name->length();
     if (std::strncmp(raw, slot.name->data(), length) == 0 && raw[length] == '\0') return slot.name;

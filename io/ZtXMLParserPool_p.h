@@ -20,14 +20,25 @@ namespace ztxml {
 
 using NameSet = RWTPtrHashMultiSet<RWEString, RWEStringHash, std::equal_to<RWEString>>;
 
+// The last name interned from a given expat name pointer, which saves the
+// hash lookup for the names that expat keeps handing over from the same
+// buffers; a slot is trusted only when the bytes match too.
+struct NameCacheSlot {
+  const char* raw = nullptr;
+  const RWEString* name = nullptr;
+};
+constexpr int kNameCacheBits = 6;
+
 // A parser's interned names: the names themselves, with stable addresses and
-// one allocation per block of names rather than per name, and the sets of
-// element and attribute names that point into them.
+// one allocation per block of names rather than per name, the sets of element
+// and attribute names that point into them, and a cache in front of each set.
 struct ParserNames {
   ParserNames();
   std::deque<RWEString> interned;
   NameSet elements;
   NameSet attributes;
+  NameCacheSlot elementCache[1 << kNameCacheBits];
+  NameCacheSlot attributeCache[1 << kNameCacheBits];
 };
 
 // The thread's spare expat parser, or a new one; the caller owns it. Null
