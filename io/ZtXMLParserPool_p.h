@@ -22,7 +22,11 @@ using NameSet = RWTPtrHashMultiSet<RWEString, RWEStringHash, std::equal_to<RWESt
 
 // The last name interned from a given expat name pointer, which saves the
 // hash lookup for the names that expat keeps handing over from the same
-// buffers; a slot is trusted only when the bytes match too.
+// buffers; a slot is trusted only when the bytes match too. Without the
+// caches a read by the parser alone took 10% more instructions on bench_io's
+// rows and attributes and 7% more on small (callgrind: 1.911 G against
+// 1.731 G, 3.391 G against 3.068 G, 231 K against 215 K; raw expat 1.459 G,
+// 2.651 G, 180 K), and one by the tree reader 9%, 9% and 7% more.
 struct NameCacheSlot {
   const char* raw = nullptr;
   const RWEString* name = nullptr;
