@@ -1,24 +1,30 @@
 #include "ZtXMLParser.h"
 
 #include <expat.h>
-#include <pthread.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <istream>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "../foundation/CSpace_p.h"
 #include "../foundation/ZtEncoding.h"
 #include "../foundation/ZtEnvironment.h"
+#include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
 #include "XMLEncoding.h"
+#include "ZtXMLDoctype_p.h"
 #include "ZtXMLIconvEncoding_p.h"
 #include "ZtXMLParserClient.h"
+#include "ZtXMLParserPool_p.h"
+#include "ZtXMLParser_p.h"
 #include "ZtXMLPieces_p.h"
+#include "ZtXMLWindows0Fold_p.h"
 
 namespace {
 
@@ -29,73 +35,11 @@ const ZtEnvironment __envXML("ZT_XML_ENCODING", nullptr);
 const char* const known_encodings[] = {"UTF-8",      "US-ASCII",     "ISO-8859-1", "ZT-RAW8",
                                        "ZT-WINDOWS", "ZT-WINDOWS-0", nullptr};
 
-const char kWindows0[] = "ZT-WINDOWS-0";
-
-// The bytes of s[0..n) that mean something to markup in a DTD.
-std::size_t markupCount(const char* s, std::size_t n) {
-  return static_cast<std::size_t>(std::count_if(s, s + n, [](char c) {
-    return c == '"' || c == '\'' || c == '<' || c == '>' || c == '%' || c == '&' || c == '[' ||
-           c == ']';
-  }));
-}
-
-std::size_t markupCount(const RWEString& s) { return markupCount(s.data(), s.length()); }
-
 bool isKnownEncoding(const char* name) {
   for (const char* const* known = known_encodings; *known != nullptr; ++known) {
     if (std::strcmp(name, *known) == 0) return true;
   }
   return false;
-}
-
-// The code points that ZT-WINDOWS-0's stand-in bytes have in code page 1252,
-// with the ASCII character each stands for: where the two maps differ.
-struct Fold {
-  int codePoint;
-  char ascii;
-};
-struct FoldTable {
-  Fold folds[32];
-  int count = 0;
-  FoldTable() {
-    XML_Encoding windows, windows0;
-    XMLEncoding_ZtWindows(&windows);
-    XMLEncoding_ZtWindows0(&windows0);
-    for (int b = 0x80; b < 0x100; ++b) {
-      if (windows.map[b] != windows0.map[b]) {
-        folds[count++] = {windows.map[b], static_cast<char>(windows0.map[b])};
-      }
-    }
-  }
-  char find(int codePoint) const {
-    for (int i = 0; i < count; ++i) {
-      if (folds[i].codePoint == codePoint) return folds[i].ascii;
-    }
-    return 0;
-  }
-};
-
-// expat hands over well-formed UTF-8, so sequences are complete.
-RWEString foldStandIns(const char* data, std::size_t length) {
-  static const FoldTable table;
-  RWEString out;
-  out.reserve(length);
-  for (std::size_t i = 0; i < length;) {
-    const unsigned char lead = static_cast<unsigned char>(data[i]);
-    const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (n > 1 && i + n <= length) {
-      int cp = lead & (0x7F >> n);
-      for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (data[i + k] & 0x3F);
-      if (const char ascii = table.find(cp)) {
-        out += ascii;
-        i += n;
-        continue;
-      }
-    }
-    out.append(data + i, n);
-    i += n;
-  }
-  return out;
 }
 
 }  // namespace
@@ -109,111 +53,144 @@ const char* ztxml::forcedEncoding() {
   return name != nullptr && isKnownEncoding(name) ? name : nullptr;
 }
 
-void ZtXMLParser::ExpatFree::operator()(XML_ParserStruct* handle) const { XML_ParserFree(handle); }
+// The expat driver: expat's callbacks receive the Impl as their user data,
+// join the runs of text that expat reports in pieces, and hand every name and
+// text to the client as it sees them (folded and translated when asked).
+class ZtXMLParser::Impl {
+ public:
+  Impl(ZtXMLParserClient& client, int flags);
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
-namespace {
+  int parse(std::string_view text, int isFinal);
+  RWEString errorMessage() const;
+  std::uint64_t errorLine() const { return errorLine_; }
+  std::uint64_t errorColumn() const { return errorColumn_; }
 
-// Making an expat parser (its buffers, name tables and DTD) costs a good share
-// of reading a small document, so a parser that read a document cleanly is
-// reset and left here for the thread's next ZtXMLParser. XML_ParserReset
-// clears the handlers, the user data, the encoding asked for and the hash
-// salt (a fresh one is drawn when the next document starts) and restores the
-// amplification limits; it keeps the unknown-encoding handler (set again
-// each time) and the memory of its buffers, pools and tables. Only a document
-// of at most this size leaves its parser, so that what is kept stays small.
-constexpr std::uint64_t kSpareInputBytes = std::uint64_t{64} << 10;
+ private:
+  using NameSet = ztxml::NameSet;
+  struct ExpatFree {
+    void operator()(XML_Parser handle) const { XML_ParserFree(handle); }
+  };
 
-// The interned names are left the same way, for documents that keep using
-// the same few names, while they stay within these bounds: documents with
-// ever new names make every parser start with none again.
-constexpr std::size_t kSpareNames = 256;
-constexpr std::size_t kSpareNameBytes = std::size_t{16} << 10;
+  // Untrimmed text comes in pieces of at most this many bytes.
+  static const std::size_t kRunPiece = std::size_t{1} << 20;
 
-}  // namespace
+  static void startElementHandlerCB(void* self, const char* name, const char** attributes);
+  static void endElementHandlerCB(void* self, const char* name);
+  static void characterDataHandlerCB(void* self, const char* data, int length);
+  static void commentHandlerCB(void* self, const char* data);
+  static void startCdataSectionHandlerCB(void* self);
+  static void endCdataSectionHandlerCB(void* self);
 
-namespace ztxml {
+  void startElement(const char* name, const char** attributes);
+  void endElement(const char* name);
+  void characterData(const char* data, int length);
+  void comment(const char* data);
+  void endCdataSection();
+  // Runs one callback body, after the text joined so far unless kFlushText
+  // is false; an exception is kept for parse() and stops expat.
+  template <bool kFlushText = true, class Body>
+  void guarded(Body&& body);
+  int feed(const char* data, std::size_t length, int isFinal);
+  // How the document spells ASCII characters: as bytes, or as 16-bit units of
+  // either byte order, judged as expat judges from the first two bytes.
+  enum class MarkupUnits : unsigned char { UNDECIDED, BYTES, UTF16_LE, UTF16_BE };
+  static MarkupUnits markupUnitsOf(unsigned char first, unsigned char second);
+  // The ASCII character at p in the document's units, 0x100 for another
+  // character, -1 when fewer than one unit of left bytes remain.
+  int asciiAt(const char* p, std::size_t left);
+  int feedExpat(const char* data, std::size_t length, int isFinal);
+  // Keeps expat's current position as the error's; returns 0.
+  int failed();
+  void reportText(const char* data, std::size_t length);
+  void flushText();
 
-struct ParserNames {
-  ParserNames()
-      : elements(ZtXMLParser::kNameSetBuckets), attributes(ZtXMLParser::kNameSetBuckets) {}
-  std::deque<RWEString> interned;
-  ZtXMLParser::NameSet elements;
-  ZtXMLParser::NameSet attributes;
+  // The string as the client sees it: folded, then translated, as configured.
+  RWEString convert(const char* data, std::size_t length) const;
+  // The same in into, whose storage is reused; data may lie in into.
+  const RWEString& convert(const char* data, std::size_t length, RWEString& into) const;
+  // Whether the name expat gives comes through into ISO-8859-1 exactly.
+  bool fitsLatin1(const char* markup, std::size_t length) const;
+  // Stops the parse with the refusal when an encoding is forced and markup
+  // does not fit ISO-8859-1; true then.
+  bool refusedMarkup(const char* markup, std::size_t length);
+  bool refusedMarkup(const char* markup);
+  void refuseMarkup();
+  const RWEString* intern(NameSet& set, ztxml::NameCacheSlot* cache, const char* raw);
+  const RWEString* getString(NameSet& set, const RWEString& name);
+
+  ZtXMLParserClient& client_;
+  std::unique_ptr<ZtEncoding> translator_;               // only while an encoding is forced
+  std::unique_ptr<XML_ParserStruct, ExpatFree> handle_;  // null when expat failed
+  int flags_;
+  bool inCData_;
+  bool folding_;         // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
+  bool done_;            // the last piece or an error was seen
+  const char* refusal_;  // why the parser stopped a document expat takes, or null
+  RWEString cdata_;      // the open CDATA section's bytes as expat gives them
+  RWEString piece_;      // the text handed to the client; its storage is reused
+  // The interned names, taken from the thread's last parser when it left
+  // them, and the parts of them that every name passes through.
+  std::unique_ptr<ztxml::ParserNames> names_;
+  std::deque<RWEString>& interned_;
+  NameSet& elementNames_;
+  NameSet& attributeNames_;
+  ztxml::NameCacheSlot* const elementCache_;
+  ztxml::NameCacheSlot* const attributeCache_;
+  ZtNamedValuePairs attributes_;
+  unsigned char head_[2];  // the document's first bytes, for units_
+  std::size_t headSize_;
+  std::string encodingRefusal_;  // why the declared encoding cannot be read
+  MarkupUnits units_;
+  std::string run_;   // a run of text that the next report may continue
+  long long runEnd_;  // where in the input that run ends
+  std::exception_ptr thrown_;
+  std::uint64_t errorLine_;
+  std::uint64_t errorColumn_;
+
+  // The events of INSTRUCTIONS, PROLOG, REFERENCES and CDATA_BOUNDS.
+  void installMarkupHandlers();
+  static void instructionHandlerCB(void* self, const char* target, const char* data);
+  static void xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
+                               int standalone);
+  static void startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
+                                    const char* publicId, int hasInternalSubset);
+  static void endDoctypeHandlerCB(void* self);
+  static void defaultHandlerCB(void* self, const char* data, int length);
+  static void startCdataBoundHandlerCB(void* self);
+  static void endCdataBoundHandlerCB(void* self);
+  // True when the event being reported lies inside the DOCTYPE and went to its text.
+  bool keptInDoctype();
+
+  // The converter that the DOCTYPE's text goes through.
+  ztxml::DoctypeText::Convert converter();
+
+  ztxml::DoctypeText doctype_;  // open between the DOCTYPE's start and end, with PROLOG
+
+  // What decides whether the expat parser may serve the thread's next parser:
+  // only one that read a small document without a DOCTYPE is kept.
+  static void doctypeSeenCB(void* self, const char* name, const char* systemId,
+                            const char* publicId, int hasInternalSubset);
+  std::uint64_t fedBytes_ = 0;  // bytes handed to expat
+  bool sawDoctype_ = false;
 };
 
-}  // namespace ztxml
-
-namespace {
-
-// Trivial, so that reaching it needs no guard. The thread's end frees what it
-// holds through a pthread key: registering a thread_local's destructor aborts
-// the process when memory has run out, which is when parsers are destroyed
-// with an exception under way.
-struct Spare {
-  XML_Parser handle;
-  ztxml::ParserNames* names;
-  bool registered;  // the key holds this thread's Spare
-  bool closed;      // the thread is ending: nothing more is kept
-};
-thread_local Spare spare{};
-
-void freeSpare(void* held) {
-  Spare& s = *static_cast<Spare*>(held);
-  if (s.handle != nullptr) XML_ParserFree(std::exchange(s.handle, nullptr));
-  delete std::exchange(s.names, nullptr);
-  s.closed = true;
-}
-
-// Whether the thread may keep something: once the key will free it, and not
-// once the thread's end has begun.
-bool spareOpen() {
-  if (spare.registered || spare.closed) return !spare.closed;
-  static pthread_key_t key;
-  static const bool keyMade = pthread_key_create(&key, freeSpare) == 0;
-  spare.registered = keyMade && pthread_setspecific(key, &spare) == 0;
-  return spare.registered;
-}
-
-XML_Parser takeSpareHandle() {
-  XML_Parser handle = std::exchange(spare.handle, nullptr);
-  return handle != nullptr ? handle : XML_ParserCreate(nullptr);
-}
-
-std::unique_ptr<ztxml::ParserNames> takeSpareNames() {
-  std::unique_ptr<ztxml::ParserNames> names(std::exchange(spare.names, nullptr));
-  return names ? std::move(names) : std::make_unique<ztxml::ParserNames>();
-}
-
-void keepSpareHandle(XML_Parser handle) {
-  if (!spareOpen() || spare.handle != nullptr || XML_ParserReset(handle, nullptr) != XML_TRUE) {
-    XML_ParserFree(handle);
-    return;
-  }
-  XML_SetUnknownEncodingHandler(handle, nullptr, nullptr);  // its data was the old parser
-  spare.handle = handle;
-}
-
-void keepSpareNames(std::unique_ptr<ztxml::ParserNames> names) {
-  if (!spareOpen() || spare.names != nullptr || names->interned.size() > kSpareNames) return;
-  std::size_t bytes = 0;
-  for (const RWEString& name : names->interned) bytes += name.length();
-  if (bytes <= kSpareNameBytes) spare.names = names.release();
-}
-
-}  // namespace
-
-ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
+ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
     : client_(client),
-      handle_(takeSpareHandle()),
+      handle_(ztxml::takeExpatParser()),
       flags_(flags),
       inCData_(false),
       folding_(false),
       done_(false),
       refusal_(nullptr),
-      names_(takeSpareNames()),
+      names_(ztxml::takeParserNames()),
       interned_(names_->interned),
       elementNames_(names_->elements),
       attributeNames_(names_->attributes),
+      elementCache_(names_->elementCache),
+      attributeCache_(names_->attributeCache),
       headSize_(0),
       units_(MarkupUnits::UNDECIDED),
       runEnd_(0),
@@ -227,10 +204,10 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
     XML_SetUnknownEncodingHandler(
         handle,
         [](void* self, const XML_Char* name, XML_Encoding* info) -> int {
-          ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
-          if (std::strcmp(name, kWindows0) == 0) {
+          Impl* parser = static_cast<Impl*>(self);
+          if (ztxml::fillWindows0Encoding(name, info)) {
             parser->folding_ = true;
-            return XMLEncoding_ZtWindows(info);
+            return 1;
           }
           return XMLEncoding_ZantrelixDefined(self, name, info) ||
                  ztxml::iconvEncoding(name, info, parser->encodingRefusal_);
@@ -263,33 +240,16 @@ ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
   if (!(flags_ & PROLOG)) XML_SetStartDoctypeDeclHandler(handle, doctypeSeenCB);
 }
 
-// Only a parser that never started or that finished its document without an
-// error (no exception, no stop, nothing after the last piece) is kept: one
-// stopped anywhere else is freed, whatever XML_ParserReset would make of it.
-ZtXMLParser::~ZtXMLParser() {
-  keepSpareNames(std::move(names_));
-  if (!handle_) return;
-  XML_Parser handle = handle_.release();
-  XML_ParsingStatus status;
-  XML_GetParsingStatus(handle, &status);
-  const bool clean = status.parsing == XML_INITIALIZED ||
-                     (status.parsing == XML_FINISHED && XML_GetErrorCode(handle) == XML_ERROR_NONE);
-  if (clean && !sawDoctype_ && fedBytes_ <= kSpareInputBytes) {
-    keepSpareHandle(handle);
-  } else {
-    XML_ParserFree(handle);
-  }
+ZtXMLParser::Impl::~Impl() {
+  ztxml::leaveParserNames(std::move(names_));
+  if (handle_) ztxml::leaveExpatParser(handle_.release(), fedBytes_, sawDoctype_);
 }
 
-void ZtXMLParser::doctypeSeenCB(void* self, const char*, const char*, const char*, int) {
-  static_cast<ZtXMLParser*>(self)->sawDoctype_ = true;
+void ZtXMLParser::Impl::doctypeSeenCB(void* self, const char*, const char*, const char*, int) {
+  static_cast<Impl*>(self)->sawDoctype_ = true;
 }
 
-int ZtXMLParser::parse(const RWEString& text, int isFinal) {
-  return parse(ztxml::nameView(text), isFinal);
-}
-
-int ZtXMLParser::parse(std::string_view text, int isFinal) {
+int ZtXMLParser::Impl::parse(std::string_view text, int isFinal) {
   if (TRACEFLAG.level() >= 2) {
     ZtTraceStatic::output("ZtXMLParser::parse()", RWEString(text.data(), text.size()).data());
   }
@@ -299,20 +259,7 @@ int ZtXMLParser::parse(std::string_view text, int isFinal) {
   return feed(text.data(), text.size(), isFinal);
 }
 
-int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes,
-                       const std::function<bool()>& keepReading) {
-  const std::unique_ptr<char[]> piece(new char[pieceBytes]);
-  const auto size = static_cast<std::streamsize>(pieceBytes);
-  for (;;) {
-    if (keepReading && !keepReading()) return 1;
-    const std::streamsize n = in.read(piece.get(), size).gcount();
-    if (n <= 0) break;
-    if (!parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
-  }
-  return parse(std::string_view(), 1);
-}
-
-int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
+int ZtXMLParser::Impl::feed(const char* data, std::size_t length, int isFinal) {
   if (done_) {
     // expat refuses the input and keeps its error for errorMessage().
     XML_Parse(handle_.get(), data, static_cast<int>(length < INT_MAX ? length : INT_MAX), isFinal);
@@ -342,7 +289,8 @@ int ZtXMLParser::feed(const char* data, std::size_t length, int isFinal) {
 // (little-endian): expat tells UTF-16 by these, whatever encoding it was told
 // by name, unless that name is one it reads through the unknown-encoding
 // handler.
-ZtXMLParser::MarkupUnits ZtXMLParser::markupUnitsOf(unsigned char first, unsigned char second) {
+ZtXMLParser::Impl::MarkupUnits ZtXMLParser::Impl::markupUnitsOf(unsigned char first,
+                                                                unsigned char second) {
   if (first == 0xFE && second == 0xFF) return MarkupUnits::UTF16_BE;
   if (first == 0xFF && second == 0xFE) return MarkupUnits::UTF16_LE;
   if (first == 0) return MarkupUnits::UTF16_BE;
@@ -350,7 +298,7 @@ ZtXMLParser::MarkupUnits ZtXMLParser::markupUnitsOf(unsigned char first, unsigne
   return MarkupUnits::BYTES;
 }
 
-int ZtXMLParser::asciiAt(const char* p, std::size_t left) {
+int ZtXMLParser::Impl::asciiAt(const char* p, std::size_t left) {
   if (units_ == MarkupUnits::UNDECIDED) {
     units_ = headSize_ < sizeof head_ ? MarkupUnits::BYTES : markupUnitsOf(head_[0], head_[1]);
   }
@@ -365,7 +313,7 @@ int ZtXMLParser::asciiAt(const char* p, std::size_t left) {
   }
 }
 
-int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
+int ZtXMLParser::Impl::feedExpat(const char* data, std::size_t length, int isFinal) {
   fedBytes_ += length;
   const int fed =
       feedInPieces(data, length, isFinal, INT_MAX, [this](const char* piece, int n, int final) {
@@ -384,13 +332,13 @@ int ZtXMLParser::feedExpat(const char* data, std::size_t length, int isFinal) {
   return fed;
 }
 
-int ZtXMLParser::failed() {
+int ZtXMLParser::Impl::failed() {
   errorLine_ = XML_GetCurrentLineNumber(handle_.get());
   errorColumn_ = XML_GetCurrentColumnNumber(handle_.get()) + 1;
   return 0;
 }
 
-RWEString ZtXMLParser::errorMessage() const {
+RWEString ZtXMLParser::Impl::errorMessage() const {
   RWEString message;
   if (!handle_) {
     message = "Internal - Failed to create parser";
@@ -408,7 +356,7 @@ RWEString ZtXMLParser::errorMessage() const {
 }
 
 template <bool kFlushText, class Body>
-void ZtXMLParser::guarded(Body&& body) {
+void ZtXMLParser::Impl::guarded(Body&& body) {
   if (thrown_) return;  // expat may still report an event or two after a stop
   try {
     if (kFlushText) flushText();  // every other report follows the text before it
@@ -419,36 +367,37 @@ void ZtXMLParser::guarded(Body&& body) {
   }
 }
 
-void ZtXMLParser::startElementHandlerCB(void* self, const char* name, const char** attributes) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::startElementHandlerCB(void* self, const char* name,
+                                              const char** attributes) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] { parser->startElement(name, attributes); });
 }
 
-void ZtXMLParser::endElementHandlerCB(void* self, const char* name) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::endElementHandlerCB(void* self, const char* name) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] { parser->endElement(name); });
 }
 
-void ZtXMLParser::characterDataHandlerCB(void* self, const char* data, int length) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::characterDataHandlerCB(void* self, const char* data, int length) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded<false>([=] { parser->characterData(data, length); });
 }
 
-void ZtXMLParser::commentHandlerCB(void* self, const char* data) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::commentHandlerCB(void* self, const char* data) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] { parser->comment(data); });
 }
 
-void ZtXMLParser::startCdataSectionHandlerCB(void* self) {
-  static_cast<ZtXMLParser*>(self)->inCData_ = true;
+void ZtXMLParser::Impl::startCdataSectionHandlerCB(void* self) {
+  static_cast<Impl*>(self)->inCData_ = true;
 }
 
-void ZtXMLParser::endCdataSectionHandlerCB(void* self) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::endCdataSectionHandlerCB(void* self) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] { parser->endCdataSection(); });
 }
 
-void ZtXMLParser::startElement(const char* name, const char** attributes) {
+void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) {
   struct Emptied {
     ZtNamedValuePairs& list;
     ~Emptied() { list.clear(); }
@@ -469,12 +418,12 @@ void ZtXMLParser::startElement(const char* name, const char** attributes) {
   client_.startElement(*intern(elementNames_, elementCache_, name), attributes_);
 }
 
-void ZtXMLParser::endElement(const char* name) {
+void ZtXMLParser::Impl::endElement(const char* name) {
   // The interned copy: the same text as a fresh one, without making it.
   client_.endElement(*intern(elementNames_, elementCache_, name));
 }
 
-void ZtXMLParser::comment(const char* data) {
+void ZtXMLParser::Impl::comment(const char* data) {
   if (keptInDoctype() || !(flags_ & (TEXT | CDATA | COMMENTS))) return;
   client_.comment(convert(data, std::strlen(data)));
 }
@@ -491,7 +440,7 @@ void ZtXMLParser::comment(const char* data) {
 // XML_GetInputContext document; without context bytes (expat built without
 // XML_CONTEXT_BYTES, unlike Debian's) every report stands alone. Nothing here
 // depends on expat's verdict on malformed input.
-void ZtXMLParser::characterData(const char* data, int length) {
+void ZtXMLParser::Impl::characterData(const char* data, int length) {
   if (inCData_) {
     cdata_.append(data, static_cast<std::size_t>(length));
     return;
@@ -542,14 +491,14 @@ void ZtXMLParser::characterData(const char* data, int length) {
   if (ends) flushText();
 }
 
-void ZtXMLParser::flushText() {
+void ZtXMLParser::Impl::flushText() {
   if (run_.empty()) return;
   std::string run;
   run.swap(run_);
   reportText(run.data(), run.size());
 }
 
-void ZtXMLParser::reportText(const char* data, std::size_t length) {
+void ZtXMLParser::Impl::reportText(const char* data, std::size_t length) {
   const char* begin = data;
   const char* end = data + length;
   if (!(flags_ & UNTRIMMED)) {
@@ -559,9 +508,9 @@ void ZtXMLParser::reportText(const char* data, std::size_t length) {
   if (begin != end) client_.text(convert(begin, static_cast<std::size_t>(end - begin), piece_));
 }
 
-void ZtXMLParser::endCdataSection() {
+void ZtXMLParser::Impl::endCdataSection() {
   struct Closed {
-    ZtXMLParser& parser;
+    Impl& parser;
     ~Closed() {
       parser.cdata_.assign("", 0);  // keeps the storage for the next section
       parser.inCData_ = false;
@@ -570,20 +519,21 @@ void ZtXMLParser::endCdataSection() {
   client_.CData(convert(cdata_.data(), cdata_.length(), cdata_));
 }
 
-RWEString ZtXMLParser::convert(const char* data, std::size_t length) const {
+RWEString ZtXMLParser::Impl::convert(const char* data, std::size_t length) const {
   RWEString converted;
   convert(data, length, converted);
   return converted;
 }
 
-const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWEString& into) const {
+const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length,
+                                            RWEString& into) const {
   if (!folding_ && !translator_) {
     if (data != into.data()) into.assign(data, length);
     return into;
   }
   RWEString folded;
   if (folding_) {
-    folded = foldStandIns(data, length);
+    folded = ztxml::foldStandIns(data, length);
     data = folded.data();
     length = folded.length();
   }
@@ -600,8 +550,9 @@ const RWEString& ZtXMLParser::convert(const char* data, std::size_t length, RWES
 }
 
 // UTF-8 holds U+0000-U+00FF in one byte or two with the lead 0xC2 or 0xC3.
-bool ZtXMLParser::fitsLatin1(const char* markup, std::size_t length) const {
-  const RWEString folded = folding_ ? foldStandIns(markup, length) : RWEString(markup, length);
+bool ZtXMLParser::Impl::fitsLatin1(const char* markup, std::size_t length) const {
+  const RWEString folded =
+      folding_ ? ztxml::foldStandIns(markup, length) : RWEString(markup, length);
   for (std::size_t i = 0; i < folded.length(); ++i) {
     if (static_cast<unsigned char>(folded.data()[i]) >= 0xC4) return false;
   }
@@ -611,27 +562,28 @@ bool ZtXMLParser::fitsLatin1(const char* markup, std::size_t length) const {
 // While an encoding is forced, markup that ISO-8859-1 cannot hold (a name, a
 // processing instruction's target, the DOCTYPE) would reach the client with
 // "?" in it and be written back as text that no reader takes.
-bool ZtXMLParser::refusedMarkup(const char* markup, std::size_t length) {
+bool ZtXMLParser::Impl::refusedMarkup(const char* markup, std::size_t length) {
   if (!translator_ || fitsLatin1(markup, length)) return false;
   refuseMarkup();
   return true;
 }
 
-void ZtXMLParser::refuseMarkup() {
+void ZtXMLParser::Impl::refuseMarkup() {
   refusal_ = "name not representable in ISO-8859-1";
   XML_StopParser(handle_.get(), XML_FALSE);
 }
 
-bool ZtXMLParser::refusedMarkup(const char* markup) {
+bool ZtXMLParser::Impl::refusedMarkup(const char* markup) {
   return translator_ && refusedMarkup(markup, std::strlen(markup));
 }
 
-const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const char* raw) {
+const RWEString* ZtXMLParser::Impl::intern(NameSet& set, ztxml::NameCacheSlot* cache,
+                                           const char* raw) {
   if (translator_ || folding_) return getString(set, convert(raw, std::strlen(raw)));
   // expat reuses its name buffers, so a pointer says nothing by itself: a slot
   // is trusted only when its bytes match too.
   const std::uint64_t key = reinterpret_cast<std::uintptr_t>(raw) * 0x9E3779B97F4A7C15ull;
-  NameCacheSlot& slot = cache[key >> (64 - kNameCacheBits)];
+  ztxml::NameCacheSlot& slot = cache[key >> (64 - ztxml::kNameCacheBits)];
   if (slot.raw == raw) {
     const std::size_t length = slot.name->length();
     if (std::strncmp(raw, slot.name->data(), length) == 0 && raw[length] == '\0') return slot.name;
@@ -641,7 +593,7 @@ const RWEString* ZtXMLParser::intern(NameSet& set, NameCacheSlot* cache, const c
   return slot.name;
 }
 
-const RWEString* ZtXMLParser::getString(NameSet& set, const RWEString& name) {
+const RWEString* ZtXMLParser::Impl::getString(NameSet& set, const RWEString& name) {
   if (const RWEString* found = set.find(&name)) return found;
   interned_.push_back(name);
   RWEString* copy = &interned_.back();
@@ -656,7 +608,7 @@ const RWEString* ZtXMLParser::getString(NameSet& set, const RWEString& name) {
 
 // ---- instructions, prolog, references, CDATA bounds ------------------------
 
-void ZtXMLParser::installMarkupHandlers() {
+void ZtXMLParser::Impl::installMarkupHandlers() {
   XML_Parser handle = handle_.get();
   if (flags_ & INSTRUCTIONS) XML_SetProcessingInstructionHandler(handle, instructionHandlerCB);
   if (flags_ & PROLOG) {
@@ -677,14 +629,14 @@ void ZtXMLParser::installMarkupHandlers() {
   }
 }
 
-bool ZtXMLParser::keptInDoctype() {
-  if (!inDoctype_) return false;
+bool ZtXMLParser::Impl::keptInDoctype() {
+  if (!doctype_.open()) return false;
   XML_DefaultCurrent(handle_.get());  // the event as written, to defaultHandlerCB
   return true;
 }
 
-void ZtXMLParser::instructionHandlerCB(void* self, const char* target, const char* data) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::instructionHandlerCB(void* self, const char* target, const char* data) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     if (parser->keptInDoctype() || !(parser->flags_ & INSTRUCTIONS)) return;
     if (parser->refusedMarkup(target)) return;
@@ -693,9 +645,9 @@ void ZtXMLParser::instructionHandlerCB(void* self, const char* target, const cha
   });
 }
 
-void ZtXMLParser::xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
-                                   int standalone) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
+                                         int standalone) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     // Also called for the text declaration of an external entity, which has
     // no version; none is read, but the client needs none either.
@@ -707,74 +659,40 @@ void ZtXMLParser::xmlDeclHandlerCB(void* self, const char* version, const char* 
   });
 }
 
-void ZtXMLParser::startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
-                                        const char* publicId, int hasInternalSubset) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+ztxml::DoctypeText::Convert ZtXMLParser::Impl::converter() {
+  return [this](const char* text, std::size_t length) { return convert(text, length); };
+}
+
+void ZtXMLParser::Impl::startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
+                                              const char* publicId, int hasInternalSubset) {
+  Impl* parser = static_cast<Impl*>(self);
   doctypeSeenCB(self, name, systemId, publicId, hasInternalSubset);
   parser->guarded([=] {
-    // expat hands the header over parsed, so it is written again here; a
-    // public identifier never holds '"', a system identifier may hold one
-    // kind of quote but not both.
-    RWEString& text = parser->doctype_;
-    text.assign("<!DOCTYPE ", 10);
-    text += name;
-    if (publicId != nullptr) {
-      text += " PUBLIC \"";
-      text += publicId;
-      text += "\"";
-    } else if (systemId != nullptr) {
-      text += " SYSTEM";
+    if (!parser->doctype_.start(name, systemId, publicId, hasInternalSubset != 0,
+                                parser->converter())) {
+      parser->refuseMarkup();
     }
-    if (systemId != nullptr) {
-      // The quote suits the identifier as the client gets it: folding and a
-      // forced encoding can turn a character into a quote (ZT-WINDOWS-0's
-      // 0x93 becomes '"'), and one holding both cannot be written.
-      const RWEString seen = parser->convert(systemId, std::strlen(systemId));
-      const bool doubleQuote = std::strchr(seen.data(), '"') != nullptr;
-      if (doubleQuote && std::strchr(seen.data(), '\'') != nullptr) {
-        parser->refuseMarkup();
-        return;
-      }
-      const char* quote = doubleQuote ? "'" : "\"";
-      text += " ";
-      text += quote;
-      text += systemId;
-      text += quote;
-    }
-    if (hasInternalSubset) text += " [";
-    parser->doctypeHeader_ = text.length();
-    parser->doctypeSubset_ = hasInternalSubset != 0;
-    parser->inDoctype_ = true;
   });
 }
 
-void ZtXMLParser::endDoctypeHandlerCB(void* self) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::endDoctypeHandlerCB(void* self) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
-    RWEString& text = parser->doctype_;
-    parser->inDoctype_ = false;
-    // Folding and a forced encoding can turn a character of the internal
-    // subset into markup (ZT-WINDOWS-0's 0x93 into '"', ending a literal),
-    // which would change what the subset declares.
-    const char* subset = text.data() + parser->doctypeHeader_;
-    const std::size_t subsetLength = text.length() - parser->doctypeHeader_;
-    if (markupCount(parser->convert(subset, subsetLength)) != markupCount(subset, subsetLength)) {
+    RWEString text;
+    if (!parser->doctype_.end(parser->converter(), text)) {
       parser->refuseMarkup();
       return;
     }
-    text += parser->doctypeSubset_ ? "]>" : ">";
     if (parser->refusedMarkup(text.data(), text.length())) return;
-    const RWEString declaration = parser->convert(text.data(), text.length());
-    text.assign("", 0);
-    parser->client_.doctype(declaration);
+    parser->client_.doctype(parser->convert(text.data(), text.length()));
   });
 }
 
-void ZtXMLParser::defaultHandlerCB(void* self, const char* data, int length) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int length) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     const std::size_t n = static_cast<std::size_t>(length);
-    if (parser->inDoctype_) {
+    if (parser->doctype_.open()) {
       parser->doctype_.append(data, n);
       return;
     }
@@ -788,18 +706,59 @@ void ZtXMLParser::defaultHandlerCB(void* self, const char* data, int length) {
   });
 }
 
-void ZtXMLParser::startCdataBoundHandlerCB(void* self) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::startCdataBoundHandlerCB(void* self) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     if (parser->flags_ & CDATA) parser->inCData_ = true;
     parser->client_.startCData();
   });
 }
 
-void ZtXMLParser::endCdataBoundHandlerCB(void* self) {
-  ZtXMLParser* parser = static_cast<ZtXMLParser*>(self);
+void ZtXMLParser::Impl::endCdataBoundHandlerCB(void* self) {
+  Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     if (parser->flags_ & CDATA) parser->endCdataSection();
     parser->client_.endCData();
   });
 }
+
+// ---- the public interface ---------------------------------------------------
+
+ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
+    : impl_(std::make_unique<Impl>(client, flags)) {}
+
+ZtXMLParser::~ZtXMLParser() = default;
+
+int ZtXMLParser::parse(const RWEString& text, int isFinal) {
+  return impl_->parse(ztxml::nameView(text), isFinal);
+}
+
+int ZtXMLParser::parse(std::string_view text, int isFinal) { return impl_->parse(text, isFinal); }
+
+int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes,
+                       const std::function<bool()>& keepReading) {
+  return ztxml::parsePieces(
+      *this, pieceBytes,
+      [&in](char* piece, std::size_t room) {
+        return in.read(piece, static_cast<std::streamsize>(room)).gcount();
+      },
+      keepReading);
+}
+
+int ztxml::parsePieces(ZtXMLParser& parser, std::size_t pieceBytes, const ReadPiece& readPiece,
+                       const std::function<bool()>& keepReading) {
+  const std::unique_ptr<char[]> piece(new char[pieceBytes]);
+  for (;;) {
+    if (keepReading && !keepReading()) return 1;
+    const std::streamsize n = readPiece(piece.get(), pieceBytes);
+    if (n <= 0) break;
+    if (!parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
+  }
+  return parser.parse(std::string_view(), 1);
+}
+
+RWEString ZtXMLParser::errorMessage() const { return impl_->errorMessage(); }
+
+std::uint64_t ZtXMLParser::errorLine() const { return impl_->errorLine(); }
+
+std::uint64_t ZtXMLParser::errorColumn() const { return impl_->errorColumn(); }

@@ -26,26 +26,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <iosfwd>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "../dom/ZtXMLNameView.h"
 #include "../foundation/RWEString.h"
-#include "../foundation/RWTPtrHashMultiSet.h"
-#include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtxmlExport.h"
 
-class ZtEncoding;
 class ZtXMLParserClient;
-struct XML_ParserStruct;
-namespace ztxml {
-struct ParserNames;
-}
 
 class ZTXML_EXPORT ZtXMLParser {
  public:
@@ -115,135 +105,12 @@ class ZTXML_EXPORT ZtXMLParser {
   // Where the last error was found, as expat counts when it stops: the line
   // (from 1) and the column in characters, from 1 (expat's column + 1). Both 0
   // while parse() has not failed, and when there is no expat parser.
-  std::uint64_t errorLine() const { return errorLine_; }
-  std::uint64_t errorColumn() const { return errorColumn_; }
+  std::uint64_t errorLine() const;
+  std::uint64_t errorColumn() const;
 
  private:
-  friend struct ztxml::ParserNames;
-  using NameSet = RWTPtrHashMultiSet<RWEString, RWEStringHash, std::equal_to<RWEString>>;
-  struct ExpatFree {
-    void operator()(XML_ParserStruct* handle) const;
-  };
-
-  // Last name seen at a given expat name pointer; saves the hash lookup for
-  // the names that expat keeps handing over from the same buffers. Used only
-  // while strings are handed on as expat gives them. Without it parsing took
-  // 0.89-1.16x the time on bench_io's rows, 0.98-1.35x on attributes and
-  // 0.97-1.54x on small (medians of 7 to 21 interleaved processes, each spread
-  // over +-50% on a loaded machine): no clear win.
-  struct NameCacheSlot {
-    const char* raw = nullptr;
-    const RWEString* name = nullptr;
-  };
-  // The sets grow as names come; a small start keeps a parser cheap to make
-  // (zeroing 1024 buckets each cost a sixth of reading a 2 KB document).
-  static const int kNameSetBuckets = 64;
-  static const int kNameCacheBits = 6;
-  static const int kNameCacheSlots = 1 << kNameCacheBits;
-  // Untrimmed text comes in pieces of at most this many bytes.
-  static const std::size_t kRunPiece = std::size_t{1} << 20;
-
-  static void startElementHandlerCB(void* self, const char* name, const char** attributes);
-  static void endElementHandlerCB(void* self, const char* name);
-  static void characterDataHandlerCB(void* self, const char* data, int length);
-  static void commentHandlerCB(void* self, const char* data);
-  static void startCdataSectionHandlerCB(void* self);
-  static void endCdataSectionHandlerCB(void* self);
-
-  void startElement(const char* name, const char** attributes);
-  void endElement(const char* name);
-  void characterData(const char* data, int length);
-  void comment(const char* data);
-  void endCdataSection();
-  // Runs one callback body, after the text joined so far unless kFlushText
-  // is false; an exception is kept for parse() and stops expat.
-  template <bool kFlushText = true, class Body>
-  void guarded(Body&& body);
-  int feed(const char* data, std::size_t length, int isFinal);
-  // How the document spells ASCII characters: as bytes, or as 16-bit units of
-  // either byte order, judged as expat judges from the first two bytes.
-  enum class MarkupUnits : unsigned char { UNDECIDED, BYTES, UTF16_LE, UTF16_BE };
-  static MarkupUnits markupUnitsOf(unsigned char first, unsigned char second);
-  // The ASCII character at p in the document's units, 0x100 for another
-  // character, -1 when fewer than one unit of left bytes remain.
-  int asciiAt(const char* p, std::size_t left);
-  int feedExpat(const char* data, std::size_t length, int isFinal);
-  // Keeps expat's current position as the error's; returns 0.
-  int failed();
-  void reportText(const char* data, std::size_t length);
-  void flushText();
-
-  // The string as the client sees it: folded, then translated, as configured.
-  RWEString convert(const char* data, std::size_t length) const;
-  // The same in into, whose storage is reused; data may lie in into.
-  const RWEString& convert(const char* data, std::size_t length, RWEString& into) const;
-  // Whether the name expat gives comes through into ISO-8859-1 exactly.
-  bool fitsLatin1(const char* markup, std::size_t length) const;
-  // Stops the parse with the refusal when an encoding is forced and markup
-  // does not fit ISO-8859-1; true then.
-  bool refusedMarkup(const char* markup, std::size_t length);
-  bool refusedMarkup(const char* markup);
-  void refuseMarkup();
-  const RWEString* intern(NameSet& set, NameCacheSlot* cache, const char* raw);
-  const RWEString* getString(NameSet& set, const RWEString& name);
-
-  ZtXMLParserClient& client_;
-  std::unique_ptr<ZtEncoding> translator_;               // only while an encoding is forced
-  std::unique_ptr<XML_ParserStruct, ExpatFree> handle_;  // null when expat failed
-  int flags_;
-  bool inCData_;
-  bool folding_;         // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
-  bool done_;            // the last piece or an error was seen
-  const char* refusal_;  // why the parser stopped a document expat takes, or null
-  RWEString cdata_;      // the open CDATA section's bytes as expat gives them
-  RWEString piece_;      // the text handed to the client; its storage is reused
-  // The interned names, taken from the thread's last parser when it left
-  // them (see the destructor): the names themselves, with stable addresses
-  // and one allocation per block of names rather than per name, and the sets
-  // that point into them.
-  std::unique_ptr<ztxml::ParserNames> names_;
-  std::deque<RWEString>& interned_;
-  NameSet& elementNames_;
-  NameSet& attributeNames_;
-  ZtNamedValuePairs attributes_;
-  unsigned char head_[2];  // the document's first bytes, for units_
-  std::size_t headSize_;
-  std::string encodingRefusal_;  // why the declared encoding cannot be read
-  MarkupUnits units_;
-  std::string run_;   // a run of text that the next report may continue
-  long long runEnd_;  // where in the input that run ends
-  std::exception_ptr thrown_;
-  std::uint64_t errorLine_;
-  std::uint64_t errorColumn_;
-  NameCacheSlot elementCache_[kNameCacheSlots];
-  NameCacheSlot attributeCache_[kNameCacheSlots];
-
-  // The events of INSTRUCTIONS, PROLOG, REFERENCES and CDATA_BOUNDS.
-  void installMarkupHandlers();
-  static void instructionHandlerCB(void* self, const char* target, const char* data);
-  static void xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
-                               int standalone);
-  static void startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
-                                    const char* publicId, int hasInternalSubset);
-  static void endDoctypeHandlerCB(void* self);
-  static void defaultHandlerCB(void* self, const char* data, int length);
-  static void startCdataBoundHandlerCB(void* self);
-  static void endCdataBoundHandlerCB(void* self);
-  // True when the event being reported lies inside the DOCTYPE and went to its text.
-  bool keptInDoctype();
-
-  bool inDoctype_ = false;  // between the DOCTYPE's start and end, with PROLOG
-  bool doctypeSubset_ = false;
-  std::size_t doctypeHeader_ = 0;  // where the internal subset starts in doctype_
-  RWEString doctype_;              // the DOCTYPE's text so far
-
-  // What decides whether the expat parser may serve the thread's next parser
-  // (see the destructor): a DTD's entities can make expat keep far more than
-  // the document's size, so a document with a DOCTYPE leaves none.
-  static void doctypeSeenCB(void* self, const char* name, const char* systemId,
-                            const char* publicId, int hasInternalSubset);
-  std::uint64_t fedBytes_ = 0;  // bytes handed to expat
-  bool sawDoctype_ = false;
+  class Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // "ZT_XML_ENCODING" as the parsers see it; it is read once, when the library

@@ -11,6 +11,7 @@
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
 #include "ZtXMLParser.h"
+#include "ZtXMLParser_p.h"
 #include "ZtXMLio.h"
 
 namespace {
@@ -139,15 +140,14 @@ ZtXMLElement* ZtXMLio::readStream(std::istream& in, RWEString* error, std::uint6
   }
   ZtXMLio reader(nullptr);
   reader.setReadingRule(rule);
-  const std::unique_ptr<char[]> piece(new char[kStreamPieceBytes]);
-  const int parsed = reader.parseFeeding([&in, &piece](ZtXMLParser& parser) {
-    for (;;) {
-      const std::streamsize n = readPiece(*in.rdbuf(), piece.get());
-      if (n <= 0) break;
-      if (!parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
-    }
-    in.setstate(std::ios::eofbit);
-    return parser.parse(std::string_view(), 1);
+  const int parsed = reader.parseFeeding([&in](ZtXMLParser& parser) {
+    // The stream's own pieces, straight from its buffer: its end sets eofbit
+    // alone, never failbit.
+    return ztxml::parsePieces(parser, kStreamPieceBytes, [&in](char* piece, std::size_t) {
+      const std::streamsize n = readPiece(*in.rdbuf(), piece);
+      if (n <= 0) in.setstate(std::ios::eofbit);
+      return n;
+    });
   });
   return takeRoot(reader, parsed, error, errorLine, errorColumn);
 }

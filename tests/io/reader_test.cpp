@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -319,6 +320,21 @@ TEST(ZtXMLioReader, StreamIsReadFromWhereItStandsToItsEnd) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(picture(*root), "a[b]");
   EXPECT_TRUE(in.eof());
+  EXPECT_FALSE(in.fail());  // the end is no failure: the stream may be used on
+}
+
+// The reader takes what the stream's buffer holds, piece by piece, so a
+// document that fails early leaves the rest of the stream unread.
+TEST(ZtXMLioReader, StreamIsReadUpToTheFirstError) {
+  const std::string doc = "<a></b>" + std::string(100000, ' ');
+  PieceBuf buffer(doc, 8);
+  std::istream in(&buffer);
+  RWEString error;
+  EXPECT_EQ(ZtXMLio::elementFromStream(in, &error), nullptr);
+  EXPECT_NE(str(error), "");
+  EXPECT_FALSE(in.eof());
+  const std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_GT(rest.size(), doc.size() / 2);
 }
 
 TEST(ZtXMLioReader, CallbacksWithoutAnOpenElementAreReported) {

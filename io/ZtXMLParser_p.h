@@ -1,0 +1,28 @@
+// What the library's own readers use of ZtXMLParser beyond its public
+// interface: the loop that feeds it a stream, with the way a piece is read
+// left to the reader.
+#ifndef ZTXML_IO_ZTXMLPARSER_P_H
+#define ZTXML_IO_ZTXMLPARSER_P_H
+
+#include <cstddef>
+#include <functional>
+#include <ios>
+
+class ZtXMLParser;
+
+namespace ztxml {
+
+// Reads the next piece of a stream into piece, at most room bytes; answers
+// how many, 0 or less at the stream's end.
+using ReadPiece = std::function<std::streamsize(char* piece, std::size_t room)>;
+
+// Feeds parser the pieces that readPiece reads into a buffer of pieceBytes,
+// then the final piece; the result of the last parse() call. When
+// keepReading (if given) answers false before a piece, stops there with 1
+// and no final piece. What readPiece or the parser throws propagates.
+int parsePieces(ZtXMLParser& parser, std::size_t pieceBytes, const ReadPiece& readPiece,
+                const std::function<bool()>& keepReading = nullptr);
+
+}  // namespace ztxml
+
+#endif  // ZTXML_IO_ZTXMLPARSER_P_H
