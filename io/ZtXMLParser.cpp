@@ -10,6 +10,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "../foundation/CSpace_p.h"
@@ -67,6 +68,9 @@ class ZtXMLParser::Impl {
   RWEString errorMessage() const;
   std::uint64_t errorLine() const { return errorLine_; }
   std::uint64_t errorColumn() const { return errorColumn_; }
+  // Stops the parse for good: its stream could not be read past bytesRead.
+  void readFailed(std::uint64_t bytesRead, const std::string& cause);
+  bool readFailed() const { return !readError_.empty(); }
 
  private:
   using NameSet = ztxml::NameSet;
@@ -149,6 +153,7 @@ class ZtXMLParser::Impl {
   std::exception_ptr thrown_;
   std::uint64_t errorLine_;
   std::uint64_t errorColumn_;
+  std::string readError_;  // why the stream could not be read, or empty
 
   // The events of INSTRUCTIONS, PROLOG, REFERENCES and CDATA_BOUNDS.
   void installMarkupHandlers();
@@ -253,7 +258,7 @@ int ZtXMLParser::Impl::parse(std::string_view text, int isFinal) {
   if (TRACEFLAG.level() >= 2) {
     ZtTraceStatic::output("ZtXMLParser::parse()", RWEString(text.data(), text.size()).data());
   }
-  if (!handle_) return 0;
+  if (!handle_ || readFailed()) return 0;
   // An empty view may carry no pointer at all; the pieces are copied with memcpy.
   if (text.data() == nullptr) text = std::string_view("", 0);
   return feed(text.data(), text.size(), isFinal);
@@ -338,9 +343,21 @@ int ZtXMLParser::Impl::failed() {
   return 0;
 }
 
+void ZtXMLParser::Impl::readFailed(std::uint64_t bytesRead, const std::string& cause) {
+  readError_ = "read error after byte " + std::to_string(bytesRead) + ": " + cause;
+  errorLine_ = 0;
+  errorColumn_ = 0;
+  done_ = true;
+  inCData_ = false;
+  cdata_.assign("", 0);
+  run_.clear();
+}
+
 RWEString ZtXMLParser::Impl::errorMessage() const {
   RWEString message;
-  if (!handle_) {
+  if (readFailed()) {
+    message = readError_.c_str();
+  } else if (!handle_) {
     message = "Internal - Failed to create parser";
   } else {
     const XML_LChar* text =
@@ -735,29 +752,90 @@ int ZtXMLParser::parse(const RWEString& text, int isFinal) {
 
 int ZtXMLParser::parse(std::string_view text, int isFinal) { return impl_->parse(text, isFinal); }
 
+namespace {
+
+// in.read(), asking in for badbit's exception meanwhile: istream keeps what
+// its buffer throws to itself unless asked, and then the cause is lost. The
+// caller's own exceptions() is back before anything leaves.
+std::streamsize readKeepingCause(std::istream& in, char* piece, std::streamsize room) {
+  const std::ios::iostate asked = in.exceptions();
+  if (in.bad() || (asked & std::ios::badbit)) return in.read(piece, room).gcount();
+  in.exceptions(asked | std::ios::badbit);
+  std::streamsize n;
+  try {
+    n = in.read(piece, room).gcount();
+  } catch (...) {
+    in.exceptions(asked);
+    throw;
+  }
+  in.exceptions(asked);
+  return n;
+}
+
+// What a buffer's exception says of why it failed: the system's text for an
+// error number, else its own.
+std::string causeOf(const std::exception& thrown) {
+  if (const auto* system = dynamic_cast<const std::system_error*>(&thrown)) {
+    const std::error_category& category = system->code().category();
+    if (category == std::generic_category() || category == std::system_category()) {
+      return system->code().message();
+    }
+  }
+  return thrown.what();
+}
+
+}  // namespace
+
 int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes,
                        const std::function<bool()>& keepReading) {
   return ztxml::parsePieces(
-      *this, pieceBytes,
+      *this, in, pieceBytes,
       [&in](char* piece, std::size_t room) {
-        return in.read(piece, static_cast<std::streamsize>(room)).gcount();
+        return readKeepingCause(in, piece, static_cast<std::streamsize>(room));
       },
       keepReading);
 }
 
-int ztxml::parsePieces(ZtXMLParser& parser, std::size_t pieceBytes, const ReadPiece& readPiece,
-                       const std::function<bool()>& keepReading) {
+namespace ztxml {
+
+struct StreamReading {
+  static int failed(ZtXMLParser& parser, std::uint64_t bytesRead, const std::string& cause) {
+    parser.impl_->readFailed(bytesRead, cause);
+    return 0;
+  }
+};
+
+}  // namespace ztxml
+
+int ztxml::parsePieces(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
+                       const ReadPiece& readPiece, const std::function<bool()>& keepReading) {
   const std::unique_ptr<char[]> piece(new char[pieceBytes]);
+  std::uint64_t bytesRead = 0;
   for (;;) {
     if (keepReading && !keepReading()) return 1;
-    const std::streamsize n = readPiece(piece.get(), pieceBytes);
+    std::streamsize n;
+    try {
+      n = readPiece(piece.get(), pieceBytes);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& thrown) {
+      if (!in.bad()) throw;  // an exception that in.exceptions() asked for
+      return StreamReading::failed(parser, bytesRead, causeOf(thrown));
+    }
+    if (in.bad()) {
+      return StreamReading::failed(parser, bytesRead,
+                                   std::make_error_code(std::io_errc::stream).message());
+    }
     if (n <= 0) break;
+    bytesRead += static_cast<std::uint64_t>(n);
     if (!parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
   }
   return parser.parse(std::string_view(), 1);
 }
 
 RWEString ZtXMLParser::errorMessage() const { return impl_->errorMessage(); }
+
+bool ZtXMLParser::readFailed() const { return impl_->readFailed(); }
 
 std::uint64_t ZtXMLParser::errorLine() const { return impl_->errorLine(); }
 

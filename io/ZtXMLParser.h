@@ -36,6 +36,9 @@
 #include "../foundation/ZtxmlExport.h"
 
 class ZtXMLParserClient;
+namespace ztxml {
+struct StreamReading;
+}
 
 class ZTXML_EXPORT ZtXMLParser {
  public:
@@ -87,7 +90,10 @@ class ZTXML_EXPORT ZtXMLParser {
   }
   // Feeds the rest of in, read in pieces of pieceBytes, then the final piece;
   // the result of the last parse() call. When keepReading (if given) answers
-  // false before a piece, it stops there with 1 and no final piece.
+  // false before a piece, it stops there with 1 and no final piece. When in
+  // cannot be read (its buffer throws, whatever in.exceptions() asks, or in
+  // is bad), returns 0 with in bad and readFailed() true, and takes no more
+  // input; std::bad_alloc propagates.
   int parse(std::istream& in, std::size_t pieceBytes,
             const std::function<bool()>& keepReading = nullptr);
 
@@ -101,7 +107,13 @@ class ZTXML_EXPORT ZtXMLParser {
   // or whose internal subset comes out holding more markup characters,
   // fails with "name not representable in ISO-8859-1" in place of expat's
   // description.
+  // After a stream that could not be read: "read error after byte N: " and
+  // the cause (the system's text for its error number, else what the buffer
+  // threw says), N counting the bytes read from the stream before.
   RWEString errorMessage() const;
+  // True when the parse stopped because its stream could not be read, not
+  // because of the document; errorLine() and errorColumn() are then 0.
+  bool readFailed() const;
   // Where the last error was found, as expat counts when it stops: the line
   // (from 1) and the column in characters, from 1 (expat's column + 1). Both 0
   // while parse() has not failed, and when there is no expat parser.
@@ -109,6 +121,7 @@ class ZTXML_EXPORT ZtXMLParser {
   std::uint64_t errorColumn() const;
 
  private:
+  friend struct ztxml::StreamReading;  // the loop that feeds a stream (ZtXMLParser_p.h)
   class Impl;
   std::unique_ptr<Impl> impl_;
 };
