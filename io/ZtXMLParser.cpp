@@ -741,10 +741,9 @@ void ZtXMLParser::Impl::endCdataBoundHandlerCB(void* self) {
 
 // ---- the public interface ---------------------------------------------------
 
-ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
-    : impl_(std::make_unique<Impl>(client, flags)) {}
+ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags) : impl_(new Impl(client, flags)) {}
 
-ZtXMLParser::~ZtXMLParser() = default;
+ZtXMLParser::~ZtXMLParser() { delete impl_; }
 
 int ZtXMLParser::parse(const RWEString& text, int isFinal) {
   return impl_->parse(ztxml::nameView(text), isFinal);
@@ -786,10 +785,14 @@ std::string causeOf(const std::exception& thrown) {
 
 }  // namespace
 
-int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes,
+int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes) {
+  return ztxml::parseStream(*this, in, pieceBytes, nullptr);
+}
+
+int ztxml::parseStream(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
                        const std::function<bool()>& keepReading) {
-  return ztxml::parsePieces(
-      *this, in, pieceBytes,
+  return parsePieces(
+      parser, in, pieceBytes,
       [&in](char* piece, std::size_t room) {
         return readKeepingCause(in, piece, static_cast<std::streamsize>(room));
       },

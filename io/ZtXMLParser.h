@@ -26,9 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
-#include <memory>
 #include <string_view>
 
 #include "../dom/ZtXMLNameView.h"
@@ -89,13 +87,11 @@ class ZTXML_EXPORT ZtXMLParser {
     return parse(ztxml::nameView(text), isFinal);
   }
   // Feeds the rest of in, read in pieces of pieceBytes, then the final piece;
-  // the result of the last parse() call. When keepReading (if given) answers
-  // false before a piece, it stops there with 1 and no final piece. When in
+  // the result of the last parse() call. When in
   // cannot be read (its buffer throws, whatever in.exceptions() asks, or in
   // is bad), returns 0 with in bad and readFailed() true, and takes no more
   // input; std::bad_alloc propagates.
-  int parse(std::istream& in, std::size_t pieceBytes,
-            const std::function<bool()>& keepReading = nullptr);
+  int parse(std::istream& in, std::size_t pieceBytes);
 
   // Message of the last error: expat's description (for an encoding refused,
   // followed by why in parentheses), " at line " and the line number;
@@ -123,7 +119,8 @@ class ZTXML_EXPORT ZtXMLParser {
  private:
   friend struct ztxml::StreamReading;  // the loop that feeds a stream (ZtXMLParser_p.h)
   class Impl;
-  std::unique_ptr<Impl> impl_;
+  // Owned. A plain pointer keeps <memory> out of every client's headers.
+  Impl* const impl_;
 };
 
 // "ZT_XML_ENCODING" as the parsers see it; it is read once, when the library

@@ -25,6 +25,11 @@ using ReadPiece = std::function<std::streamsize(char* piece, std::size_t room)>;
 int parsePieces(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
                 const ReadPiece& readPiece, const std::function<bool()>& keepReading = nullptr);
 
+// ZtXMLParser::parse(in, pieceBytes), with keepReading (if given) asked as
+// above: the formatter stops reading once its output fails.
+int parseStream(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
+                const std::function<bool()>& keepReading);
+
 }  // namespace ztxml
 
 #endif  // ZTXML_IO_ZTXMLPARSER_P_H

@@ -63,7 +63,7 @@ Outcome parseInPieces(const std::string& doc, std::size_t piece, int flags = 7) 
   return {ok, client.events, ok ? "" : parser.errorMessage().std()};
 }
 
-TEST(ZtXMLParser, ReadsAStreamInPiecesAndStopsWhenAsked) {
+TEST(ZtXMLParser, ReadsAStreamInPieces) {
   const std::string doc = "<a x='1'>one <b/> two &amp; three<![CDATA[ c ]]></a>";
   const Outcome whole = parseInPieces(doc, 0);
   for (const std::size_t piece : {1, 3, 7, 4096}) {
@@ -78,13 +78,6 @@ TEST(ZtXMLParser, ReadsAStreamInPiecesAndStopsWhenAsked) {
   ZtXMLParser parser(client, 7);
   std::istringstream in("<a>");
   EXPECT_EQ(parser.parse(in, 2), 0);  // the final piece finds the document unfinished
-  int asked = 0;
-  std::istringstream rest(doc);
-  Recorder stopped;
-  ZtXMLParser stopping(stopped, 7);
-  EXPECT_EQ(stopping.parse(rest, 9, [&asked] { return ++asked < 2; }), 1);
-  EXPECT_EQ(stopped.events, "<a x=1>");  // one piece read, no final piece
-  EXPECT_EQ(stopping.parse(std::string_view(doc).substr(9), 1), 1);  // the rest still reads
 }
 
 TEST(ZtXMLParser, ReportsWhatTheFlagsAskFor) {

@@ -1,8 +1,7 @@
 // A file that fails while a command reads it is reported as a read error with
 // the file's name, by every command that reads a file.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
@@ -28,8 +27,9 @@ bool failingFileFails() {
 TEST(ToolFiles, EveryCommandReportsAFileThatFailsWhileRead) {
   if (!failingFileFails()) GTEST_SKIP() << kFailingFile << " reads here";
   const std::vector<std::vector<std::string>> commands = {
-      {"check"}, {"fmt"}, {"fmt", "--tree"}, {"table", "--class", "Emp"}, {"ffe"},
-      {"dataset", "--class", "Emp"}};
+      {"check"},         {"fmt"},
+      {"fmt", "--tree"}, {"table", "--class", "Emp"},
+      {"ffe"},           {"dataset", "--class", "Emp"}};
   for (std::vector<std::string> args : commands) {
     const std::string command = args[0];
     SCOPED_TRACE(args.size() > 1 ? command + " " + args[1] : command);
