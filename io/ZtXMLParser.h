@@ -98,7 +98,8 @@ class ZTXML_EXPORT ZtXMLParser {
   // document with an element or attribute name, a processing instruction's
   // target, an unexpanded reference's name or (with PROLOG) a DOCTYPE that it
   // cannot hold, or whose system identifier comes out holding both quotes,
-  // or whose internal subset comes out holding more markup characters,
+  // or whose internal subset comes out with an ASCII character that the
+  // document spells otherwise,
   // fails with "name not representable in ISO-8859-1" in place of expat's
   // description.
   RWEString errorMessage() const;
