@@ -68,9 +68,11 @@ class ZTXML_EXPORT ZtXMLParser {
 
   // Feeds the next piece of the document, cut anywhere; isFinal 1 marks the
   // last one. Returns 1, or 0 on malformed input, input after the last piece
-  // or after an error. The callbacks run inside this call. Text outside CDATA
-  // sections is reported in the same pieces however the document is cut: one
-  // piece per run of text, a reference or a line end standing alone (with
+  // or after an error. The callbacks run inside this call. Text, a CDATA
+  // section's content through text included, is reported in the same pieces
+  // however the document is cut: one piece per run of text (a section's
+  // content is a run of its own, split only at line ends), a reference or a
+  // line end standing alone (with
   // UNTRIMMED, a run longer than 1 MiB in pieces of at most 1 MiB, cut at the
   // same places). Only the text of a run that may go on into the next piece
   // is held (and only for clients that ask for text; with UNTRIMMED, less
