@@ -129,7 +129,8 @@ class ZtXMLParser::Impl {
   std::unique_ptr<ZtEncoding> translator_;               // only while an encoding is forced
   std::unique_ptr<XML_ParserStruct, ExpatFree> handle_;  // null when expat failed
   int flags_;
-  bool inCData_;
+  bool inCData_;         // gathering a CDATA section's content (CDATA asked for)
+  bool inSection_;       // between a CDATA section's start and end, whatever is asked
   bool folding_;         // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
   bool done_;            // the last piece or an error was seen
   const char* refusal_;  // why the parser stopped a document expat takes, or null
@@ -155,7 +156,7 @@ class ZtXMLParser::Impl {
   std::uint64_t errorColumn_;
   std::string readError_;  // why the stream could not be read, or empty
 
-  // The events of INSTRUCTIONS, PROLOG, REFERENCES and CDATA_BOUNDS.
+  // The events of INSTRUCTIONS, PROLOG and REFERENCES.
   void installMarkupHandlers();
   static void instructionHandlerCB(void* self, const char* target, const char* data);
   static void xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
@@ -164,8 +165,6 @@ class ZtXMLParser::Impl {
                                     const char* publicId, int hasInternalSubset);
   static void endDoctypeHandlerCB(void* self);
   static void defaultHandlerCB(void* self, const char* data, int length);
-  static void startCdataBoundHandlerCB(void* self);
-  static void endCdataBoundHandlerCB(void* self);
   // True when the event being reported lies inside the DOCTYPE and went to its text.
   bool keptInDoctype();
 
@@ -187,6 +186,7 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       handle_(ztxml::takeExpatParser()),
       flags_(flags),
       inCData_(false),
+      inSection_(false),
       folding_(false),
       done_(false),
       refusal_(nullptr),
@@ -235,7 +235,8 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
   XML_SetUserData(handle, this);
   if (flags_ & ELEMENTS) XML_SetElementHandler(handle, startElementHandlerCB, endElementHandlerCB);
   if (flags_ & TEXT) XML_SetCharacterDataHandler(handle, characterDataHandlerCB);
-  if (flags_ & CDATA) {
+  // With TEXT alone too: the text joiner must know where '<' and '&' are characters.
+  if (flags_ & (TEXT | CDATA | CDATA_BOUNDS)) {
     XML_SetCdataSectionHandler(handle, startCdataSectionHandlerCB, endCdataSectionHandlerCB);
   }
   if (flags_ & (TEXT | CDATA | COMMENTS)) XML_SetCommentHandler(handle, commentHandlerCB);
@@ -330,6 +331,7 @@ int ZtXMLParser::Impl::feedExpat(const char* data, std::size_t length, int isFin
     failed();
     done_ = true;
     inCData_ = false;
+    inSection_ = false;
     cdata_.assign("", 0);
     attributes_.clear();
   }
@@ -406,12 +408,21 @@ void ZtXMLParser::Impl::commentHandlerCB(void* self, const char* data) {
 }
 
 void ZtXMLParser::Impl::startCdataSectionHandlerCB(void* self) {
-  static_cast<Impl*>(self)->inCData_ = true;
+  Impl* parser = static_cast<Impl*>(self);
+  parser->guarded([=] {
+    parser->inSection_ = true;
+    if (parser->flags_ & CDATA) parser->inCData_ = true;
+    if (parser->flags_ & CDATA_BOUNDS) parser->client_.startCData();
+  });
 }
 
 void ZtXMLParser::Impl::endCdataSectionHandlerCB(void* self) {
   Impl* parser = static_cast<Impl*>(self);
-  parser->guarded([=] { parser->endCdataSection(); });
+  parser->guarded([=] {
+    parser->inSection_ = false;
+    if (parser->flags_ & CDATA) parser->endCdataSection();
+    if (parser->flags_ & CDATA_BOUNDS) parser->client_.endCData();
+  });
 }
 
 void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) {
@@ -448,7 +459,8 @@ void ZtXMLParser::Impl::comment(const char* data) {
 // expat splits a run of text where its input ends (the rest comes as a new
 // report with the next piece) and, for documents it converts, wherever its
 // conversion buffer fills; a reference and a line end are reports of their
-// own, each starting at its '&' or line-end character in the input. A report
+// own, each starting at its '&' or line-end character in the input (in a CDATA
+// section only a line end is a report of its own). A report
 // that starts with some other character right where the last one ended
 // therefore continues its run, and runs are joined again here: the client
 // sees the same pieces however the document was cut. What this relies on
@@ -476,7 +488,10 @@ void ZtXMLParser::Impl::characterData(const char* data, int length) {
     event += offset;
     left = static_cast<std::size_t>(size - offset);
   }
-  const auto breaksText = [](int c) { return c == '&' || c == '\r' || c == '\n' || c == '<'; };
+  // Inside a CDATA section '<' and '&' are characters like any other.
+  const auto breaksText = [this](int c) {
+    return c == '\r' || c == '\n' || (!inSection_ && (c == '&' || c == '<'));
+  };
   const int first = asciiAt(event, left);
   const bool plain = first != -1 && !breaksText(first);
   const XML_Index at = XML_GetCurrentByteIndex(handle);
@@ -623,7 +638,7 @@ const RWEString* ZtXMLParser::Impl::getString(NameSet& set, const RWEString& nam
   return copy;
 }
 
-// ---- instructions, prolog, references, CDATA bounds ------------------------
+// ---- instructions, prolog, references ---------------------------------------
 
 void ZtXMLParser::Impl::installMarkupHandlers() {
   XML_Parser handle = handle_.get();
@@ -641,9 +656,6 @@ void ZtXMLParser::Impl::installMarkupHandlers() {
   // internal subset token by token, and the references it leaves unexpanded.
   // The expanding form keeps internal entities expanded as without it.
   if (flags_ & (PROLOG | REFERENCES)) XML_SetDefaultHandlerExpand(handle, defaultHandlerCB);
-  if (flags_ & CDATA_BOUNDS) {
-    XML_SetCdataSectionHandler(handle, startCdataBoundHandlerCB, endCdataBoundHandlerCB);
-  }
 }
 
 bool ZtXMLParser::Impl::keptInDoctype() {
@@ -720,22 +732,6 @@ void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int lengt
       if (parser->refusedMarkup(data + 1, n - 2)) return;
       parser->client_.entityReference(parser->convert(data + 1, n - 2));
     }
-  });
-}
-
-void ZtXMLParser::Impl::startCdataBoundHandlerCB(void* self) {
-  Impl* parser = static_cast<Impl*>(self);
-  parser->guarded([=] {
-    if (parser->flags_ & CDATA) parser->inCData_ = true;
-    parser->client_.startCData();
-  });
-}
-
-void ZtXMLParser::Impl::endCdataBoundHandlerCB(void* self) {
-  Impl* parser = static_cast<Impl*>(self);
-  parser->guarded([=] {
-    if (parser->flags_ & CDATA) parser->endCdataSection();
-    parser->client_.endCData();
   });
 }
 

@@ -69,9 +69,11 @@ class ZTXML_EXPORT ZtXMLParser {
 
   // Feeds the next piece of the document, cut anywhere; isFinal 1 marks the
   // last one. Returns 1, or 0 on malformed input, input after the last piece
-  // or after an error. The callbacks run inside this call. Text outside CDATA
-  // sections is reported in the same pieces however the document is cut: one
-  // piece per run of text, a reference or a line end standing alone (with
+  // or after an error. The callbacks run inside this call. Text, a CDATA
+  // section's content through text included, is reported in the same pieces
+  // however the document is cut: one piece per run of text (a section's
+  // content is a run of its own, split only at line ends), a reference or a
+  // line end standing alone (with
   // UNTRIMMED, a run longer than 1 MiB in pieces of at most 1 MiB, cut at the
   // same places). Only the text of a run that may go on into the next piece
   // is held (and only for clients that ask for text; with UNTRIMMED, less
@@ -100,7 +102,8 @@ class ZTXML_EXPORT ZtXMLParser {
   // document with an element or attribute name, a processing instruction's
   // target, an unexpanded reference's name or (with PROLOG) a DOCTYPE that it
   // cannot hold, or whose system identifier comes out holding both quotes,
-  // or whose internal subset comes out holding more markup characters,
+  // or whose internal subset comes out with an ASCII character that the
+  // document spells otherwise,
   // fails with "name not representable in ISO-8859-1" in place of expat's
   // description.
   // After a stream that could not be read: "read error after byte N: " and
