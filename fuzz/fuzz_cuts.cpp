@@ -63,9 +63,7 @@ class Recorder : public ZtXMLParserClient {
 struct Outcome {
   int ok;
   std::string events;
-  bool operator==(const Outcome& o) const {
-    return ok == o.ok && (!ok || events == o.events);
-  }
+  bool operator==(const Outcome& o) const { return ok == o.ok && (!ok || events == o.events); }
 };
 
 // Reads text in pieces whose lengths pieceLength(i) gives for the i-th piece
