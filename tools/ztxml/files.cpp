@@ -37,6 +37,32 @@ bool readInput(const char* command, const char* path, std::string& text) {
   return true;
 }
 
+bool readInputUpTo(const char* command, const char* path, std::size_t limit, std::string& text,
+                   const std::function<bool(bool more)>& accept) {
+  std::ifstream file;
+  std::istream* in = openInput(command, path, file);
+  if (in == nullptr) return false;
+  char piece[64 << 10];
+  errno = 0;
+  for (;;) {
+    in->read(piece, sizeof piece);
+    const auto n = static_cast<std::size_t>(in->gcount());
+    if (n > limit - text.size()) {
+      std::fprintf(stderr, "ztxml %s: '%s' is larger than %zu MiB, the most it reads\n", command,
+                   path, limit >> 20);
+      return false;
+    }
+    text.append(piece, n);
+    if (!*in) break;
+    if (!accept(true)) return false;
+  }
+  if (in->bad()) {
+    cannotRead(command, path, errno != 0 ? errno : EIO);
+    return false;
+  }
+  return accept(false);
+}
+
 int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy) {
   ZtXMLio::writeToStream(&root, std::cout, policy);
   return finishOutput(command);

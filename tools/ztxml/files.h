@@ -2,7 +2,9 @@
 #ifndef ZTXML_TOOLS_FILES_H
 #define ZTXML_TOOLS_FILES_H
 
+#include <cstddef>
 #include <fstream>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -17,6 +19,15 @@ std::istream* openInput(const char* command, const char* path, std::ifstream& fi
 // The whole of path ("-": standard input) in text; false after openInput's
 // report.
 bool readInput(const char* command, const char* path, std::string& text);
+
+// Reads path ("-": standard input) into text in pieces, handing each to
+// accept(more), which judges the text so far (more: whether it may go on) and
+// returns false after a report of its own to stop the read. False also after
+// openInput's report, after "ztxml COMMAND: cannot read 'path': reason" when
+// reading fails, and after "ztxml COMMAND: 'path' is larger than N MiB, the
+// most it reads" once text would pass limit bytes.
+bool readInputUpTo(const char* command, const char* path, std::size_t limit, std::string& text,
+                   const std::function<bool(bool more)>& accept);
 
 // Writes root on standard output in pieces, holding no copy of its text;
 // then finishOutput.

@@ -17,7 +17,8 @@ const Command kCommands[] = {
      "print one class of a DATASET answer as a table"},
     {"dataset", cmdDataset, "--class NAME [--separator C] [--types T1,T2,...] [CSV|-]",
      "turn CSV with a header row into a DATASET document"},
-    {"ffe", cmdFfe, "FILE [--directive FILE] [--check]", "translate a form-file entry into XML"},
+    {"ffe", cmdFfe, "FILE [--directive FILE] [--check]",
+     "translate a form-file entry (at most 16 MiB) into XML"},
 };
 
 void printUsage(std::FILE* out) {
