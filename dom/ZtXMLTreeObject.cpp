@@ -6,6 +6,8 @@
 #include <new>
 #include <set>
 
+#include "ZtXMLTreeObject_p.h"
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZTXML_TREE_POOL 0
 #elif defined(__has_feature)
@@ -322,7 +324,93 @@ char* aligned(char* next, std::size_t bytes) {
   return next + (reinterpret_cast<std::uintptr_t>(next) & (bytes % 16 == 0 ? 8 : 0));
 }
 
+// The objects a thread has freed inside a FreeingTogether and not yet taken
+// off their chunk: their granules, and their bits in two neighbouring words of
+// the chunk's map (a tree is freed backwards, an element after its
+// attributes and children, so the frees step back and forth across a word's
+// edge). They count as alive until then, which keeps the chunk. Trivial, as
+// the cursor is.
+struct Unsettled {
+  Chunk* chunk;
+  std::uint64_t granules;
+  std::size_t word;    // of low; high is the next word's
+  std::uint64_t low;   // the common case, checked inline (see operator delete)
+  std::uint64_t high;  // objects across the edge, or freed back past it
+  int depth;           // of the FreeingTogether objects alive on the thread
+
+  // Adds granules [first, first + count) of chunk (count at most 64).
+  void add(Chunk* in, std::size_t first, std::size_t count) noexcept {
+    const std::size_t last = first + count - 1;
+    if (in != chunk) {
+      flush();
+      chunk = in;
+      word = first / 64;
+    } else if (first / 64 + 1 == word && last / 64 <= word) {  // one word back
+      flushWord(word + 1, high);
+      high = low;
+      low = 0;
+      word = first / 64;
+    } else if (first / 64 < word || last / 64 > word + 1) {
+      flushWord(word, low);
+      flushWord(word + 1, high);
+      word = first / 64;
+    }
+    const std::uint64_t from = ~std::uint64_t{0} << (first % 64);
+    const std::uint64_t to = ~std::uint64_t{0} >> (63 - last % 64);
+    if (first / 64 == last / 64) {
+      (first / 64 == word ? low : high) |= from & to;
+    } else {
+      low |= from;
+      high |= to;
+    }
+    granules += count;
+  }
+
+  void flush() noexcept {
+    if (chunk == nullptr) return;
+    flushWord(word, low);
+    flushWord(word + 1, high);
+    Chunk* old = chunk;
+    chunk = nullptr;
+    settle(old, granules, true);
+    granules = 0;
+  }
+
+ private:
+  // A word whose granules were all objects freed here is no other thread's
+  // to change (none of them was free, none is alive), so it is stored.
+  void flushWord(std::size_t at, std::uint64_t& bits) noexcept {
+    if (bits == ~std::uint64_t{0}) {
+      chunk->freed[at].store(bits, std::memory_order_release);
+    } else if (bits != 0) {
+      chunk->freed[at].fetch_or(bits, std::memory_order_release);
+    }
+    bits = 0;
+  }
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local Unsettled unsettled{};
+
+// Takes an object of count granules at granule first of chunk off it; out of
+// line, so that the common case in delete stays small.
+__attribute__((noinline)) void freeGranules(Chunk* chunk, std::size_t first,
+                                            std::size_t count) noexcept {
+  Unsettled& f = unsettled;
+  if (f.depth > 0) {
+    f.add(chunk, first, count);
+    return;
+  }
+  markGranules(chunk, first, first + count, true);
+  settle(chunk, count, true);
+}
+
 }  // namespace
+
+FreeingTogether::FreeingTogether() noexcept { ++unsettled.depth; }
+
+FreeingTogether::~FreeingTogether() {
+  if (--unsettled.depth == 0) unsettled.flush();
+}
 
 void* TreeObject::operator new(std::size_t size) {
   if (size > kLargest) return ::operator new(size);
@@ -349,8 +437,15 @@ void TreeObject::operator delete(void* p, std::size_t size) noexcept {
   Chunk* chunk = reinterpret_cast<Chunk*>(address & ~(std::uintptr_t{kChunkSize} - 1));
   const std::size_t first = (address & (kChunkSize - 1)) / kGranule;
   const std::size_t count = footprint(size) / kGranule;
-  markGranules(chunk, first, first + count, true);
-  settle(chunk, count, true);
+  // Inside a FreeingTogether, an object in the word of the last one freed.
+  Unsettled& f = unsettled;
+  const std::size_t at = first - f.word * 64;
+  if (f.depth > 0 && chunk == f.chunk && at <= 64 - count) {
+    f.low |= (~std::uint64_t{0} >> (64 - count)) << at;
+    f.granules += count;
+    return;
+  }
+  freeGranules(chunk, first, count);
 }
 
 #else  // sanitizer builds: every object its own block, so misuse is seen
@@ -358,6 +453,10 @@ void TreeObject::operator delete(void* p, std::size_t size) noexcept {
 void* TreeObject::operator new(std::size_t size) { return ::operator new(size); }
 
 void TreeObject::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+
+FreeingTogether::FreeingTogether() noexcept = default;
+
+FreeingTogether::~FreeingTogether() = default;
 
 #endif
 
