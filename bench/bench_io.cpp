@@ -395,6 +395,40 @@ std::size_t heldByMalloc() {
   return info.uordblks + info.hblkhd;
 }
 
+// One OBJECT row kept out of each of 2,000 documents of 100 KB read and
+// freed, as a service that keeps an element from every request does: what
+// malloc then holds per kept row, beside what as many rows hold in one tree.
+void BM_KeptRows(benchmark::State& state) {
+  constexpr int kDocuments = 2000;
+  const RWEString doc(rowsDocument(100u << 10));
+  for (auto _ : state) {
+    std::size_t alone = 0;
+    {
+      const std::unique_ptr<ZtXMLElement> tree = readTree(doc);
+      const ZtXMLElement* data = tree->getNamedElement("DATA");
+      ZtXMLElement copies(nullptr, "copies");
+      copies.setChildNodeCapacity(kDocuments);
+      const std::size_t start = heldByMalloc();
+      for (int d = 0; d < kDocuments; ++d) {
+        copies.appendChild(
+            static_cast<ZtXMLNode*>(data->getChildNode(d % data->getChildNodeCount())->copy()));
+      }
+      alone = heldByMalloc() - start;
+    }
+    std::vector<std::unique_ptr<ZtXMLNode>> kept;
+    kept.reserve(kDocuments);
+    const std::size_t start = heldByMalloc();
+    for (int d = 0; d < kDocuments; ++d) {
+      const std::unique_ptr<ZtXMLElement> tree = readTree(doc);
+      ZtXMLElement* data = tree->getNamedElement("DATA");
+      kept.emplace_back(data->removeChild(data->getChildNode(d % data->getChildNodeCount())));
+    }
+    state.counters["held_per_row"] = double(heldByMalloc() - start) / kDocuments;
+    state.counters["alone_per_row"] = double(alone) / kDocuments;
+  }
+}
+BENCHMARK(BM_KeptRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // After a first reading, dropped: what a reader keeps for its next document
 // (ztxml: the thread's reset expat parser and names) is not the tree's.
 template <class Make, class Drop>
