@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 #include "../../io/ZtXMLReadable.h"
@@ -33,24 +34,8 @@ std::istream* openInput(const char* command, const char* path, std::ifstream& fi
 }
 
 bool readInput(const char* command, const char* path, std::string& text) {
-  std::ifstream file;
-  std::istream* in = openInput(command, path, file);
-  if (in == nullptr) return false;
-  // A file that fails while it is read throws from its buffer (std::filebuf
-  // gives the system's error number).
-  std::vector<char> piece(std::size_t{1} << 16);
-  try {
-    std::streamsize n;
-    while ((n = in->rdbuf()->sgetn(piece.data(), static_cast<std::streamsize>(piece.size()))) > 0) {
-      text.append(piece.data(), static_cast<std::size_t>(n));
-    }
-  } catch (const std::ios_base::failure& failure) {
-    cannotRead(
-        command, path,
-        "read error after byte " + std::to_string(text.size()) + ": " + failure.code().message());
-    return false;
-  }
-  return true;
+  return readInputUpTo(command, path, std::numeric_limits<std::size_t>::max(), text,
+                       [](bool) { return true; });
 }
 
 void reportReaderError(const char* command, const char* path, const std::istream& in,
@@ -60,6 +45,36 @@ void reportReaderError(const char* command, const char* path, const std::istream
   } else {
     reportXmlError(path, message, line, column);
   }
+}
+
+bool readInputUpTo(const char* command, const char* path, std::size_t limit, std::string& text,
+                   const std::function<bool(bool more)>& accept) {
+  std::ifstream file;
+  std::istream* in = openInput(command, path, file);
+  if (in == nullptr) return false;
+  // A file that fails while it is read throws from its buffer (std::filebuf
+  // gives the system's error number).
+  std::vector<char> piece(std::size_t{1} << 16);
+  try {
+    std::streamsize read;
+    while ((read = in->rdbuf()->sgetn(piece.data(), static_cast<std::streamsize>(piece.size()))) >
+           0) {
+      const auto n = static_cast<std::size_t>(read);
+      if (n > limit - text.size()) {
+        std::fprintf(stderr, "ztxml %s: '%s' is larger than %zu MiB, the most it reads\n", command,
+                     path, limit >> 20);
+        return false;
+      }
+      text.append(piece.data(), n);
+      if (!accept(true)) return false;
+    }
+  } catch (const std::ios_base::failure& failure) {
+    cannotRead(
+        command, path,
+        "read error after byte " + std::to_string(text.size()) + ": " + failure.code().message());
+    return false;
+  }
+  return accept(false);
 }
 
 int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy) {
