@@ -495,7 +495,12 @@ void ZtXMLParser::Impl::characterData(const char* data, int length) {
   const int first = asciiAt(event, left);
   const bool plain = first != -1 && !breaksText(first);
   const XML_Index at = XML_GetCurrentByteIndex(handle);
-  if (!run_.empty() && !(plain && at == runEnd_)) flushText();
+  // In a CDATA section of a document it converts, expat gives each report of
+  // a token the token's end as its own, so there neither where a report ends
+  // nor what follows it can be told: only a line end (or the section's end)
+  // ends the run, and the reports between are one run.
+  const bool continues = plain && (inSection_ || at == runEnd_);
+  if (!run_.empty() && !continues) flushText();
   if (!plain) {
     reportText(data, static_cast<std::size_t>(length));
     return;
@@ -503,7 +508,7 @@ void ZtXMLParser::Impl::characterData(const char* data, int length) {
   // Followed by markup, a reference or a line end in the input, the run ends
   // here; otherwise (the input's end, a full conversion buffer) it may go on.
   const std::size_t count = static_cast<std::size_t>(XML_GetCurrentByteCount(handle));
-  const bool ends = count < left && breaksText(asciiAt(event + count, left - count));
+  const bool ends = !inSection_ && count < left && breaksText(asciiAt(event + count, left - count));
   const bool untrimmed = (flags_ & UNTRIMMED) != 0;
   if (ends && run_.empty() && !(untrimmed && static_cast<std::size_t>(length) >= kRunPiece)) {
     reportText(data, static_cast<std::size_t>(length));

@@ -204,6 +204,9 @@ TEST(ZtXMLParser, CDataThroughTextComesInTheSamePiecesWhereverTheInputIsCut) {
       "<r><![CDATA[]]><![CDATA[<]]>&amp;<![CDATA[ ]] > ]]></r>",
       "<?xml version='1.0' encoding='ISO-8859-1'?><r><![CDATA[\xE9 <\xE9& ]]>\xE9</r>",
       "<r><![CDATA[a <b</r>",  // unclosed: the same error wherever cut
+      // More than expat's conversion buffer holds, in one token of a section.
+      "<?xml version='1.0' encoding='ISO-8859-1'?><r><![CDATA[" + std::string(1100, '\xE9') +
+          "]]></r>",
   };
   // The first document whole, as every cut must give it.
   EXPECT_EQ(read(docs[0], E | T, docs[0].size()).events, "<r>[a <b]</r>");
