@@ -35,11 +35,12 @@ namespace ztxml {
 
 class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
  public:
-  // The flags of the ZtXMLParser whose client a formatter is.
-  static const int kParserFlags = ZtXMLParser::ELEMENTS | ZtXMLParser::TEXT |
-                                  ZtXMLParser::UNTRIMMED | ZtXMLParser::COMMENTS |
-                                  ZtXMLParser::INSTRUCTIONS | ZtXMLParser::PROLOG |
-                                  ZtXMLParser::REFERENCES | ZtXMLParser::CDATA_BOUNDS;
+  // The flags of the ZtXMLParser whose client a formatter is. It writes each
+  // name as it comes and keeps none.
+  static const int kParserFlags =
+      ZtXMLParser::ELEMENTS | ZtXMLParser::TEXT | ZtXMLParser::UNTRIMMED | ZtXMLParser::COMMENTS |
+      ZtXMLParser::INSTRUCTIONS | ZtXMLParser::PROLOG | ZtXMLParser::REFERENCES |
+      ZtXMLParser::CDATA_BOUNDS | ZtXMLParser::TRANSIENT_NAMES;
   // Bytes of output held at most while a layout decision waits (the
   // whitespace between held elements counts apart, up to the same amount).
   static const std::size_t kHoldLimit = std::size_t{8} << 20;

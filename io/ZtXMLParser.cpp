@@ -118,6 +118,10 @@ class ZtXMLParser::Impl {
   bool refusedMarkup(const char* markup, std::size_t length);
   bool refusedMarkup(const char* markup);
   void refuseMarkup();
+  // The name as the client gets it: interned, or under TRANSIENT_NAMES
+  // converted into scratch.
+  const RWEString& clientName(NameSet& set, ztxml::NameCacheSlot* cache, const char* raw,
+                              RWEString& scratch);
   const RWEString* intern(NameSet& set, ztxml::NameCacheSlot* cache, const char* raw);
   const RWEString* getString(NameSet& set, const RWEString& name);
 
@@ -140,7 +144,10 @@ class ZtXMLParser::Impl {
   ztxml::NameCacheSlot* const elementCache_;
   ztxml::NameCacheSlot* const attributeCache_;
   ZtNamedValuePairs attributes_;
-  unsigned char head_[2];  // the document's first bytes, for units_
+  // Under TRANSIENT_NAMES, the names of the element being reported.
+  RWEString elementName_;
+  std::deque<RWEString> attributeNameScratch_;  // grows without moving its strings
+  unsigned char head_[2];                       // the document's first bytes, for units_
   std::size_t headSize_;
   std::string encodingRefusal_;  // why the declared encoding cannot be read
   MarkupUnits units_;
@@ -406,8 +413,11 @@ void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) 
   for (const char** a = attributes; a[0] != nullptr; a += 2) {
     if (refusedMarkup(a[0])) return;
   }
+  std::size_t count = 0;
   for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
-    const RWEString* attributeName = intern(attributeNames_, attributeCache_, a[0]);
+    if (count == attributeNameScratch_.size()) attributeNameScratch_.emplace_back();
+    const RWEString* attributeName =
+        &clientName(attributeNames_, attributeCache_, a[0], attributeNameScratch_[count++]);
     if (translator_ || folding_) {
       const RWEString value = convert(a[1], std::strlen(a[1]));
       attributes_.append(attributeName, value.data(), value.length());
@@ -415,12 +425,12 @@ void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) 
       attributes_.append(attributeName, a[1], std::strlen(a[1]));
     }
   }
-  client_.startElement(*intern(elementNames_, elementCache_, name), attributes_);
+  client_.startElement(clientName(elementNames_, elementCache_, name, elementName_), attributes_);
 }
 
 void ZtXMLParser::Impl::endElement(const char* name) {
-  // The interned copy: the same text as a fresh one, without making it.
-  client_.endElement(*intern(elementNames_, elementCache_, name));
+  // Interned, the same text as a fresh one, without making it.
+  client_.endElement(clientName(elementNames_, elementCache_, name, elementName_));
 }
 
 void ZtXMLParser::Impl::comment(const char* data) {
@@ -575,6 +585,12 @@ void ZtXMLParser::Impl::refuseMarkup() {
 
 bool ZtXMLParser::Impl::refusedMarkup(const char* markup) {
   return translator_ && refusedMarkup(markup, std::strlen(markup));
+}
+
+const RWEString& ZtXMLParser::Impl::clientName(NameSet& set, ztxml::NameCacheSlot* cache,
+                                               const char* raw, RWEString& scratch) {
+  if (flags_ & TRANSIENT_NAMES) return convert(raw, std::strlen(raw), scratch);
+  return *intern(set, cache, raw);
 }
 
 const RWEString* ZtXMLParser::Impl::intern(NameSet& set, ztxml::NameCacheSlot* cache,

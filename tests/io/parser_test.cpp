@@ -330,6 +330,33 @@ TEST(ZtXMLParser, InternsEachNameOnceAcrossThousandsOfNames) {
   EXPECT_EQ(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 7);
 }
 
+TEST(ZtXMLParser, TransientNamesReadAlikeAndKeepNoName) {
+  const char* const docs[] = {
+      "<r a='1' b='2'><n0 x='1' y='2' z='3'/><n1/><n0 x='4'/>t</r>",
+      // More attributes than any element before, the names then folded.
+      "<?xml version='1.0' encoding='ZT-WINDOWS-0'?>"
+      "<\x83oo t='\x93q\x94' a='1'><b c='1' d='2' e='3' f='4' g='5'/></\x83oo>",
+  };
+  const int transient = ZtXMLParser::TREE_READING | ZtXMLParser::TRANSIENT_NAMES;
+  for (const char* doc : docs) {
+    SCOPED_TRACE(doc);
+    for (const std::size_t piece : {0, 1}) {
+      const Outcome interned = parseInPieces(doc, piece);
+      const Outcome got = parseInPieces(doc, piece, transient);
+      EXPECT_EQ(got.ok, 1) << got.error;
+      EXPECT_EQ(got.events, interned.events);
+    }
+    // Every element name comes in the same string, which is all the parser
+    // holds of names, however many distinct ones there are.
+    Recorder client;
+    ZtXMLParser parser(client, transient);
+    ASSERT_EQ(parser.parse(doc, 1), 1);
+    const std::vector<const RWEString*>& names = client.elementNames;
+    EXPECT_EQ(std::count(names.begin(), names.end(), names.front()),
+              static_cast<std::ptrdiff_t>(names.size()));
+  }
+}
+
 // Throws from the nth callback of one kind.
 class Thrower : public Recorder {
  public:
