@@ -700,7 +700,8 @@ void ZtXMLParser::Impl::endDoctypeHandlerCB(void* self) {
       return;
     }
     if (parser->refusedMarkup(text.data(), text.length())) return;
-    parser->client_.doctype(parser->convert(text.data(), text.length()));
+    // Converted in place: a large internal subset is not held twice.
+    parser->client_.doctype(parser->convert(text.data(), text.length(), text));
   });
 }
 
