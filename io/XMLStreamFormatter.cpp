@@ -65,6 +65,40 @@ void XMLStreamFormatter::finish() {
   writeOut(true);
 }
 
+// ---- large items -----------------------------------------------------------
+
+// Held with an item larger than the hold limit, every waiting element would
+// be forced once it came; forced before, they let it go out a piece at a time
+// instead of being held whole (a comment of 128 MiB was held twice over).
+bool XMLStreamFormatter::large(std::size_t bytes) {
+  if (bytes <= holdLimit_ || undecided_.empty()) return false;
+  while (!undecided_.empty()) force();
+  release();
+  return true;
+}
+
+template <class Append>
+void XMLStreamFormatter::appendInPieces(std::size_t bytes, Append&& appendPiece) {
+  if (bytes <= kPiece) {  // most items: in one piece, written out with the event's release()
+    appendPiece(sink(), 0, bytes);
+    return;
+  }
+  for (std::size_t at = 0; at < bytes; at += kPiece) {
+    appendPiece(sink(), at, std::min(bytes, at + kPiece));
+    writeOut(false);
+  }
+}
+
+inline void XMLStreamFormatter::appendInPieces(const RWEString& s) {
+  if (s.length() <= kPiece) {
+    sink().append(s.data(), s.length());
+    return;
+  }
+  appendInPieces(s.length(), [&s](std::string& to, std::size_t from, std::size_t upto) {
+    to.append(s.data() + from, upto - from);
+  });
+}
+
 // ---- events ----------------------------------------------------------------
 
 void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValuePairs& attributes) {
@@ -79,18 +113,19 @@ void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValueP
   }
   // Held, the tag would force the element it starts too.
   if (large(size) && content == Content::UNDECIDED) content = Content::FORCED;
-  sink() += '<';
+  std::string& to = sink();  // the same string to the tag's end
+  to += '<';
   appendInPieces(name);
   for (int i = 0; i < attributes.entries(); ++i) {
     const RWEString& attribute = attributes.name(i);
     const RWEString& value = attributes.value(i);
-    sink() += ' ';
+    to += ' ';
     appendInPieces(attribute);
-    sink() += "=\"";
-    appendInPieces(value.length(), [&value](std::string& to, std::size_t from, std::size_t upto) {
-      appendEscaped<XMLContext::FORMATTED_VALUE>(to, value.data() + from, upto - from);
+    to += "=\"";
+    appendInPieces(value.length(), [&value](std::string& into, std::size_t from, std::size_t upto) {
+      appendEscaped<XMLContext::FORMATTED_VALUE>(into, value.data() + from, upto - from);
     });
-    sink() += '"';
+    to += '"';
     if (attribute == "xml:space" && value == "preserve") content = Content::MIXED;
   }
   tagOpen_ = true;
@@ -233,32 +268,6 @@ void XMLStreamFormatter::endCData() {
   sink() += "]]>";
   inCData_ = false;
   release();
-}
-
-// ---- large items -----------------------------------------------------------
-
-// Held with an item larger than the hold limit, every waiting element would
-// be forced once it came; forced before, they let it go out a piece at a time
-// instead of being held whole (a comment of 128 MiB was held twice over).
-bool XMLStreamFormatter::large(std::size_t bytes) {
-  if (bytes <= holdLimit_ || undecided_.empty()) return false;
-  while (!undecided_.empty()) force();
-  release();
-  return true;
-}
-
-template <class Append>
-void XMLStreamFormatter::appendInPieces(std::size_t bytes, Append&& appendPiece) {
-  for (std::size_t at = 0; at < bytes; at += kPiece) {
-    appendPiece(sink(), at, std::min(bytes, at + kPiece));
-    writeOut(false);
-  }
-}
-
-void XMLStreamFormatter::appendInPieces(const RWEString& s) {
-  appendInPieces(s.length(), [&s](std::string& to, std::size_t from, std::size_t upto) {
-    to.append(s.data() + from, upto - from);
-  });
 }
 
 // ---- layout decisions ------------------------------------------------------
