@@ -272,6 +272,42 @@ void BM_ParseJapanese(benchmark::State& state, const char* encoding) {
 BENCHMARK_CAPTURE(BM_ParseJapanese, utf8, "UTF-8")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseJapanese, shift_jis, "Shift_JIS")->Unit(benchmark::kMillisecond);
 
+// A tiny Shift_JIS document read after documents in 100 other encodings that
+// iconv knows, as a service reading documents from many senders meets them.
+void BM_ShiftJisAfterManyNames(benchmark::State& state) {
+  static const bool othersRead = [] {
+    std::vector<std::string> names;
+    for (int i = 2; i <= 16; ++i) {
+      if (i != 12) names.push_back("ISO-8859-" + std::to_string(i));
+    }
+    for (int i = 1; i <= 10; ++i) {
+      names.push_back("ISO8859-" + std::to_string(i));
+      names.push_back("LATIN" + std::to_string(i));
+      if (i < 10) names.push_back("ISO_8859-" + std::to_string(i));
+      if (i < 10) names.push_back("CP125" + std::to_string(i - 1));
+      if (i < 10) names.push_back("WINDOWS-125" + std::to_string(i - 1));
+    }
+    for (const char* page :
+         {"437", "850", "852", "855", "857", "860", "861", "862", "863", "865", "866", "869"}) {
+      names.push_back(std::string("CP") + page);
+      names.push_back(std::string("IBM") + page);
+    }
+    for (const char* name :
+         {"CP737", "CP775", "CP864", "CP874", "KOI8-R", "KOI8-U", "KOI8-RU", "MACINTOSH", "MAC-UK",
+          "HP-ROMAN8", "ARMSCII-8", "TIS-620", "VISCII", "PT154", "RK1048", "MIK"}) {
+      names.push_back(name);
+    }
+    for (const std::string& name : names) {
+      readTree(RWEString("<?xml version='1.0' encoding='" + name + "'?><r/>"));
+    }
+    return names.size() >= 100;
+  }();
+  if (!othersRead) state.SkipWithError("fewer than 100 other encodings");
+  const RWEString doc("<?xml version='1.0' encoding='Shift_JIS'?><r>\x93\xfa\x96\x7b</r>");
+  for (auto _ : state) benchmark::DoNotOptimize(readTree(doc));
+}
+BENCHMARK(BM_ShiftJisAfterManyNames)->Unit(benchmark::kMicrosecond);
+
 // The escaping alone, on text that stays in the cache: 64 KB of words with a
 // reference every few hundred bytes, escaped as element text, and the same
 // cut into 4,000 attribute values of 16 bytes.
@@ -358,6 +394,40 @@ std::size_t heldByMalloc() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
 }
+
+// One OBJECT row kept out of each of 2,000 documents of 100 KB read and
+// freed, as a service that keeps an element from every request does: what
+// malloc then holds per kept row, beside what as many rows hold in one tree.
+void BM_KeptRows(benchmark::State& state) {
+  constexpr int kDocuments = 2000;
+  const RWEString doc(rowsDocument(100u << 10));
+  for (auto _ : state) {
+    std::size_t alone = 0;
+    {
+      const std::unique_ptr<ZtXMLElement> tree = readTree(doc);
+      const ZtXMLElement* data = tree->getNamedElement("DATA");
+      ZtXMLElement copies(nullptr, "copies");
+      copies.setChildNodeCapacity(kDocuments);
+      const std::size_t start = heldByMalloc();
+      for (int d = 0; d < kDocuments; ++d) {
+        copies.appendChild(
+            static_cast<ZtXMLNode*>(data->getChildNode(d % data->getChildNodeCount())->copy()));
+      }
+      alone = heldByMalloc() - start;
+    }
+    std::vector<std::unique_ptr<ZtXMLNode>> kept;
+    kept.reserve(kDocuments);
+    const std::size_t start = heldByMalloc();
+    for (int d = 0; d < kDocuments; ++d) {
+      const std::unique_ptr<ZtXMLElement> tree = readTree(doc);
+      ZtXMLElement* data = tree->getNamedElement("DATA");
+      kept.emplace_back(data->removeChild(data->getChildNode(d % data->getChildNodeCount())));
+    }
+    state.counters["held_per_row"] = double(heldByMalloc() - start) / kDocuments;
+    state.counters["alone_per_row"] = double(alone) / kDocuments;
+  }
+}
+BENCHMARK(BM_KeptRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // After a first reading, dropped: what a reader keeps for its next document
 // (ztxml: the thread's reset expat parser and names) is not the tree's.

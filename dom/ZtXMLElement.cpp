@@ -12,6 +12,7 @@
 #include "ZtXMLCharacterData.h"
 #include "ZtXMLRestore_p.h"
 #include "ZtXMLText.h"
+#include "ZtXMLTreeObject_p.h"
 #include "ZtXMLTreeWalker.h"
 
 namespace {
@@ -159,7 +160,10 @@ void ZtXMLElement::copyChildrenFrom(const ZtXMLElement& other) {
 void ZtXMLElement::destroyChildren() {
   // Deepest nodes first: each element's own list serves as its stack and the
   // parent links lead back up, so there is neither recursion along the depth
-  // nor any allocation while destroying.
+  // nor any allocation while destroying. The elements deleted here have no
+  // children left by then, so only the outermost call frees them together.
+  if (children_.entries() == 0) return;
+  const ztxml::FreeingTogether together;
   ZtXMLElement* current = this;
   for (;;) {
     ztxml::TreeList& list = current->children_;

@@ -7,6 +7,7 @@
 #include "../foundation/IndentDepth.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "XMLEscaping_p.h"
+#include "ZtXMLParser_p.h"
 
 namespace ztxml {
 
@@ -48,7 +49,7 @@ int XMLStreamFormatter::format(std::istream& in, std::ostream& out,
   XMLStreamFormatter formatter(out, layout);
   ZtXMLParser parser(formatter, kParserFlags);
   // Output that cannot be written stops the reading too.
-  const int ok = parser.parse(in, kPiece, [&out] { return !out.fail(); });
+  const int ok = ztxml::parseStream(parser, in, kPiece, [&out] { return !out.fail(); });
   if (out.fail()) return ok;
   if (ok) {
     formatter.finish();

@@ -57,7 +57,9 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   // to out. 1, or 0 with *error (when non-null) set to the parser's message
   // and *errorLine, *errorColumn (each when non-null) to its position, as the
   // parser gives them; what was written before the error stays written.
-  // Reading stops when out fails; check out for failures of writing.
+  // Reading stops when out fails; check out for failures of writing. An input
+  // that cannot be read gives 0 with in.bad() and the parser's read error
+  // (ZtXMLParser::readFailed()); a parse error leaves in not bad.
   static int format(std::istream& in, std::ostream& out, ZtXMLio::_XMLOutputPolicy layout,
                     RWEString* error, std::uint64_t* errorLine = nullptr,
                     std::uint64_t* errorColumn = nullptr);

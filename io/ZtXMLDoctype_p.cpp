@@ -1,6 +1,5 @@
 #include "ZtXMLDoctype_p.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -8,12 +7,21 @@ namespace ztxml {
 
 namespace {
 
-// The bytes of s[0..n) that mean something to markup in a DTD.
-std::size_t markupCount(const char* s, std::size_t n) {
-  return static_cast<std::size_t>(std::count_if(s, s + n, [](char c) {
-    return c == '"' || c == '\'' || c == '<' || c == '>' || c == '%' || c == '&' || c == '[' ||
-           c == ']';
-  }));
+// Whether a[0..an) and b[0..bn) hold the same ASCII bytes in the same order.
+// Everything that delimits markup in a DTD is ASCII, so a conversion that
+// passes keeps every declaration, literal, comment and instruction as it was:
+// it may change a non-ASCII character only into other non-ASCII bytes.
+bool sameAscii(const char* a, std::size_t an, const char* b, std::size_t bn) {
+  const auto nonAscii = [](const char* s, std::size_t i) {
+    return static_cast<unsigned char>(s[i]) >= 0x80;
+  };
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    while (i < an && nonAscii(a, i)) ++i;
+    while (j < bn && nonAscii(b, j)) ++j;
+    if (i == an || j == bn) return i == an && j == bn;
+    if (a[i++] != b[j++]) return false;
+  }
 }
 
 }  // namespace
@@ -56,9 +64,7 @@ bool DoctypeText::end(const Convert& convert, RWEString& declaration) {
   const char* subset = text_.data() + subsetAt_;
   const std::size_t subsetLength = text_.length() - subsetAt_;
   const RWEString converted = convert(subset, subsetLength);
-  if (markupCount(converted.data(), converted.length()) != markupCount(subset, subsetLength)) {
-    return false;
-  }
+  if (!sameAscii(converted.data(), converted.length(), subset, subsetLength)) return false;
   text_ += hasSubset_ ? "]>" : ">";
   declaration = std::move(text_);
   text_.assign("", 0);

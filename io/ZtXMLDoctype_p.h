@@ -28,9 +28,10 @@ class DoctypeText {
   // Appends a token of the internal subset, as written.
   void append(const char* data, std::size_t length) { text_.append(data, length); }
   // Ends the declaration and sets declaration to its text, "<!DOCTYPE" to
-  // ">", as expat reports it. Returns false when convert makes a character of
-  // the internal subset into markup (ZT-WINDOWS-0's 0x93 into '"', ending a
-  // literal), which would change what the subset declares.
+  // ">", as expat reports it. Returns false when convert makes a non-ASCII
+  // character of the internal subset into an ASCII one (ZT-WINDOWS-0's 0x93
+  // into '"', ending a literal; 0x96 into '-', ending a comment), which could
+  // change what the subset declares.
   bool end(const Convert& convert, RWEString& declaration);
 
  private:

@@ -3,17 +3,19 @@
 #include <iconv.h>
 
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
+
+#include "ZtXMLNameCache_p.h"
 
 namespace {
 
@@ -273,30 +275,32 @@ Refusal describe(Decoder& decoder, const char* name, Description& d) {
   return nullptr;
 }
 
+std::atomic<std::size_t> descriptionsMade{0};
+
+// The description of the encoding called name, or null when iconv does not
+// know the name.
+std::shared_ptr<const Description> describeAnew(const char* name) {
+  Decoder decoder(name);
+  if (!decoder.opened()) return nullptr;
+  auto d = std::make_shared<Description>();
+  d->refusal = describe(decoder, name, *d);
+  descriptionsMade.fetch_add(1, std::memory_order_relaxed);
+  return d;
+}
+
 // Describing an encoding takes 2-3 ms when its characters have two bytes
 // (GBK: 2.8 ms) and ~8 ms when they run to four (EUC-TW), against 18 us to
-// parse a 2 KB GBK document once described, so each is described once.
-// Names are upper-cased, as iconv takes them, and the cache stops growing at
-// kCachedDescriptions so that documents cannot make it grow without end.
-const std::size_t kCachedDescriptions = 64;
-std::mutex descriptionsLock;
-std::map<std::string, std::shared_ptr<const Description>> descriptions;
+// parse a 2 KB GBK document once described, so each is described once and
+// kept, unknown names too. Names are upper-cased, as iconv takes them. At
+// most 64 are kept, so that documents cannot make the cache grow without end,
+// and names seen once (aliases, refused or unknown names) pass through 16 of
+// them: an encoding that documents keep using stays described.
+ztxml::NameCache<std::shared_ptr<const Description>, 16, 48> descriptions;
 
 std::shared_ptr<const Description> describedOnce(const char* name) {
   std::string key(name);
   for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  {
-    const std::lock_guard<std::mutex> hold(descriptionsLock);
-    const auto found = descriptions.find(key);
-    if (found != descriptions.end()) return found->second;
-  }
-  Decoder decoder(name);
-  if (!decoder.opened()) return nullptr;  // a name iconv does not know
-  auto d = std::make_shared<Description>();
-  d->refusal = describe(decoder, name, *d);
-  const std::lock_guard<std::mutex> hold(descriptionsLock);
-  if (descriptions.size() < kCachedDescriptions) descriptions.emplace(key, d);
-  return d;
+  return descriptions.get(key, [name] { return describeAnew(name); });
 }
 
 }  // namespace
@@ -327,5 +331,7 @@ int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal) {
     return 0;
   }
 }
+
+std::size_t iconvDescriptionsMade() { return descriptionsMade.load(std::memory_order_relaxed); }
 
 }  // namespace ztxml

@@ -10,6 +10,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "../foundation/CSpace_p.h"
@@ -67,6 +68,9 @@ class ZtXMLParser::Impl {
   RWEString errorMessage() const;
   std::uint64_t errorLine() const { return errorLine_; }
   std::uint64_t errorColumn() const { return errorColumn_; }
+  // Stops the parse for good: its stream could not be read past bytesRead.
+  void readFailed(std::uint64_t bytesRead, const std::string& cause);
+  bool readFailed() const { return !readError_.empty(); }
 
  private:
   using NameSet = ztxml::NameSet;
@@ -129,7 +133,8 @@ class ZtXMLParser::Impl {
   std::unique_ptr<ZtEncoding> translator_;               // only while an encoding is forced
   std::unique_ptr<XML_ParserStruct, ExpatFree> handle_;  // null when expat failed
   int flags_;
-  bool inCData_;
+  bool inCData_;         // gathering a CDATA section's content (CDATA asked for)
+  bool inSection_;       // between a CDATA section's start and end, whatever is asked
   bool folding_;         // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
   bool done_;            // the last piece or an error was seen
   const char* refusal_;  // why the parser stopped a document expat takes, or null
@@ -156,8 +161,9 @@ class ZtXMLParser::Impl {
   std::exception_ptr thrown_;
   std::uint64_t errorLine_;
   std::uint64_t errorColumn_;
+  std::string readError_;  // why the stream could not be read, or empty
 
-  // The events of INSTRUCTIONS, PROLOG, REFERENCES and CDATA_BOUNDS.
+  // The events of INSTRUCTIONS, PROLOG and REFERENCES.
   void installMarkupHandlers();
   static void instructionHandlerCB(void* self, const char* target, const char* data);
   static void xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
@@ -166,8 +172,6 @@ class ZtXMLParser::Impl {
                                     const char* publicId, int hasInternalSubset);
   static void endDoctypeHandlerCB(void* self);
   static void defaultHandlerCB(void* self, const char* data, int length);
-  static void startCdataBoundHandlerCB(void* self);
-  static void endCdataBoundHandlerCB(void* self);
   // True when the event being reported lies inside the DOCTYPE and went to its text.
   bool keptInDoctype();
 
@@ -189,6 +193,7 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       handle_(ztxml::takeExpatParser()),
       flags_(flags),
       inCData_(false),
+      inSection_(false),
       folding_(false),
       done_(false),
       refusal_(nullptr),
@@ -237,7 +242,8 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
   XML_SetUserData(handle, this);
   if (flags_ & ELEMENTS) XML_SetElementHandler(handle, startElementHandlerCB, endElementHandlerCB);
   if (flags_ & TEXT) XML_SetCharacterDataHandler(handle, characterDataHandlerCB);
-  if (flags_ & CDATA) {
+  // With TEXT alone too: the text joiner must know where '<' and '&' are characters.
+  if (flags_ & (TEXT | CDATA | CDATA_BOUNDS)) {
     XML_SetCdataSectionHandler(handle, startCdataSectionHandlerCB, endCdataSectionHandlerCB);
   }
   if (flags_ & (TEXT | CDATA | COMMENTS)) XML_SetCommentHandler(handle, commentHandlerCB);
@@ -260,7 +266,7 @@ int ZtXMLParser::Impl::parse(std::string_view text, int isFinal) {
   if (TRACEFLAG.level() >= 2) {
     ZtTraceStatic::output("ZtXMLParser::parse()", RWEString(text.data(), text.size()).data());
   }
-  if (!handle_) return 0;
+  if (!handle_ || readFailed()) return 0;
   // An empty view may carry no pointer at all; the pieces are copied with memcpy.
   if (text.data() == nullptr) text = std::string_view("", 0);
   return feed(text.data(), text.size(), isFinal);
@@ -332,6 +338,7 @@ int ZtXMLParser::Impl::feedExpat(const char* data, std::size_t length, int isFin
     failed();
     done_ = true;
     inCData_ = false;
+    inSection_ = false;
     cdata_.assign("", 0);
     attributes_.clear();
   }
@@ -345,9 +352,21 @@ int ZtXMLParser::Impl::failed() {
   return 0;
 }
 
+void ZtXMLParser::Impl::readFailed(std::uint64_t bytesRead, const std::string& cause) {
+  readError_ = "read error after byte " + std::to_string(bytesRead) + ": " + cause;
+  errorLine_ = 0;
+  errorColumn_ = 0;
+  done_ = true;
+  inCData_ = false;
+  cdata_.assign("", 0);
+  run_.clear();
+}
+
 RWEString ZtXMLParser::Impl::errorMessage() const {
   RWEString message;
-  if (!handle_) {
+  if (readFailed()) {
+    message = readError_.c_str();
+  } else if (!handle_) {
     message = "Internal - Failed to create parser";
   } else {
     const XML_LChar* text =
@@ -396,12 +415,21 @@ void ZtXMLParser::Impl::commentHandlerCB(void* self, const char* data) {
 }
 
 void ZtXMLParser::Impl::startCdataSectionHandlerCB(void* self) {
-  static_cast<Impl*>(self)->inCData_ = true;
+  Impl* parser = static_cast<Impl*>(self);
+  parser->guarded([=] {
+    parser->inSection_ = true;
+    if (parser->flags_ & CDATA) parser->inCData_ = true;
+    if (parser->flags_ & CDATA_BOUNDS) parser->client_.startCData();
+  });
 }
 
 void ZtXMLParser::Impl::endCdataSectionHandlerCB(void* self) {
   Impl* parser = static_cast<Impl*>(self);
-  parser->guarded([=] { parser->endCdataSection(); });
+  parser->guarded([=] {
+    parser->inSection_ = false;
+    if (parser->flags_ & CDATA) parser->endCdataSection();
+    if (parser->flags_ & CDATA_BOUNDS) parser->client_.endCData();
+  });
 }
 
 void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) {
@@ -441,7 +469,8 @@ void ZtXMLParser::Impl::comment(const char* data) {
 // expat splits a run of text where its input ends (the rest comes as a new
 // report with the next piece) and, for documents it converts, wherever its
 // conversion buffer fills; a reference and a line end are reports of their
-// own, each starting at its '&' or line-end character in the input. A report
+// own, each starting at its '&' or line-end character in the input (in a CDATA
+// section only a line end is a report of its own). A report
 // that starts with some other character right where the last one ended
 // therefore continues its run, and runs are joined again here: the client
 // sees the same pieces however the document was cut. What this relies on
@@ -469,7 +498,10 @@ void ZtXMLParser::Impl::characterData(const char* data, int length) {
     event += offset;
     left = static_cast<std::size_t>(size - offset);
   }
-  const auto breaksText = [](int c) { return c == '&' || c == '\r' || c == '\n' || c == '<'; };
+  // Inside a CDATA section '<' and '&' are characters like any other.
+  const auto breaksText = [this](int c) {
+    return c == '\r' || c == '\n' || (!inSection_ && (c == '&' || c == '<'));
+  };
   const int first = asciiAt(event, left);
   const bool plain = first != -1 && !breaksText(first);
   const XML_Index at = XML_GetCurrentByteIndex(handle);
@@ -622,7 +654,7 @@ const RWEString* ZtXMLParser::Impl::getString(NameSet& set, const RWEString& nam
   return copy;
 }
 
-// ---- instructions, prolog, references, CDATA bounds ------------------------
+// ---- instructions, prolog, references ---------------------------------------
 
 void ZtXMLParser::Impl::installMarkupHandlers() {
   XML_Parser handle = handle_.get();
@@ -640,9 +672,6 @@ void ZtXMLParser::Impl::installMarkupHandlers() {
   // internal subset token by token, and the references it leaves unexpanded.
   // The expanding form keeps internal entities expanded as without it.
   if (flags_ & (PROLOG | REFERENCES)) XML_SetDefaultHandlerExpand(handle, defaultHandlerCB);
-  if (flags_ & CDATA_BOUNDS) {
-    XML_SetCdataSectionHandler(handle, startCdataBoundHandlerCB, endCdataBoundHandlerCB);
-  }
 }
 
 bool ZtXMLParser::Impl::keptInDoctype() {
@@ -723,28 +752,11 @@ void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int lengt
   });
 }
 
-void ZtXMLParser::Impl::startCdataBoundHandlerCB(void* self) {
-  Impl* parser = static_cast<Impl*>(self);
-  parser->guarded([=] {
-    if (parser->flags_ & CDATA) parser->inCData_ = true;
-    parser->client_.startCData();
-  });
-}
-
-void ZtXMLParser::Impl::endCdataBoundHandlerCB(void* self) {
-  Impl* parser = static_cast<Impl*>(self);
-  parser->guarded([=] {
-    if (parser->flags_ & CDATA) parser->endCdataSection();
-    parser->client_.endCData();
-  });
-}
-
 // ---- the public interface ---------------------------------------------------
 
-ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags)
-    : impl_(std::make_unique<Impl>(client, flags)) {}
+ZtXMLParser::ZtXMLParser(ZtXMLParserClient& client, int flags) : impl_(new Impl(client, flags)) {}
 
-ZtXMLParser::~ZtXMLParser() = default;
+ZtXMLParser::~ZtXMLParser() { delete impl_; }
 
 int ZtXMLParser::parse(const RWEString& text, int isFinal) {
   return impl_->parse(ztxml::nameView(text), isFinal);
@@ -752,29 +764,94 @@ int ZtXMLParser::parse(const RWEString& text, int isFinal) {
 
 int ZtXMLParser::parse(std::string_view text, int isFinal) { return impl_->parse(text, isFinal); }
 
-int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes,
+namespace {
+
+// in.read(), asking in for badbit's exception meanwhile: istream keeps what
+// its buffer throws to itself unless asked, and then the cause is lost. The
+// caller's own exceptions() is back before anything leaves.
+std::streamsize readKeepingCause(std::istream& in, char* piece, std::streamsize room) {
+  const std::ios::iostate asked = in.exceptions();
+  if (in.bad() || (asked & std::ios::badbit)) return in.read(piece, room).gcount();
+  in.exceptions(asked | std::ios::badbit);
+  std::streamsize n;
+  try {
+    n = in.read(piece, room).gcount();
+  } catch (...) {
+    in.exceptions(asked);
+    throw;
+  }
+  in.exceptions(asked);
+  return n;
+}
+
+// What a buffer's exception says of why it failed: the system's text for an
+// error number, else its own.
+std::string causeOf(const std::exception& thrown) {
+  if (const auto* system = dynamic_cast<const std::system_error*>(&thrown)) {
+    const std::error_category& category = system->code().category();
+    if (category == std::generic_category() || category == std::system_category()) {
+      return system->code().message();
+    }
+  }
+  return thrown.what();
+}
+
+}  // namespace
+
+int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes) {
+  return ztxml::parseStream(*this, in, pieceBytes, nullptr);
+}
+
+int ztxml::parseStream(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
                        const std::function<bool()>& keepReading) {
-  return ztxml::parsePieces(
-      *this, pieceBytes,
+  return parsePieces(
+      parser, in, pieceBytes,
       [&in](char* piece, std::size_t room) {
-        return in.read(piece, static_cast<std::streamsize>(room)).gcount();
+        return readKeepingCause(in, piece, static_cast<std::streamsize>(room));
       },
       keepReading);
 }
 
-int ztxml::parsePieces(ZtXMLParser& parser, std::size_t pieceBytes, const ReadPiece& readPiece,
-                       const std::function<bool()>& keepReading) {
+namespace ztxml {
+
+struct StreamReading {
+  static int failed(ZtXMLParser& parser, std::uint64_t bytesRead, const std::string& cause) {
+    parser.impl_->readFailed(bytesRead, cause);
+    return 0;
+  }
+};
+
+}  // namespace ztxml
+
+int ztxml::parsePieces(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
+                       const ReadPiece& readPiece, const std::function<bool()>& keepReading) {
   const std::unique_ptr<char[]> piece(new char[pieceBytes]);
+  std::uint64_t bytesRead = 0;
   for (;;) {
     if (keepReading && !keepReading()) return 1;
-    const std::streamsize n = readPiece(piece.get(), pieceBytes);
+    std::streamsize n;
+    try {
+      n = readPiece(piece.get(), pieceBytes);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& thrown) {
+      if (!in.bad()) throw;  // an exception that in.exceptions() asked for
+      return StreamReading::failed(parser, bytesRead, causeOf(thrown));
+    }
+    if (in.bad()) {
+      return StreamReading::failed(parser, bytesRead,
+                                   std::make_error_code(std::io_errc::stream).message());
+    }
     if (n <= 0) break;
+    bytesRead += static_cast<std::uint64_t>(n);
     if (!parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
   }
   return parser.parse(std::string_view(), 1);
 }
 
 RWEString ZtXMLParser::errorMessage() const { return impl_->errorMessage(); }
+
+bool ZtXMLParser::readFailed() const { return impl_->readFailed(); }
 
 std::uint64_t ZtXMLParser::errorLine() const { return impl_->errorLine(); }
 

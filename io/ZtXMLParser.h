@@ -27,9 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
-#include <memory>
 #include <string_view>
 
 #include "../dom/ZtXMLNameView.h"
@@ -37,6 +35,9 @@
 #include "../foundation/ZtxmlExport.h"
 
 class ZtXMLParserClient;
+namespace ztxml {
+struct StreamReading;
+}
 
 class ZTXML_EXPORT ZtXMLParser {
  public:
@@ -73,9 +74,11 @@ class ZTXML_EXPORT ZtXMLParser {
 
   // Feeds the next piece of the document, cut anywhere; isFinal 1 marks the
   // last one. Returns 1, or 0 on malformed input, input after the last piece
-  // or after an error. The callbacks run inside this call. Text outside CDATA
-  // sections is reported in the same pieces however the document is cut: one
-  // piece per run of text, a reference or a line end standing alone (with
+  // or after an error. The callbacks run inside this call. Text, a CDATA
+  // section's content through text included, is reported in the same pieces
+  // however the document is cut: one piece per run of text (a section's
+  // content is a run of its own, split only at line ends), a reference or a
+  // line end standing alone (with
   // UNTRIMMED, a run longer than 1 MiB in pieces of at most 1 MiB, cut at the
   // same places). Only the text of a run that may go on into the next piece
   // is held (and only for clients that ask for text; with UNTRIMMED, less
@@ -91,10 +94,11 @@ class ZTXML_EXPORT ZtXMLParser {
     return parse(ztxml::nameView(text), isFinal);
   }
   // Feeds the rest of in, read in pieces of pieceBytes, then the final piece;
-  // the result of the last parse() call. When keepReading (if given) answers
-  // false before a piece, it stops there with 1 and no final piece.
-  int parse(std::istream& in, std::size_t pieceBytes,
-            const std::function<bool()>& keepReading = nullptr);
+  // the result of the last parse() call. When in
+  // cannot be read (its buffer throws, whatever in.exceptions() asks, or in
+  // is bad), returns 0 with in bad and readFailed() true, and takes no more
+  // input; std::bad_alloc propagates.
+  int parse(std::istream& in, std::size_t pieceBytes);
 
   // Message of the last error: expat's description (for an encoding refused,
   // followed by why in parentheses), " at line " and the line number;
@@ -103,10 +107,17 @@ class ZTXML_EXPORT ZtXMLParser {
   // document with an element or attribute name, a processing instruction's
   // target, an unexpanded reference's name or (with PROLOG) a DOCTYPE that it
   // cannot hold, or whose system identifier comes out holding both quotes,
-  // or whose internal subset comes out holding more markup characters,
+  // or whose internal subset comes out with an ASCII character that the
+  // document spells otherwise,
   // fails with "name not representable in ISO-8859-1" in place of expat's
   // description.
+  // After a stream that could not be read: "read error after byte N: " and
+  // the cause (the system's text for its error number, else what the buffer
+  // threw says), N counting the bytes read from the stream before.
   RWEString errorMessage() const;
+  // True when the parse stopped because its stream could not be read, not
+  // because of the document; errorLine() and errorColumn() are then 0.
+  bool readFailed() const;
   // Where the last error was found, as expat counts when it stops: the line
   // (from 1) and the column in characters, from 1 (expat's column + 1). Both 0
   // while parse() has not failed, and when there is no expat parser.
@@ -114,8 +125,10 @@ class ZTXML_EXPORT ZtXMLParser {
   std::uint64_t errorColumn() const;
 
  private:
+  friend struct ztxml::StreamReading;  // the loop that feeds a stream (ZtXMLParser_p.h)
   class Impl;
-  std::unique_ptr<Impl> impl_;
+  // Owned. A plain pointer keeps <memory> out of every client's headers.
+  Impl* const impl_;
 };
 
 // "ZT_XML_ENCODING" as the parsers see it; it is read once, when the library

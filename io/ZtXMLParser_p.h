@@ -13,15 +13,22 @@ class ZtXMLParser;
 namespace ztxml {
 
 // Reads the next piece of a stream into piece, at most room bytes; answers
-// how many, 0 or less at the stream's end.
+// how many, 0 or less at the stream's end. When the stream's buffer fails, it
+// leaves the stream bad, and lets out the buffer's exception if there is one.
 using ReadPiece = std::function<std::streamsize(char* piece, std::size_t room)>;
 
-// Feeds parser the pieces that readPiece reads into a buffer of pieceBytes,
-// then the final piece; the result of the last parse() call. When
+// Feeds parser the pieces that readPiece reads from in into a buffer of
+// pieceBytes, then the final piece; the result of the last parse() call. When
 // keepReading (if given) answers false before a piece, stops there with 1
-// and no final piece. What readPiece or the parser throws propagates.
-int parsePieces(ZtXMLParser& parser, std::size_t pieceBytes, const ReadPiece& readPiece,
-                const std::function<bool()>& keepReading = nullptr);
+// and no final piece. When in goes bad, stops with 0 and the parser's
+// readFailed() true. What else readPiece or the parser throws propagates.
+int parsePieces(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
+                const ReadPiece& readPiece, const std::function<bool()>& keepReading = nullptr);
+
+// ZtXMLParser::parse(in, pieceBytes), with keepReading (if given) asked as
+// above: the formatter stops reading once its output fails.
+int parseStream(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
+                const std::function<bool()>& keepReading);
 
 }  // namespace ztxml
 

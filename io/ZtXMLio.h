@@ -87,6 +87,9 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   // The same for the rest of in, fed to the parser piece by piece. A stream not
   // in a good state gives null and "Error: bad xml stream" on std::cerr, with
   // *error untouched. The stream is read up to its end or to the first error.
+  // A stream whose buffer fails (throws) gives null, nothing thrown, with
+  // in.bad() and the parser's read error (ZtXMLParser::readFailed()) in
+  // *error at position 0, 0; a parse error leaves in not bad.
   static ZtXMLElement* elementFromStream(std::istream& in, RWEString* error);
   // Where the error of the last failed parse lies, as the parser's errorLine()
   // and errorColumn() give it (line and column from 1); 0 and 0 until a parse

@@ -32,6 +32,15 @@ std::streamsize readPiece(std::streambuf& in, char* piece) {
   return in.sgetn(piece, n);
 }
 
+// Sets badbit without the exception in.exceptions() may ask for: the
+// buffer's own exception tells the cause.
+void markBad(std::istream& in) {
+  try {
+    in.setstate(std::ios::badbit);
+  } catch (const std::ios_base::failure&) {
+  }
+}
+
 }  // namespace
 
 template <class Feed>
@@ -142,9 +151,16 @@ ZtXMLElement* ZtXMLio::readStream(std::istream& in, RWEString* error, std::uint6
   reader.setReadingRule(rule);
   const int parsed = reader.parseFeeding([&in](ZtXMLParser& parser) {
     // The stream's own pieces, straight from its buffer: its end sets eofbit
-    // alone, never failbit.
-    return ztxml::parsePieces(parser, kStreamPieceBytes, [&in](char* piece, std::size_t) {
-      const std::streamsize n = readPiece(*in.rdbuf(), piece);
+    // alone, never failbit; its buffer's failure sets badbit, as istream's
+    // own reading would.
+    return ztxml::parsePieces(parser, in, kStreamPieceBytes, [&in](char* piece, std::size_t) {
+      std::streamsize n;
+      try {
+        n = readPiece(*in.rdbuf(), piece);
+      } catch (...) {
+        markBad(in);
+        throw;
+      }
       if (n <= 0) in.setstate(std::ios::eofbit);
       return n;
     });

@@ -44,7 +44,9 @@ class ZTXML_EXPORT DataSetRowReader {
   // document order. True when the document reads; false with errorMessage()
   // set to the parser's message (rows before the error have been handed over).
   // An exception thrown by a handler stops the read and propagates; the
-  // error of an earlier read is cleared first.
+  // error of an earlier read is cleared first. A stream that cannot be read
+  // gives false with in.bad() and the parser's read error at line 0
+  // (ZtXMLParser::readFailed()); a parse error leaves in not bad.
   bool read(std::istream& in, const RowHandler& onRow);
   bool read(const RWEString& text, const RowHandler& onRow);
 

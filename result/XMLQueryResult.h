@@ -46,7 +46,9 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
   // text (the rest of in), row attributes and column types included, read
   // straight from the parser without building the tree; its document is
   // empty. Null when the text does not read, with *error (when non-null) the
-  // parser's message; "" on success. The caller owns the table.
+  // parser's message; "" on success. A stream that cannot be read gives null
+  // with in.bad() and the parser's read error (ZtXMLParser::readFailed());
+  // a parse error leaves in not bad. The caller owns the table.
   static std::unique_ptr<XMLQueryResult> fromStream(std::istream& in, const RWEString& className,
                                                     char separator,
                                                     RWEStringCollection::StripType strip,

@@ -1,8 +1,10 @@
 // Tree objects come from the library's own storage: every node and attribute
 // keeps its content until it is deleted, whatever else is deleted around it,
 // whichever thread deletes it, and whatever class derived from an element
-// (larger, or more strictly aligned) is allocated.
+// (larger, or more strictly aligned) is allocated; and nodes kept out of freed
+// trees cost about what they hold.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "dom/ZtXMLCharacterData.h"
 #include "dom/ZtXMLElement.h"
 #include "dom/ZtXMLText.h"
+#include "tests/support/sanitizer.h"
 
 namespace {
 
@@ -76,6 +79,74 @@ TEST(TreeStorage, SurvivorsKeepTheirContentWhileOthersAreDeleted) {
   }
 }
 
+// What malloc holds, the storage's chunks included.
+std::size_t heldByMalloc() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// A DATASET answer's rows as the reader makes them: OBJECT elements with
+// three attributes and a CDATA child (objects of 64, 40 and 32 bytes, which
+// leave 8-byte gaps for alignment between them).
+std::unique_ptr<ZtXMLElement> objects(int n) {
+  auto data = std::make_unique<ZtXMLElement>(nullptr, "DATA");
+  for (int i = 0; i < n; ++i) {
+    ZtXMLElement* row = data->appendElement("OBJECT");
+    row->setAttribute("Class", "Order", 0);
+    row->setAttribute("Id", std::to_string(i).c_str(), 0);
+    row->setAttribute("Parent", "17", 0);
+    row->appendCharacterData("the fields of the row, longer than fits in place");
+  }
+  return data;
+}
+
+// Rows kept out of freed trees hold no chunk each: a chunk that they leave
+// less than half full is filled again by the trees read after them.
+TEST(TreeStorage, RowsKeptFromFreedTreesCostAboutWhatTheyHold) {
+  if (underSanitizer()) GTEST_SKIP() << "sanitizer builds give every object a block of its own";
+  // The thread's current chunk and one waiting for reuse, as malloc counts
+  // them: a chunk that it maps takes twice its size for the alignment.
+  constexpr std::size_t kAllowance = std::size_t{1} << 20;
+  struct Case {
+    const char* what;
+    int trees;
+    int rows;
+    int keepEvery;
+  };
+  const Case cases[] = {{"one row of each tree", 2000, 200, 200},
+                        {"one row in 20 of larger trees", 150, 2000, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int keptPerTree = c.rows / c.keepEvery;
+    objects(c.rows);  // malloc maps fewer chunks once it has freed one
+    std::vector<std::unique_ptr<ZtXMLNode>> kept;
+    kept.reserve(static_cast<std::size_t>(c.trees * keptPerTree));
+    // What the kept rows hold when there is nothing else: as many rows in one tree.
+    std::size_t start = heldByMalloc(), alone = 0;
+    {
+      const std::unique_ptr<ZtXMLElement> tree = objects(c.trees * keptPerTree);
+      alone = heldByMalloc() - start;
+    }
+    start = heldByMalloc();
+    for (int t = 0; t < c.trees; ++t) {
+      const std::unique_ptr<ZtXMLElement> tree = objects(c.rows);
+      for (int k = keptPerTree - 1; k >= 0; --k) {
+        kept.emplace_back(tree->removeChild(tree->getChildNode(k * c.keepEvery + t % c.keepEvery)));
+      }
+    }
+    const std::size_t keeping = heldByMalloc() - start;
+    EXPECT_LE(keeping, 2 * alone + kAllowance) << "for rows that hold " << alone << " bytes";
+    for (std::size_t i = 0; i < kept.size(); i += 7) {
+      const int t = static_cast<int>(i) / keptPerTree;
+      const int k = keptPerTree - 1 - static_cast<int>(i) % keptPerTree;
+      const auto* row = static_cast<const ZtXMLElement*>(kept[i].get());
+      ASSERT_EQ(row->getAttribute("Id", 1), std::to_string(k * c.keepEvery + t % c.keepEvery));
+      ASSERT_EQ(row->getParentNode(), nullptr);
+      ASSERT_EQ(row->getChildNode(0)->getParentNode(), row);
+    }
+  }
+}
+
 TEST(TreeStorage, TreesMayBeDeletedOnAnotherThread) {
   struct Case {
     int builders;
@@ -115,6 +186,49 @@ TEST(TreeStorage, TreesMayBeDeletedOnAnotherThread) {
     for (auto& t : threads) t.join();
     for (int b = 0; b < c.builders; ++b) EXPECT_EQ(intact[b], c.trees) << "deleter " << b;
   }
+}
+
+// Rows kept from trees that another thread built, while the keeping thread
+// builds trees of its own where the rest of those trees lay.
+TEST(TreeStorage, KeptRowsSurviveTheReuseOfTheirChunksOnOtherThreads) {
+  constexpr int kThreads = 4, kTrees = 20, kRows = 1500, kKeepEvery = 10;
+  const std::unique_ptr<ZtXMLElement> reference = rows(kRows, "mine");
+  std::vector<std::vector<std::unique_ptr<ZtXMLElement>>> built(kThreads);
+  std::vector<int> faults(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int b = 0; b < kThreads; ++b) {
+    threads.emplace_back([&, b] {
+      for (int t = 0; t < kTrees; ++t) built[b].push_back(rows(kRows, "theirs"));
+    });
+  }
+  for (auto& t : threads) t.join();
+  threads.clear();
+  for (int b = 0; b < kThreads; ++b) {
+    threads.emplace_back([&, b] {
+      ZtXMLElement keeper(nullptr, "keeper");
+      std::vector<std::unique_ptr<ZtXMLElement>> mine;
+      for (auto& tree : built[(b + 1) % kThreads]) {
+        for (int i = (kRows - 1) / kKeepEvery * kKeepEvery; i >= 0; i -= kKeepEvery) {
+          keeper.appendChild(tree->removeChild(tree->getChildNode(i)));
+        }
+        tree.reset();
+        mine.push_back(rows(kRows, "mine"));
+      }
+      for (const auto& tree : mine) faults[b] += tree->deepCompare(*reference) ? 0 : 1;
+      const int perTree = (kRows + kKeepEvery - 1) / kKeepEvery;
+      for (int i = 0; i < keeper.getChildNodeCount(); ++i) {
+        const auto* row = static_cast<const ZtXMLElement*>(keeper.getChildNode(i));
+        const int id = (perTree - 1 - i % perTree) * kKeepEvery;
+        faults[b] += row->getAttribute("id", 1) == std::to_string(id).c_str() &&
+                             row->getAttribute("tag", 1) == "theirs" &&
+                             row->getChildNode(0)->getParentNode() == row
+                         ? 0
+                         : 1;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int b = 0; b < kThreads; ++b) EXPECT_EQ(faults[b], 0) << "keeper " << b;
 }
 
 // Elements of derived classes with members of their own.

@@ -63,7 +63,7 @@ Outcome parseInPieces(const std::string& doc, std::size_t piece, int flags = 7) 
   return {ok, client.events, ok ? "" : parser.errorMessage().std()};
 }
 
-TEST(ZtXMLParser, ReadsAStreamInPiecesAndStopsWhenAsked) {
+TEST(ZtXMLParser, ReadsAStreamInPieces) {
   const std::string doc = "<a x='1'>one <b/> two &amp; three<![CDATA[ c ]]></a>";
   const Outcome whole = parseInPieces(doc, 0);
   for (const std::size_t piece : {1, 3, 7, 4096}) {
@@ -78,13 +78,6 @@ TEST(ZtXMLParser, ReadsAStreamInPiecesAndStopsWhenAsked) {
   ZtXMLParser parser(client, 7);
   std::istringstream in("<a>");
   EXPECT_EQ(parser.parse(in, 2), 0);  // the final piece finds the document unfinished
-  int asked = 0;
-  std::istringstream rest(doc);
-  Recorder stopped;
-  ZtXMLParser stopping(stopped, 7);
-  EXPECT_EQ(stopping.parse(rest, 9, [&asked] { return ++asked < 2; }), 1);
-  EXPECT_EQ(stopped.events, "<a x=1>");  // one piece read, no final piece
-  EXPECT_EQ(stopping.parse(std::string_view(doc).substr(9), 1), 1);  // the rest still reads
 }
 
 TEST(ZtXMLParser, ReportsWhatTheFlagsAskFor) {
@@ -174,6 +167,58 @@ TEST(ZtXMLParser, ReportsTheSamePiecesHoweverTheInputIsCut) {
       const Outcome got = parseInPieces(c.doc, piece);
       EXPECT_EQ(got.ok, 1) << got.error;
       EXPECT_EQ(got.events, c.events);
+    }
+  }
+}
+
+// A CDATA section's content that reaches the client through text comes in
+// the same pieces however the input is cut, whatever else is asked for:
+// inside a section '<' and '&' are characters, and only line ends stand
+// alone. Each document is read whole and in two pieces cut at every byte.
+TEST(ZtXMLParser, CDataThroughTextComesInTheSamePiecesWhereverTheInputIsCut) {
+  struct Bounds : Recorder {
+    void startCData() override { events += "<!["; }
+    void endCData() override { events += "]]>"; }
+    void processingInstruction(const RWEString& target, const RWEString& data) override {
+      events += "?(" + target.std() + "|" + data.std() + ")";
+    }
+    void entityReference(const RWEString& name) override { events += "&" + name.std() + ";"; }
+  };
+  const auto read = [](const std::string& doc, int flags, std::size_t cut) {
+    Bounds client;
+    ZtXMLParser parser(client, flags);
+    int ok = parser.parse(std::string_view(doc.data(), cut), 0);
+    if (ok) ok = parser.parse(std::string_view(doc.data() + cut, doc.size() - cut), 1);
+    return Outcome{ok, client.events, ok ? "" : parser.errorMessage().std()};
+  };
+  const int E = ZtXMLParser::ELEMENTS, T = ZtXMLParser::TEXT, C = ZtXMLParser::CDATA,
+            U = ZtXMLParser::UNTRIMMED, B = ZtXMLParser::CDATA_BOUNDS, M = ZtXMLParser::COMMENTS;
+  const int everything = E | T | C | U | M | ZtXMLParser::INSTRUCTIONS | ZtXMLParser::PROLOG |
+                         ZtXMLParser::REFERENCES | B;
+  const int flagSets[] = {E | T,     E | T | U,     E | T | B, E | T | U | B,   T | M,
+                          E | T | C, E | T | C | B, C | B,     everything & ~C, everything};
+  const std::string docs[] = {
+      "<r><![CDATA[a <b]]></r>",
+      "<r>x <![CDATA[ a &amp; <b> & c ]]> y</r>",
+      "<r><![CDATA[a\r\n <b\n& c]]]]><![CDATA[>]]><!-- c --></r>",
+      "<r><![CDATA[]]><![CDATA[<]]>&amp;<![CDATA[ ]] > ]]></r>",
+      "<?xml version='1.0' encoding='ISO-8859-1'?><r><![CDATA[\xE9 <\xE9& ]]>\xE9</r>",
+      "<r><![CDATA[a <b</r>",  // unclosed: the same error wherever cut
+  };
+  // The first document whole, as every cut must give it.
+  EXPECT_EQ(read(docs[0], E | T, docs[0].size()).events, "<r>[a <b]</r>");
+  EXPECT_EQ(read(docs[0], E | T | U | B, docs[0].size()).events, "<r><![[a <b]]]></r>");
+  for (const std::string& doc : docs) {
+    for (const int flags : flagSets) {
+      const Outcome whole = read(doc, flags, doc.size());
+      for (std::size_t cut = 0; cut < doc.size(); ++cut) {
+        SCOPED_TRACE(doc + " with flags " + std::to_string(flags) + " cut at " +
+                     std::to_string(cut));
+        const Outcome got = read(doc, flags, cut);
+        EXPECT_EQ(got.ok, whole.ok);
+        EXPECT_EQ(got.events, whole.events);
+        EXPECT_EQ(got.error, whole.error);
+      }
     }
   }
 }

@@ -171,6 +171,19 @@ class Generator {
   }
 };
 
+// Output that cannot be written stops the reading: the rest of the input is
+// left unread rather than parsed for nothing.
+TEST(XMLStreamFormatter, StopsReadingOnceTheOutputFails) {
+  std::string text = "<r>";
+  while (text.size() < (std::size_t{1} << 20)) text += "<a b='1'>c</a>";
+  text += "</r>";
+  std::istringstream in(text);
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  ztxml::XMLStreamFormatter::format(in, out, ZtXMLio::INDENTED, nullptr);
+  EXPECT_EQ(in.tellg(), std::streampos(0));
+}
+
 TEST(XMLStreamFormatter, GivesTheSameOutputHoweverTheInputIsCut) {
   const std::string text =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ENTITY e \"x\">\n]>\n<r>\n  <a>one &amp; &e;\n"

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "tests/support/sanitizer.h"
 #include "tests/tools/tool_runner.h"
 
 namespace {
@@ -100,6 +103,63 @@ TEST(ToolFfe, FailuresExitOneWithTheReports) {
     ToolResult r = runTool(c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// The entry is read in pieces, each judged as it comes, up to 16 MiB.
+TEST(ToolFfe, ReadsInBoundedMemory) {
+  // An endless stream that XML cannot carry is refused at its first byte.
+  long peak = 0;
+  const ToolResult zeros = runToolFed(
+      {"ffe", "-"},
+      [](int fd) {
+        const std::string block(std::size_t{1} << 20, '\0');
+        for (int i = 0; i < 256; ++i) {  // at most 256 MiB, should the tool go on reading
+          for (std::size_t done = 0; done < block.size();) {
+            const ssize_t n = write(fd, block.data() + done, block.size() - done);
+            if (n <= 0) return;
+            done += static_cast<std::size_t>(n);
+          }
+        }
+      },
+      &peak);
+  EXPECT_EQ(zeros.status, 1);
+  EXPECT_EQ(zeros.out, "");
+  EXPECT_EQ(zeros.err, "-:1:1: character U+0000 cannot be written in XML\n");
+  if (!underSanitizer()) {
+    EXPECT_LT(peak, 16 * 1024) << "kilobytes";
+  }
+  // Pieces of a file: a character cut by a piece's end, a bad byte past the
+  // first piece, more than the limit, and a directive with no end.
+  const std::string start = "(a \"" + std::string((std::size_t{64} << 10) - 5, 'x');
+  const std::string cut = writeTempFile("cut.ffe", start + "\xc3\xa9\")");
+  const std::string late = writeTempFile("late.ffe", start + "yz\xff\")");
+  const std::string large =
+      writeTempFile("large.ffe", "(a " + std::string((std::size_t{16} << 20) - 3, 'x') + ")");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"ffe", cut}, 0, "<a>\n  <![CDATA[" + start.substr(4) + "\xc3\xa9]]>\n</a>\n", ""},
+      {{"ffe", late}, 1, "", late + ":1:65538: byte 0xFF is not UTF-8\n"},
+      {{"ffe", large},
+       1,
+       "",
+       "ztxml ffe: '" + large + "' is larger than 16 MiB, the most it reads\n"},
+      {{"ffe", cut, "--directive", "/dev/zero"},
+       1,
+       "",
+       "/dev/zero:1:1: character U+0000 cannot be written in XML\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const ToolResult r = runTool(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.out == c.out) << r.out.size() << " bytes of output, not " << c.out.size();
     EXPECT_EQ(r.err, c.err);
   }
 }

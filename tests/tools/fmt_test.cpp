@@ -265,6 +265,66 @@ TEST(ToolFmt, DoctypesAFoldChangesKeepTheirMarkup) {
   }
 }
 
+// Folding (ZT-WINDOWS-0, declared or forced) and translation (any forced
+// encoding) may change a non-ASCII character of the internal subset only into
+// other non-ASCII bytes: an ASCII character that the document does not spell
+// could end a comment, an instruction or a literal, so such a subset is
+// refused, whatever the character would have been, and what is kept reads back.
+TEST(ToolFmt, AnInternalSubsetKeepsItsAsciiCharacters) {
+  struct Case {
+    const char* what;
+    const char* forced;  // ZT_XML_ENCODING, or null
+    std::string input;
+    const char* out;  // null: refused
+  };
+  const std::string windows0 = "<?xml version='1.0' encoding='ZT-WINDOWS-0'?>";
+  const Case cases[] = {
+      {"0x96 0x96 in a comment, forced", "ZT-WINDOWS-0",
+       "<!DOCTYPE r [<!-- a\x96\x96"
+       "b -->]><r/>",
+       nullptr},
+      {"0x96 0x96 in a comment, declared", nullptr,
+       windows0 + "<!DOCTYPE r [<!-- a\x96\x96"
+                  "b -->]><r/>",
+       nullptr},
+      {"0x97 before a comment's end", "ZT-WINDOWS-0", "<!DOCTYPE r [<!-- a\x97-->]><r/>", nullptr},
+      {"0x96 after a comment's '-', declared", nullptr,
+       windows0 + "<!DOCTYPE r [<!-- a-\x96 -->]><r/>", nullptr},
+      {"a stand-in where it would do no harm", "ZT-WINDOWS-0",
+       "<!DOCTYPE r [<!ENTITY e \"a\x95"
+       "b\">]><r/>",
+       nullptr},
+      {"0x8A, outside ISO-8859-1, in an instruction", "ZT-WINDOWS",
+       "<!DOCTYPE r [<?p a\x8A>?>]><r/>", nullptr},
+      {"a character that stays non-ASCII, declared", nullptr,
+       windows0 + "<!DOCTYPE r [<!-- a\x80"
+                  "b -->]><r/>",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE r [<!-- a\xE2\x82\xAC"
+       "b -->]>\n<r/>\n"},
+      {"ISO-8859-1 characters, forced", "ZT-WINDOWS",
+       "<!DOCTYPE r [<!-- a\xE9\xE9"
+       "b -->]><r/>",
+       "<!DOCTYPE r [<!-- a\xE9\xE9"
+       "b -->]>\n<r/>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.forced != nullptr) setenv("ZT_XML_ENCODING", c.forced, 1);
+    const ToolResult r = runTool({"fmt"}, c.input);
+    unsetenv("ZT_XML_ENCODING");
+    if (c.out == nullptr) {
+      EXPECT_EQ(r.status, 1) << r.out;
+      EXPECT_EQ(r.out, "");
+      const std::string tail = ": name not representable in ISO-8859-1\n";
+      ASSERT_GE(r.err.size(), tail.size()) << r.err;
+      EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, c.out);
+    }
+  }
+}
+
 // A forced encoding's translation can put "--" or a final '-' into a comment
 // (ZT-WINDOWS 0x97, a dash, comes out as dashes), "?>" into an instruction
 // (0x8A as '?') and "]]>" into a CDATA section (0x9B as '>'): a blank goes

@@ -22,7 +22,10 @@ int checkOne(const char* path, std::istream& in) {
   NoCallbacks client;
   ZtXMLParser parser(client, 0);
   const int ok = parser.parse(in, std::size_t{1} << 20);
-  if (!ok) reportXmlError(path, parser);
+  if (!ok) {
+    reportReaderError("check", path, in, parser.errorMessage(), parser.errorLine(),
+                      parser.errorColumn());
+  }
   return ok;
 }
 

@@ -34,17 +34,25 @@ struct Source {
   FormFileEntry entry;
 };
 
+// Form-file entries are configuration: translating one holds about twenty
+// times its text (the entry, the tree and the names checked), so the text
+// read is limited.
+constexpr std::size_t kLargestEntry = std::size_t{16} << 20;
+
 // Reads the entry in the file at path ("-": standard input) into source; false
-// after the open error or "path:LINE:COLUMN: reason" on standard error.
+// after the read error or "path:LINE:COLUMN: reason" on standard error. Bytes
+// that XML cannot carry end the read where they stand.
 bool readEntry(const char* path, Source& source) {
   source.path = path;
-  if (!readInput("ffe", path, source.text)) return false;
   const std::string& text = source.text;
-  const Unwritable bad = findUnwritable(text);
-  if (bad.offset != std::string::npos) {
+  std::size_t checked = 0;
+  const auto writable = [&](bool more) {
+    const Unwritable bad = findUnwritable(text, checked, more);
+    if (bad.offset == std::string::npos) return true;
     reportAt(path, text, bad.offset, bad.reason);
     return false;
-  }
+  };
+  if (!readInputUpTo("ffe", path, kLargestEntry, source.text, writable)) return false;
   if (source.entry.readFromString(text.c_str()) != 0) return true;
   reportAt(path, text, source.entry.errorPosition(), source.entry.errorReason().std());
   return false;

@@ -34,7 +34,7 @@ int cmdFmt(int argc, char** argv) {
     std::unique_ptr<ZtXMLElement> root(
         ZtXMLio::elementFromStream(*in, &error, &errorLine, &errorColumn));
     if (!root) {
-      reportXmlError(path, error, errorLine, errorColumn);
+      reportReaderError("fmt", path, *in, error, errorLine, errorColumn);
       return 1;
     }
     return writeTree("fmt", *root, layout);
@@ -43,7 +43,7 @@ int cmdFmt(int argc, char** argv) {
       ztxml::XMLStreamFormatter::format(*in, std::cout, layout, &error, &errorLine, &errorColumn);
   if (finishOutput("fmt") != 0) return 1;
   if (!formatted) {
-    reportXmlError(path, error, errorLine, errorColumn);
+    reportReaderError("fmt", path, *in, error, errorLine, errorColumn);
     return 1;
   }
   return 0;

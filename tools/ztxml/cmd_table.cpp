@@ -170,7 +170,8 @@ int runTable(const TableOptions& options) {
     lines.push_back(std::move(line));
   });
   if (!read) {
-    reportXmlError(file, reader.errorMessage(), reader.errorLine(), reader.errorColumn());
+    reportReaderError("table", file, *in, reader.errorMessage(), reader.errorLine(),
+                      reader.errorColumn());
     return 1;
   }
   if (!names.has(options.className)) {

@@ -6,15 +6,16 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <iterator>
+#include <limits>
+#include <vector>
 
 #include "../../io/ZtXMLReadable.h"
 #include "reports.h"
 
 namespace {
 
-void cannotRead(const char* command, const char* path, int error) {
-  std::fprintf(stderr, "ztxml %s: cannot read '%s': %s\n", command, path, std::strerror(error));
+void cannotRead(const char* command, const char* path, const std::string& reason) {
+  std::fprintf(stderr, "ztxml %s: cannot read '%s': %s\n", command, path, reason.c_str());
 }
 
 }  // namespace
@@ -28,16 +29,52 @@ std::istream* openInput(const char* command, const char* path, std::ifstream& fi
     if (!file) error = errno != 0 ? errno : EACCES;
   }
   if (error == 0) return &file;
-  cannotRead(command, path, error);
+  cannotRead(command, path, std::strerror(error));
   return nullptr;
 }
 
 bool readInput(const char* command, const char* path, std::string& text) {
+  return readInputUpTo(command, path, std::numeric_limits<std::size_t>::max(), text,
+                       [](bool) { return true; });
+}
+
+void reportReaderError(const char* command, const char* path, const std::istream& in,
+                       const RWEString& message, std::uint64_t line, std::uint64_t column) {
+  if (in.bad()) {
+    cannotRead(command, path, std::string(message.data(), message.length()));
+  } else {
+    reportXmlError(path, message, line, column);
+  }
+}
+
+bool readInputUpTo(const char* command, const char* path, std::size_t limit, std::string& text,
+                   const std::function<bool(bool more)>& accept) {
   std::ifstream file;
   std::istream* in = openInput(command, path, file);
   if (in == nullptr) return false;
-  text.assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
-  return true;
+  // A file that fails while it is read throws from its buffer (std::filebuf
+  // gives the system's error number).
+  std::vector<char> piece(std::size_t{1} << 16);
+  try {
+    std::streamsize read;
+    while ((read = in->rdbuf()->sgetn(piece.data(), static_cast<std::streamsize>(piece.size()))) >
+           0) {
+      const auto n = static_cast<std::size_t>(read);
+      if (n > limit - text.size()) {
+        std::fprintf(stderr, "ztxml %s: '%s' is larger than %zu MiB, the most it reads\n", command,
+                     path, limit >> 20);
+        return false;
+      }
+      text.append(piece.data(), n);
+      if (!accept(true)) return false;
+    }
+  } catch (const std::ios_base::failure& failure) {
+    cannotRead(
+        command, path,
+        "read error after byte " + std::to_string(text.size()) + ": " + failure.code().message());
+    return false;
+  }
+  return accept(false);
 }
 
 int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy) {

@@ -2,7 +2,10 @@
 #ifndef ZTXML_TOOLS_FILES_H
 #define ZTXML_TOOLS_FILES_H
 
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -15,8 +18,24 @@ class ZtXMLElement;
 std::istream* openInput(const char* command, const char* path, std::ifstream& file);
 
 // The whole of path ("-": standard input) in text; false after openInput's
-// report.
+// report, or after "ztxml COMMAND: cannot read 'path': read error after byte
+// N: reason" when the file fails while it is read.
 bool readInput(const char* command, const char* path, std::string& text);
+
+// A reader's failure on in, which was opened from path: when in could not be
+// read (in.bad()), "ztxml COMMAND: cannot read 'path': message"; otherwise
+// the document's error at its position (reportXmlError).
+void reportReaderError(const char* command, const char* path, const std::istream& in,
+                       const RWEString& message, std::uint64_t line, std::uint64_t column);
+
+// Reads path ("-": standard input) into text in pieces, handing each to
+// accept(more), which judges the text so far (more: whether it may go on) and
+// returns false after a report of its own to stop the read. False also after
+// openInput's report, after "ztxml COMMAND: cannot read 'path': read error
+// after byte N: reason" when reading fails, and after "ztxml COMMAND: 'path' is larger than N MiB,
+// the most it reads" once text would pass limit bytes.
+bool readInputUpTo(const char* command, const char* path, std::size_t limit, std::string& text,
+                   const std::function<bool(bool more)>& accept);
 
 // Writes root on standard output in pieces, holding no copy of its text;
 // then finishOutput. A tree that no reader would take (ztxml::findUnreadable)

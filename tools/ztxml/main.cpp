@@ -20,8 +20,8 @@ const Command kCommands[] = {
      "print one class of a DATASET answer as a table", kReading},
     {"dataset", cmdDataset, "--class NAME [--separator C] [--types T1,T2,...] [CSV|-]",
      "turn CSV with a header row into a DATASET document", 0},
-    {"ffe", cmdFfe, "FILE [--directive FILE] [--check]", "translate a form-file entry into XML",
-     kTranslating},
+    {"ffe", cmdFfe, "FILE [--directive FILE] [--check]",
+     "translate a form-file entry (at most 16 MiB) into XML", kTranslating},
 };
 
 void printUsage(std::FILE* out) {

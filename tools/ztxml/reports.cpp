@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "../../io/ZtXMLParser.h"
 #include "text.h"
 
 void reportAt(const char* path, std::uint64_t line, std::uint64_t column,
@@ -27,10 +26,6 @@ void reportXmlError(const char* path, const RWEString& message, std::uint64_t li
   } else {
     reportAt(path, line, column, text);
   }
-}
-
-void reportXmlError(const char* path, const ZtXMLParser& parser) {
-  reportXmlError(path, parser.errorMessage(), parser.errorLine(), parser.errorColumn());
 }
 
 void complain(const char* command, const std::string& message) {

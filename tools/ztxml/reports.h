@@ -11,8 +11,6 @@
 
 #include "../../foundation/RWEString.h"
 
-class ZtXMLParser;
-
 void reportAt(const char* path, std::uint64_t line, std::uint64_t column,
               const std::string& message);
 // At the byte at offset of text, the whole of path.
@@ -22,7 +20,6 @@ void reportAt(const char* path, const std::string& text, std::size_t offset,
 // which the position replaces. Line 0 (no position known) gives "path: message".
 void reportXmlError(const char* path, const RWEString& message, std::uint64_t line,
                     std::uint64_t column);
-void reportXmlError(const char* path, const ZtXMLParser& parser);
 
 void complain(const char* command, const std::string& message);
 

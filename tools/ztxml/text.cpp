@@ -67,14 +67,20 @@ long decodeUtf8(const char* data, std::size_t length, std::size_t* size) {
 }
 
 Unwritable findUnwritable(const std::string& text) {
-  for (std::size_t i = 0, size; i < text.size(); i += size) {
-    const long codePoint = decodeUtf8(text.data() + i, text.size() - i, &size);
+  std::size_t from = 0;
+  return findUnwritable(text, from, false);
+}
+
+Unwritable findUnwritable(const std::string& text, std::size_t& from, bool more) {
+  for (std::size_t size = 0; from < text.size(); from += size) {
+    const long codePoint = decodeUtf8(text.data() + from, text.size() - from, &size);
+    if (codePoint < 0 && more && text.size() - from < 4) break;  // perhaps cut short
     if (codePoint < 0) {
-      return {i, hex("byte 0x%02lX is not UTF-8", static_cast<unsigned char>(text[i]))};
+      return {from, hex("byte 0x%02lX is not UTF-8", static_cast<unsigned char>(text[from]))};
     }
     if ((codePoint < 0x20 && codePoint != '\t' && codePoint != '\n' && codePoint != '\r') ||
         codePoint == 0xFFFE || codePoint == 0xFFFF) {
-      return {i, hex("character U+%04lX cannot be written in XML", codePoint)};
+      return {from, hex("character U+%04lX cannot be written in XML", codePoint)};
     }
   }
   return {std::string::npos, ""};

@@ -23,6 +23,11 @@ struct Unwritable {
 };
 Unwritable findUnwritable(const std::string& text);
 
+// The same for text that is read in pieces: judges the characters from
+// offset from on and moves from past them. With more text to come (more), a
+// character that the end of text may have cut short waits for the next call.
+Unwritable findUnwritable(const std::string& text, std::size_t& from, bool more);
+
 // Line and column, both from 1, of the byte at offset: lines end at line
 // feeds, columns count characters (bytes that are not UTF-8 continuation
 // bytes), as expat counts them in its positions.

@@ -1,0 +1,85 @@
+// Every stream reader of result/ reports a DATASET answer whose stream cannot
+// be read as a read error, apart from an answer that does not read.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "result/DSQueryResult.h"
+#include "result/DataSetRowReader.h"
+#include "result/XMLQueryResult.h"
+#include "tests/data/emp_dataset.h"
+#include "tests/support/read_error.h"
+
+namespace {
+
+std::string str(const RWEString& s) { return std::string(s.data(), s.length()); }
+
+// An answer of 4000 Emp rows, about 240 KB; the cut falls inside a row's CDATA.
+std::string bigAnswer() {
+  std::string rows;
+  for (int i = 0; i < 4000; ++i) {
+    rows += "  <OBJECT Class=\"Emp\" Id=\"" + std::to_string(i) + "\">\n    <![CDATA[Ann" +
+            std::to_string(i) + ";31]]>\n  </OBJECT>\n";
+  }
+  return std::string(kEmpHeader) + "<SCHEMA>\n" + kEmpClass + kEmptyPackages +
+         "</SCHEMA>\n<DATA>\n" + rows + " </DATA>\n</DATASET>\n";
+}
+constexpr std::size_t kFailAt = 133945;
+
+template <class Table>
+ReadOutcome fromTable(const std::unique_ptr<Table>& table, const RWEString& error) {
+  ReadOutcome outcome;
+  outcome.read = table != nullptr;
+  outcome.error = str(error);
+  outcome.hasPosition = false;
+  return outcome;
+}
+
+const std::vector<StreamReader> kReaders = {
+    {"XMLQueryResult::fromStream",
+     [](std::istream& in) {
+       RWEString error;
+       return fromTable(
+           XMLQueryResult::fromStream(in, "Emp", ';', RWEStringCollection::NONE, &error), error);
+     }},
+    {"DSQueryResult::fromStream",
+     [](std::istream& in) {
+       RWEString error;
+       return fromTable(
+           DSQueryResult::fromStream(in, "Emp", ';', RWEStringCollection::NONE, &error), error);
+     }},
+    {"DataSetRowReader::read",
+     [](std::istream& in) {
+       ztxml::DataSetRowReader reader("Emp");
+       ReadOutcome outcome;
+       outcome.read = reader.read(in, [](const ztxml::DataSetRow&) {});
+       outcome.error = str(reader.errorMessage());
+       outcome.line = reader.errorLine();
+       outcome.column = reader.errorColumn();
+       return outcome;
+     }},
+};
+
+TEST(StreamReadError, EveryTableReaderReportsABufferThatFails) {
+  expectReadErrors(kReaders, bigAnswer(), kFailAt);
+}
+
+TEST(StreamReadError, AParseErrorInAnAnswerLeavesTheStreamSound) {
+  expectParseErrorsApart(kReaders, bigAnswer(), kFailAt);
+}
+
+TEST(StreamReadError, RowsBeforeTheReadErrorAreHandedOver) {
+  const std::string answer = bigAnswer();
+  FailingBuf buffer(answer, kFailAt, 4096, FailingBuf::inputOutputError);
+  std::istream in(&buffer);
+  ztxml::DataSetRowReader reader("Emp");
+  int rows = 0;
+  EXPECT_FALSE(reader.read(in, [&rows](const ztxml::DataSetRow&) { ++rows; }));
+  EXPECT_GT(rows, 0);
+  EXPECT_LT(rows, 4000);
+  EXPECT_EQ(reader.errorLine(), 0u);
+}
+
+}  // namespace
