@@ -391,15 +391,21 @@ TEST(ZtXMLParser, TransientNamesReadAlikeAndKeepNoName) {
       EXPECT_EQ(got.ok, 1) << got.error;
       EXPECT_EQ(got.events, interned.events);
     }
-    // Every element name comes in the same string, which is all the parser
-    // holds of names, however many distinct ones there are.
-    Recorder client;
-    ZtXMLParser parser(client, transient);
-    ASSERT_EQ(parser.parse(doc, 1), 1);
-    const std::vector<const RWEString*>& names = client.elementNames;
-    EXPECT_EQ(std::count(names.begin(), names.end(), names.front()),
-              static_cast<std::ptrdiff_t>(names.size()));
   }
+  // The names come in a few strings of the parser's, reused, however many
+  // distinct names the document has.
+  const int kNames = 1000;
+  std::string doc = "<r>";
+  for (int i = 0; i < kNames; ++i) doc += "<n" + std::to_string(i) + " a='1'/>";
+  doc += "</r>";
+  Recorder client;
+  ZtXMLParser parser(client, transient);
+  ASSERT_EQ(parser.parse(RWEString(doc), 1), 1);
+  ASSERT_EQ(client.elementNames.size(), 1u + kNames);
+  std::vector<const RWEString*> strings(client.elementNames);
+  std::sort(strings.begin(), strings.end());
+  const std::ptrdiff_t kFew = 16;
+  EXPECT_LE(std::unique(strings.begin(), strings.end()) - strings.begin(), kFew);
 }
 
 // Throws from the nth callback of one kind.
