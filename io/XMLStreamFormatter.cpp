@@ -21,14 +21,15 @@ bool isXMLSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'
 
 void append(std::string& to, const RWEString& s) { to.append(s.data(), s.length()); }
 
-// Appends s with a blank between each `first` and a `second` after it, so
-// that s cannot end the markup it stands in early. Text as read holds no such
-// pair; text translated into a forced encoding can (ZT-WINDOWS's dash 0x97
-// reaches the client as '-').
-void appendApart(std::string& to, const RWEString& s, char first, char second) {
+// Appends s[from, upto) with a blank between each `first` and a `second`
+// after it, so that s cannot end the markup it stands in early. Text as read
+// holds no such pair; text translated into a forced encoding can (ZT-WINDOWS's
+// dash 0x97 reaches the client as '-').
+void appendApart(std::string& to, const RWEString& s, std::size_t from, std::size_t upto,
+                 char first, char second) {
   const char* p = s.data();
   const std::size_t n = s.length();
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = from; i < upto; ++i) {
     to += p[i];
     if (p[i] == first && i + 1 < n && p[i + 1] == second) to += ' ';
   }
@@ -65,6 +66,40 @@ void XMLStreamFormatter::finish() {
   writeOut(true);
 }
 
+// ---- large items -----------------------------------------------------------
+
+// Held with an item larger than the hold limit, every waiting element would
+// be forced once it came; forced before, they let it go out a piece at a time
+// instead of being held whole (a comment of 128 MiB was held twice over).
+bool XMLStreamFormatter::large(std::size_t bytes) {
+  if (bytes <= holdLimit_ || undecided_.empty()) return false;
+  while (!undecided_.empty()) force();
+  release();
+  return true;
+}
+
+template <class Append>
+void XMLStreamFormatter::appendInPieces(std::size_t bytes, Append&& appendPiece) {
+  if (bytes <= kPiece) {  // most items: in one piece, written out with the event's release()
+    appendPiece(sink(), 0, bytes);
+    return;
+  }
+  for (std::size_t at = 0; at < bytes; at += kPiece) {
+    appendPiece(sink(), at, std::min(bytes, at + kPiece));
+    writeOut(false);
+  }
+}
+
+inline void XMLStreamFormatter::appendInPieces(const RWEString& s) {
+  if (s.length() <= kPiece) {
+    sink().append(s.data(), s.length());
+    return;
+  }
+  appendInPieces(s.length(), [&s](std::string& to, std::size_t from, std::size_t upto) {
+    to.append(s.data() + from, upto - from);
+  });
+}
+
 // ---- events ----------------------------------------------------------------
 
 void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValuePairs& attributes) {
@@ -73,16 +108,24 @@ void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValueP
     childMarkup();
     if (frames_.back().content == Content::MIXED) content = Content::MIXED;
   }
-  std::string& to = sink();
+  std::size_t size = name.length();
+  for (int i = 0; i < attributes.entries(); ++i) {
+    size += attributes.name(i).length() + attributes.value(i).length();
+  }
+  // Held, the tag would force the element it starts too.
+  if (large(size) && content == Content::UNDECIDED) content = Content::FORCED;
+  std::string& to = sink();  // the same string to the tag's end
   to += '<';
-  append(to, name);
+  appendInPieces(name);
   for (int i = 0; i < attributes.entries(); ++i) {
     const RWEString& attribute = attributes.name(i);
     const RWEString& value = attributes.value(i);
     to += ' ';
-    append(to, attribute);
+    appendInPieces(attribute);
     to += "=\"";
-    appendEscaped<XMLContext::FORMATTED_VALUE>(to, value.data(), value.length());
+    appendInPieces(value.length(), [&value](std::string& into, std::size_t from, std::size_t upto) {
+      appendEscaped<XMLContext::FORMATTED_VALUE>(into, value.data() + from, upto - from);
+    });
     to += '"';
     if (attribute == "xml:space" && value == "preserve") content = Content::MIXED;
   }
@@ -108,10 +151,10 @@ void XMLStreamFormatter::endElement(const RWEString& name) {
     sink() += "/>";
     tagOpen_ = false;
   } else {
-    std::string& to = sink();
-    to += "</";
-    append(to, name);
-    to += '>';
+    large(name.length());
+    sink() += "</";
+    appendInPieces(name);
+    sink() += '>';
   }
   frames_.pop_back();
   if (frames_.empty()) topLevelItem();
@@ -144,10 +187,13 @@ void XMLStreamFormatter::text(const RWEString& data) {
 
 void XMLStreamFormatter::comment(const RWEString& data) {
   if (!frames_.empty()) childMarkup();
-  std::string& to = sink();
-  to += "<!--";
+  large(data.length());
+  sink() += "<!--";
   // Neither "--" nor a final '-' may stand in a comment.
-  appendApart(to, data, '-', '-');
+  appendInPieces(data.length(), [&data](std::string& to, std::size_t from, std::size_t upto) {
+    appendApart(to, data, from, upto, '-', '-');
+  });
+  std::string& to = sink();
   if (data.length() != 0 && data.data()[data.length() - 1] == '-') to += ' ';
   to += "-->";
   if (frames_.empty()) topLevelItem();
@@ -156,14 +202,16 @@ void XMLStreamFormatter::comment(const RWEString& data) {
 
 void XMLStreamFormatter::processingInstruction(const RWEString& target, const RWEString& data) {
   if (!frames_.empty()) childMarkup();
-  std::string& to = sink();
-  to += "<?";
-  append(to, target);
+  large(target.length() + data.length());
+  sink() += "<?";
+  appendInPieces(target);
   if (data.length() != 0) {
-    to += ' ';
-    appendApart(to, data, '?', '>');
+    sink() += ' ';
+    appendInPieces(data.length(), [&data](std::string& to, std::size_t from, std::size_t upto) {
+      appendApart(to, data, from, upto, '?', '>');
+    });
   }
-  to += "?>";
+  sink() += "?>";
   if (frames_.empty()) topLevelItem();
   release();
 }
@@ -181,7 +229,7 @@ void XMLStreamFormatter::xmlDeclaration(const RWEString& version, const RWEStrin
 }
 
 void XMLStreamFormatter::doctype(const RWEString& declaration) {
-  append(sink(), declaration);
+  appendInPieces(declaration);
   topLevelItem();
 }
 

@@ -35,11 +35,12 @@ namespace ztxml {
 
 class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
  public:
-  // The flags of the ZtXMLParser whose client a formatter is.
-  static const int kParserFlags = ZtXMLParser::ELEMENTS | ZtXMLParser::TEXT |
-                                  ZtXMLParser::UNTRIMMED | ZtXMLParser::COMMENTS |
-                                  ZtXMLParser::INSTRUCTIONS | ZtXMLParser::PROLOG |
-                                  ZtXMLParser::REFERENCES | ZtXMLParser::CDATA_BOUNDS;
+  // The flags of the ZtXMLParser whose client a formatter is. It writes each
+  // name as it comes and keeps none.
+  static const int kParserFlags =
+      ZtXMLParser::ELEMENTS | ZtXMLParser::TEXT | ZtXMLParser::UNTRIMMED | ZtXMLParser::COMMENTS |
+      ZtXMLParser::INSTRUCTIONS | ZtXMLParser::PROLOG | ZtXMLParser::REFERENCES |
+      ZtXMLParser::CDATA_BOUNDS | ZtXMLParser::TRANSIENT_NAMES;
   // Bytes of output held at most while a layout decision waits (the
   // whitespace between held elements counts apart, up to the same amount).
   static const std::size_t kHoldLimit = std::size_t{8} << 20;
@@ -104,6 +105,15 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   static const std::uint64_t kNoSlot = ~std::uint64_t{0};
 
   std::string& sink() { return slots_.empty() ? out_ : held_; }
+  // Forces every waiting element when an item of bytes would be more than the
+  // hold limit; true then.
+  bool large(std::size_t bytes);
+  // Appends an item to the sink through appendPiece(to, from, upto), which
+  // appends its bytes [from, upto), a piece at a time, writing out between
+  // pieces what is ready.
+  template <class Append>
+  void appendInPieces(std::size_t bytes, Append&& appendPiece);
+  void appendInPieces(const RWEString& s);
   void closeStartTag();
   // Markup (an element, comment or instruction) comes as a child of the top frame.
   void childMarkup();

@@ -43,6 +43,22 @@ bool isKnownEncoding(const char* name) {
   return false;
 }
 
+// expat hands names over from buffers it reuses (one per open element, so
+// siblings share one); the first byte tells most siblings apart.
+std::uint64_t nameKey(const char* raw) {
+  return (reinterpret_cast<std::uintptr_t>(raw) + static_cast<unsigned char>(raw[0])) *
+         0x9E3779B97F4A7C15ull;
+}
+
+// Whether name holds exactly the bytes of the NUL-terminated raw, reading no
+// further than name's length and one byte more.
+bool holdsName(const RWEString& name, const char* raw) {
+  const std::size_t length = name.length();
+  return std::strncmp(raw, name.data(), length) == 0 && raw[length] == '\0';
+}
+
+constexpr int kElementScratchBits = 3;
+
 }  // namespace
 
 const char* ztxml::encodingSwitch() { return __envXML.value(); }
@@ -122,6 +138,13 @@ class ZtXMLParser::Impl {
   bool refusedMarkup(const char* markup, std::size_t length);
   bool refusedMarkup(const char* markup);
   void refuseMarkup();
+  // The names as the client gets them: interned, or under TRANSIENT_NAMES
+  // converted into a scratch string (the attribute's by its position).
+  const RWEString& elementName(const char* raw);
+  const RWEString& attributeName(const char* raw, std::size_t position);
+  // raw converted into scratch, unless scratch holds it already: most names
+  // repeat one reported before, and comparing costs less than copying.
+  const RWEString& transientName(const char* raw, RWEString& scratch) const;
   const RWEString* intern(NameSet& set, ztxml::NameCacheSlot* cache, const char* raw);
   const RWEString* getString(NameSet& set, const RWEString& name);
 
@@ -145,7 +168,11 @@ class ZtXMLParser::Impl {
   ztxml::NameCacheSlot* const elementCache_;
   ztxml::NameCacheSlot* const attributeCache_;
   ZtNamedValuePairs attributes_;
-  unsigned char head_[2];  // the document's first bytes, for units_
+  // Under TRANSIENT_NAMES, the names reported last: element names by a key
+  // of their pointer and first byte, attribute names by position.
+  RWEString elementNameScratch_[1 << kElementScratchBits];
+  std::deque<RWEString> attributeNameScratch_;  // grows without moving its strings
+  unsigned char head_[2];                       // the document's first bytes, for units_
   std::size_t headSize_;
   std::string encodingRefusal_;  // why the declared encoding cannot be read
   MarkupUnits units_;
@@ -434,21 +461,22 @@ void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) 
   for (const char** a = attributes; a[0] != nullptr; a += 2) {
     if (refusedMarkup(a[0])) return;
   }
+  std::size_t count = 0;
   for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
-    const RWEString* attributeName = intern(attributeNames_, attributeCache_, a[0]);
+    const RWEString* attribute = &attributeName(a[0], count++);
     if (translator_ || folding_) {
       const RWEString value = convert(a[1], std::strlen(a[1]));
-      attributes_.append(attributeName, value.data(), value.length());
+      attributes_.append(attribute, value.data(), value.length());
     } else {
-      attributes_.append(attributeName, a[1], std::strlen(a[1]));
+      attributes_.append(attribute, a[1], std::strlen(a[1]));
     }
   }
-  client_.startElement(*intern(elementNames_, elementCache_, name), attributes_);
+  client_.startElement(elementName(name), attributes_);
 }
 
 void ZtXMLParser::Impl::endElement(const char* name) {
-  // The interned copy: the same text as a fresh one, without making it.
-  client_.endElement(*intern(elementNames_, elementCache_, name));
+  // Interned, the same text as a fresh one, without making it.
+  client_.endElement(elementName(name));
 }
 
 void ZtXMLParser::Impl::comment(const char* data) {
@@ -614,17 +642,29 @@ bool ZtXMLParser::Impl::refusedMarkup(const char* markup) {
   return translator_ && refusedMarkup(markup, std::strlen(markup));
 }
 
+const RWEString& ZtXMLParser::Impl::elementName(const char* raw) {
+  if (!(flags_ & TRANSIENT_NAMES)) return *intern(elementNames_, elementCache_, raw);
+  return transientName(raw, elementNameScratch_[nameKey(raw) >> (64 - kElementScratchBits)]);
+}
+
+const RWEString& ZtXMLParser::Impl::attributeName(const char* raw, std::size_t position) {
+  if (!(flags_ & TRANSIENT_NAMES)) return *intern(attributeNames_, attributeCache_, raw);
+  if (position == attributeNameScratch_.size()) attributeNameScratch_.emplace_back();
+  return transientName(raw, attributeNameScratch_[position]);
+}
+
+const RWEString& ZtXMLParser::Impl::transientName(const char* raw, RWEString& scratch) const {
+  if (!folding_ && !translator_ && holdsName(scratch, raw)) return scratch;
+  return convert(raw, std::strlen(raw), scratch);
+}
+
 const RWEString* ZtXMLParser::Impl::intern(NameSet& set, ztxml::NameCacheSlot* cache,
                                            const char* raw) {
   if (translator_ || folding_) return getString(set, convert(raw, std::strlen(raw)));
   // expat reuses its name buffers, so a pointer says nothing by itself: a slot
   // is trusted only when its bytes match too.
-  const std::uint64_t key = reinterpret_cast<std::uintptr_t>(raw) * 0x9E3779B97F4A7C15ull;
-  ztxml::NameCacheSlot& slot = cache[key >> (64 - ztxml::kNameCacheBits)];
-  if (slot.raw == raw) {
-    const std::size_t length = slot.name->length();
-    if (std::strncmp(raw, slot.name->data(), length) == 0 && raw[length] == '\0') return slot.name;
-  }
+  ztxml::NameCacheSlot& slot = cache[nameKey(raw) >> (64 - ztxml::kNameCacheBits)];
+  if (slot.raw == raw && holdsName(*slot.name, raw)) return slot.name;
   slot.name = getString(set, RWEString(raw));
   slot.raw = raw;
   return slot.name;
@@ -718,7 +758,8 @@ void ZtXMLParser::Impl::endDoctypeHandlerCB(void* self) {
       return;
     }
     if (parser->refusedMarkup(text.data(), text.length())) return;
-    parser->client_.doctype(parser->convert(text.data(), text.length()));
+    // Converted in place: a large internal subset is not held twice.
+    parser->client_.doctype(parser->convert(text.data(), text.length(), text));
   });
 }
 

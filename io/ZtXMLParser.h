@@ -1,9 +1,10 @@
 // ZtXMLParser: one expat parser reading one document into a ZtXMLParserClient.
 // Names and texts reach the client as RWEString: element and attribute names
 // interned (one string object per distinct name, kept at least until the
-// parser is destroyed), text trimmed of ASCII whitespace unless asked
-// otherwise, each CDATA section gathered into one piece. Errors come back as
-// 0 from parse() with a message that carries the line number.
+// parser is destroyed) unless TRANSIENT_NAMES is asked for, text trimmed of
+// ASCII whitespace unless asked otherwise, each CDATA section gathered into
+// one piece. Errors come back as 0 from parse() with a message that carries
+// the line number.
 // Encoding: the document's own declaration, unless "ZT_XML_ENCODING" names one
 // of "UTF-8", "US-ASCII", "ISO-8859-1", "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0"
 // exactly; then every document is read as that encoding and strings reach the
@@ -54,6 +55,10 @@ class ZTXML_EXPORT ZtXMLParser {
     REFERENCES = 128,    // entityReference for references left unexpanded (with TEXT)
     CDATA_BOUNDS = 256,  // startCData and endCData around each section; without
                          // CDATA, its content arrives through text in pieces
+    // Element and attribute names are valid during their callback only, and
+    // the parser keeps none: for clients that copy what they keep, memory
+    // then does not grow with the number of distinct names.
+    TRANSIENT_NAMES = 512,
     // What the tree reader asks for; readers that must see the same text
     // pieces as the tree holds ask for the same.
     TREE_READING = ELEMENTS | TEXT | CDATA

@@ -1,7 +1,8 @@
 // ZtXMLParserClient: the callbacks that ZtXMLParser makes while it reads a
 // document. Override what you need; text, CData and comment do nothing by
 // default. Every string is valid for the duration of the call only, except the
-// names given to startElement, which the parser keeps until it is destroyed.
+// names given to startElement, which the parser keeps until it is destroyed
+// (unless its flags hold ZtXMLParser::TRANSIENT_NAMES).
 // An exception thrown by a callback stops the parse and propagates from
 // ZtXMLParser::parse() as it was thrown.
 #ifndef ZTXML_IO_ZTXMLPARSERCLIENT_H
@@ -18,7 +19,8 @@ class ZTXML_EXPORT ZtXMLParserClient {
 
   // An element begins. name is the parser's interned copy (the same object for
   // every element of that name); attributes holds the interned attribute names
-  // and the values in document order, both owned by the parser.
+  // and the values in document order, both owned by the parser. Under
+  // TRANSIENT_NAMES the names are the parser's scratch strings instead.
   virtual void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) = 0;
   // The element of that name ends.
   virtual void endElement(const RWEString& name) = 0;

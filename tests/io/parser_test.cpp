@@ -378,6 +378,39 @@ TEST(ZtXMLParser, InternsEachNameOnceAcrossThousandsOfNames) {
   EXPECT_EQ(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 7);
 }
 
+TEST(ZtXMLParser, TransientNamesReadAlikeAndKeepNoName) {
+  const char* const docs[] = {
+      "<r a='1' b='2'><n0 x='1' y='2' z='3'/><n1/><n0 x='4'/>t</r>",
+      // More attributes than any element before, the names then folded.
+      "<?xml version='1.0' encoding='ZT-WINDOWS-0'?>"
+      "<\x83oo t='\x93q\x94' a='1'><b c='1' d='2' e='3' f='4' g='5'/></\x83oo>",
+  };
+  const int transient = ZtXMLParser::TREE_READING | ZtXMLParser::TRANSIENT_NAMES;
+  for (const char* doc : docs) {
+    SCOPED_TRACE(doc);
+    for (const std::size_t piece : {0, 1}) {
+      const Outcome interned = parseInPieces(doc, piece);
+      const Outcome got = parseInPieces(doc, piece, transient);
+      EXPECT_EQ(got.ok, 1) << got.error;
+      EXPECT_EQ(got.events, interned.events);
+    }
+  }
+  // The names come in a few strings of the parser's, reused, however many
+  // distinct names the document has.
+  const int kNames = 1000;
+  std::string doc = "<r>";
+  for (int i = 0; i < kNames; ++i) doc += "<n" + std::to_string(i) + " a='1'/>";
+  doc += "</r>";
+  Recorder client;
+  ZtXMLParser parser(client, transient);
+  ASSERT_EQ(parser.parse(RWEString(doc), 1), 1);
+  ASSERT_EQ(client.elementNames.size(), 1u + kNames);
+  std::vector<const RWEString*> strings(client.elementNames);
+  std::sort(strings.begin(), strings.end());
+  const std::ptrdiff_t kFew = 16;
+  EXPECT_LE(std::unique(strings.begin(), strings.end()) - strings.begin(), kFew);
+}
+
 // Throws from the nth callback of one kind.
 class Thrower : public Recorder {
  public:

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,57 @@ TEST(XMLStreamFormatter, KeepsWhitespaceAsReadWhereADecisionWaitsTooLong) {
   EXPECT_EQ(once, held);
   EXPECT_EQ(formatted(once, ZtXMLio::INDENTED, 0, 200), once);
   EXPECT_EQ(formatted(input, ZtXMLio::COMPACT, 0, 200), input);
+}
+
+// Counts what reaches it and the largest single write.
+class WriteLog : public std::streambuf {
+ public:
+  std::string written;
+  std::size_t largestWrite = 0;
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    written.append(s, static_cast<std::size_t>(n));
+    largestWrite = std::max(largestWrite, static_cast<std::size_t>(n));
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) xsputn(reinterpret_cast<const char*>(&c), 1);
+    return c;
+  }
+};
+
+// Formats input into log with the given hold limit.
+void formatInto(WriteLog& log, const std::string& input, std::size_t holdLimit) {
+  std::ostream out(&log);
+  XMLStreamFormatter formatter(out, ZtXMLio::INDENTED, holdLimit);
+  ZtXMLParser parser(formatter, XMLStreamFormatter::kParserFlags);
+  ASSERT_EQ(parser.parse(input, 1), 1) << parser.errorMessage().std();
+  formatter.finish();
+}
+
+// An item larger than the hold limit goes out a piece at a time, inside
+// waiting elements too, with the layout that holding it would have given
+// (here the input's own).
+TEST(XMLStreamFormatter, WritesItemsPastTheHoldLimitInPieces) {
+  const std::string big(std::size_t{1} << 20, 'x');
+  std::string subset = "<!DOCTYPE r [";
+  while (subset.size() < big.size()) subset += "<!ENTITY e 'v'>";
+  const std::string inputs[] = {
+      "<r>\n  <a>\n    <!--" + big + "-->\n  </a>\n</r>",
+      "<r>\n  <a>\n    <?pi " + big + "?>\n  </a>\n</r>",
+      "<r>\n  <a>\n    <e a=\"" + big + "&amp;\"/>\n  </a>\n</r>",
+      "<r>\n  <a>\n    <" + big + "/>\n  </a>\n</r>",
+      "<r>\n  <a>\n    <" + big + "><i/></" + big + ">\n  </a>\n</r>",
+      subset + "]>\n<r/>",
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input.substr(0, 24));
+    WriteLog log;
+    formatInto(log, input, 4096);
+    EXPECT_EQ(log.written, input + "\n");
+    EXPECT_LE(log.largestWrite, std::size_t{1} << 18);
+  }
 }
 
 // Deep documents: indentation stops growing past ztxml::kIndentDepthLimit levels, and mixed content
