@@ -41,8 +41,11 @@ struct ParserNames {
   std::deque<RWEString> interned;
   NameSet elements;
   NameSet attributes;
-  NameCacheSlot elementCache[1 << kNameCacheBits];
-  NameCacheSlot attributeCache[1 << kNameCacheBits];
+  // Each starts a cache line: where malloc's 16-byte alignment left them, the
+  // row reader took 4% longer on bench_dataset (BM_RowReader 1.263x raw
+  // expat against 1.209x, medians of 11 interleaved processes, twice).
+  alignas(64) NameCacheSlot elementCache[1 << kNameCacheBits];
+  alignas(64) NameCacheSlot attributeCache[1 << kNameCacheBits];
 };
 
 // The thread's spare expat parser, or a new one; the caller owns it. Null
