@@ -22,6 +22,7 @@
 #include "output.h"
 #include "progress.h"
 #include "reports.h"
+#include "rereadable_input.h"
 #include "table_formats.h"
 #include "text.h"
 
@@ -199,8 +200,11 @@ void writeJsonObject(const std::vector<std::string>& fields, const StreamedHeade
 }
 
 // CSV or JSON Lines, each row written as it is read.
-int runStreamed(const TableOptions& options, std::istream& in, Progress& progress,
-                PieceOutput& out) {
+int runStreamed(const TableOptions& options, Progress& progress, PieceOutput& out) {
+  std::ifstream file;
+  std::istream* in = openInput("table", options.file, file);
+  if (in == nullptr) return 1;
+  progress.watch(*in);
   TableReader reader(options, progress);
   std::unique_ptr<StreamedHeader> header;
   const auto start = [&](const std::vector<ztxml::DataSetColumn>& columns, std::size_t fields) {
@@ -210,7 +214,7 @@ int runStreamed(const TableOptions& options, std::istream& in, Progress& progres
     }
   };
   const bool read =
-      reader.read(in, [&](const TableReader::Fields& fields, const ztxml::DataSetRow& row) {
+      reader.read(*in, [&](const TableReader::Fields& fields, const ztxml::DataSetRow& row) {
         const bool first = header == nullptr;
         if (first) start(row.columns, fields.size());
         if (options.layout == Layout::kCsv) {
@@ -227,15 +231,18 @@ int runStreamed(const TableOptions& options, std::istream& in, Progress& progres
 }
 
 // Aligned columns: the first read finds the widths, the second prints.
-int runAligned(const TableOptions& options, std::istream& in, Progress& progress,
-               PieceOutput& out) {
+int runAligned(const TableOptions& options, Progress& progress, PieceOutput& out) {
+  RereadableInput input("table", options.file);
+  std::istream* in = input.first();
+  if (in == nullptr) return 1;
+  progress.watch(*in);
   TableReader reader(options, progress);
   std::vector<std::size_t> widths;
   const auto widen = [&widths](std::size_t column, std::size_t width) {
     if (column >= widths.size()) widths.resize(column + 1, 0);
     widths[column] = std::max(widths[column], width);
   };
-  if (!reader.read(in, [&](const TableReader::Fields& fields, const ztxml::DataSetRow&) {
+  if (!reader.read(*in, [&](const TableReader::Fields& fields, const ztxml::DataSetRow&) {
         for (std::size_t c = 0; c < fields.size(); ++c) {
           widen(c, displayWidth(visibleField(fields[c])));
         }
@@ -251,12 +258,11 @@ int runAligned(const TableOptions& options, std::istream& in, Progress& progress
   cells.clear();
   for (std::size_t w : widths) cells.push_back(std::string(w, '-'));
   writeAlignedLine(cells, widths, out);
-  if (!rewind(in)) {
-    complain("table", std::string("cannot read '") + options.file + "' again");
-    return 1;
-  }
+  in = input.second();
+  if (in == nullptr) return 1;
+  progress.watch(*in);
   const bool read =
-      reader.read(in, [&](const TableReader::Fields& fields, const ztxml::DataSetRow&) {
+      reader.read(*in, [&](const TableReader::Fields& fields, const ztxml::DataSetRow&) {
         cells.clear();
         for (const std::string& field : fields) cells.push_back(visibleField(field));
         writeAlignedLine(cells, widths, out);
@@ -266,17 +272,11 @@ int runAligned(const TableOptions& options, std::istream& in, Progress& progress
 }
 
 int runTable(const TableOptions& options) {
-  std::ifstream stream;
-  const bool aligned = options.layout == Layout::kAligned;
-  std::istream* in = aligned ? openRereadable("table", options.file, stream)
-                             : openInput("table", options.file, stream);
-  if (in == nullptr) return 1;
   Progress progress(options.quiet);
-  progress.watch(*in);
   PieceOutput out;
   return writingTo("table", out, [&] {
-    return aligned ? runAligned(options, *in, progress, out)
-                   : runStreamed(options, *in, progress, out);
+    return options.layout == Layout::kAligned ? runAligned(options, progress, out)
+                                              : runStreamed(options, progress, out);
   });
 }
 

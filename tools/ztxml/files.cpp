@@ -1,11 +1,9 @@
 #include "files.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -18,11 +16,6 @@ namespace {
 
 void cannotRead(const char* command, const char* path, const std::string& reason) {
   std::fprintf(stderr, "ztxml %s: cannot read '%s': %s\n", command, path, reason.c_str());
-}
-
-void cannotKeep(const char* command, const char* path) {
-  std::fprintf(stderr, "ztxml %s: cannot keep '%s' in a temporary file: %s\n", command, path,
-               std::strerror(errno));
 }
 
 }  // namespace
@@ -38,63 +31,6 @@ std::istream* openInput(const char* command, const char* path, std::ifstream& fi
   if (error == 0) return &file;
   cannotRead(command, path, std::strerror(error));
   return nullptr;
-}
-
-namespace {
-
-// in copied into the temporary file at path; false after a report.
-bool spool(const char* command, const char* path, std::istream& in, const std::string& copy) {
-  std::ofstream out(copy, std::ios::binary);
-  std::vector<char> piece(std::size_t{1} << 16);
-  std::uint64_t total = 0;
-  try {
-    std::streamsize read;
-    while ((read = in.rdbuf()->sgetn(piece.data(), static_cast<std::streamsize>(piece.size()))) >
-           0) {
-      if (!out.write(piece.data(), read)) break;
-      total += static_cast<std::uint64_t>(read);
-    }
-  } catch (const std::ios_base::failure& failure) {
-    cannotRead(command, path,
-               "read error after byte " + std::to_string(total) + ": " + failure.code().message());
-    return false;
-  }
-  if (out.flush()) return true;
-  cannotKeep(command, path);
-  return false;
-}
-
-}  // namespace
-
-std::istream* openRereadable(const char* command, const char* path, std::ifstream& file) {
-  std::ifstream direct;
-  std::istream* in = openInput(command, path, direct);
-  if (in == nullptr) return nullptr;
-  struct stat info;
-  const bool stdIn = in == &std::cin;
-  if ((stdIn ? fstat(STDIN_FILENO, &info) : stat(path, &info)) == 0 && S_ISREG(info.st_mode)) {
-    if (stdIn) return in;
-    file.swap(direct);
-    return &file;
-  }
-  const char* folder = std::getenv("TMPDIR");
-  std::string copy =
-      std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/ztxml-XXXXXX";
-  const int made = mkstemp(copy.data());
-  if (made < 0) {
-    cannotKeep(command, path);
-    return nullptr;
-  }
-  close(made);
-  const bool kept = spool(command, path, *in, copy);
-  if (kept) file.open(copy, std::ios::binary);
-  unlink(copy.c_str());  // the open stream keeps it until it is closed
-  return kept && file ? &file : nullptr;
-}
-
-bool rewind(std::istream& in) {
-  in.clear();
-  return static_cast<bool>(in.seekg(0));
 }
 
 bool readInput(const char* command, const char* path, std::string& text) {

@@ -17,17 +17,6 @@ class ZtXMLElement;
 // after "ztxml COMMAND: cannot read 'path': reason" on standard error.
 std::istream* openInput(const char* command, const char* path, std::ifstream& file);
 
-// The stream to read path from twice ("-" is standard input): a regular file
-// as it is; anything else (a pipe, a terminal) is first copied into an
-// unnamed temporary file in $TMPDIR (else /tmp), which file then holds and
-// which goes when file is closed. Null after openInput's report, or after
-// "ztxml COMMAND: cannot read 'path': ..." or "ztxml COMMAND: cannot keep
-// 'path' in a temporary file: reason" on standard error.
-std::istream* openRereadable(const char* command, const char* path, std::ifstream& file);
-
-// Sets in back to its first byte for another read; false when it cannot.
-bool rewind(std::istream& in);
-
 // The whole of path ("-": standard input) in text; false after openInput's
 // report, or after "ztxml COMMAND: cannot read 'path': read error after byte
 // N: reason" when the file fails while it is read.

@@ -33,14 +33,6 @@ class Progress::CountingBuffer : public std::streambuf {
     setg(piece_.data(), piece_.data(), piece_.data() + n);
     return traits_type::to_int_type(piece_[0]);
   }
-  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
-    setg(nullptr, nullptr, nullptr);
-    return source_->pubseekoff(off, dir, which);
-  }
-  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
-    setg(nullptr, nullptr, nullptr);
-    return source_->pubseekpos(pos, which);
-  }
 
  private:
   std::streambuf* source_;
@@ -59,7 +51,8 @@ Progress::~Progress() {
 }
 
 void Progress::watch(std::istream& in) {
-  if (!shown_ || watched_ != nullptr) return;
+  if (!shown_) return;
+  if (watched_ != nullptr) watched_->rdbuf(buffer_->source());
   buffer_ = std::make_unique<CountingBuffer>(in.rdbuf(), *this);
   in.rdbuf(buffer_.get());
   watched_ = &in;

@@ -19,8 +19,8 @@ class Progress {
   ~Progress();
 
   // Counts the bytes read from in from now on (in reads through a counter
-  // while this lives; seeking to its start is passed on). Nothing when shown
-  // is false.
+  // while this lives, or until another stream is watched). Nothing when
+  // shown is false.
   void watch(std::istream& in);
   void addRow() { ++rows_; }
   bool shown() const { return shown_; }

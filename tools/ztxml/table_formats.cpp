@@ -25,8 +25,8 @@ std::string visibleField(std::string_view value) {
   return shown;
 }
 
-void writeAlignedLine(const std::vector<std::string>& cells,
-                      const std::vector<std::size_t>& widths, PieceOutput& out) {
+void writeAlignedLine(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths,
+                      PieceOutput& out) {
   // Padding is owed until a cell with text follows, so no line ends in blanks.
   std::size_t owed = 0;
   for (std::size_t c = 0; c < cells.size(); ++c) {

@@ -16,8 +16,8 @@ std::string visibleField(std::string_view value);
 
 // cells padded to widths (one per column, at least as many as cells), two
 // blanks between columns, no blanks at the line's end; then a line feed.
-void writeAlignedLine(const std::vector<std::string>& cells,
-                      const std::vector<std::size_t>& widths, PieceOutput& out);
+void writeAlignedLine(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths,
+                      PieceOutput& out);
 
 // One CSV field (RFC 4180): quoted when it holds a comma, a quote or a line break.
 void writeCsvField(std::string_view value, PieceOutput& out);
