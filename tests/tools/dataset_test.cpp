@@ -105,7 +105,8 @@ TEST(ToolDataset, CsvBecomesRows) {
 
 TEST(ToolDataset, Errors) {
   const std::string usage =
-      "usage: ztxml dataset --class NAME [--separator C] [--types T1,T2,...] [CSV|-]\n";
+      "usage: ztxml dataset --class NAME [--separator C] [--delimiter C] [--types T1,T2,...] "
+      "[--quiet] [CSV|-]\n";
   const std::string missing = writeTempFile("dummy.csv", "") + ".does-not-exist";
   struct Case {
     const char* name;
@@ -250,7 +251,8 @@ TEST(ToolDataset, RefusesWhatCannotBeReadBack) {
 
 TEST(ToolDataset, RefusesSeparatorsThatARowCannotCarry) {
   const std::string usage =
-      "usage: ztxml dataset --class NAME [--separator C] [--types T1,T2,...] [CSV|-]\n";
+      "usage: ztxml dataset --class NAME [--separator C] [--delimiter C] [--types T1,T2,...] "
+      "[--quiet] [CSV|-]\n";
   struct Case {
     const char* separator;
     std::string complaint;

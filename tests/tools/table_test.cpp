@@ -95,7 +95,8 @@ TEST(ToolTable, Errors) {
   const char kBroken[] = "<DATASET>\n<DATA>\n</DATASET>\n";
   const std::string broken = writeTempFile("broken.xml", kBroken);
   const std::string missing = writeTempFile("dummy", "") + ".does-not-exist";
-  const std::string usage = "usage: ztxml table FILE --class NAME [--separator C] [--csv]\n";
+  const std::string usage =
+      "usage: ztxml table FILE --class NAME [--separator C] [--csv|--json] [--quiet]\n";
   struct Case {
     const char* name;
     std::vector<std::string> args;

@@ -82,13 +82,12 @@ bool readDelimiter(const char* value, char& delimiter, std::string& complaint) {
 
 // The options of args in options; CommandLine::kRun, or the status to exit with.
 int parseDatasetOptions(int argc, char** argv, DatasetOptions& options) {
-  CommandLine line(
-      "dataset",
-      {{"class", "NAME", "the name of the class the rows belong to"},
-       {"separator", "C", "the field separator of the rows (default: |)"},
-       {"types", "T1,T2,...", "the columns' types, in order (default: STRING)"},
-       {"delimiter", "C", "the CSV's field delimiter: one character, or tab (default: ,)"},
-       {"quiet", nullptr, "show no progress (shown on a terminal once a run takes a second)"}});
+  CommandLine line("dataset",
+                   {{"class", "NAME", "the name of the class the rows belong to"},
+                    {"separator", "C", "the field separator of the rows (default: |)"},
+                    {"delimiter", "C", "the CSV's field delimiter, or 'tab' (default: ,)"},
+                    {"types", "T1,T2,...", "the columns' types, in order (default: STRING)"},
+                    {"quiet", nullptr, kQuietHelp}});
   if (const int status = line.parse(argc, argv); status != CommandLine::kRun) return status;
   if (line.operands().size() > 1) return line.usageError("more than one CSV file");
   options.file = line.operands().empty() ? "-" : line.operands()[0];

@@ -63,15 +63,12 @@ struct TableOptions {
 
 // The options of args in options; CommandLine::kRun, or the status to exit with.
 int parseTableOptions(int argc, char** argv, TableOptions& options) {
-  CommandLine line(
-      "table",
-      {{"class", "NAME", "the class whose objects become the rows"},
-       {"separator", "C", "the field separator (default: the document's)"},
-       {"csv", nullptr, "write CSV (RFC 4180) as the rows are read"},
-       {"json", nullptr,
-        "write JSON Lines as the rows are read: an object per row, INT, LONG and FLOAT as "
-        "numbers, an empty field as null"},
-       {"quiet", nullptr, "show no progress (shown on a terminal once a run takes a second)"}});
+  CommandLine line("table",
+                   {{"class", "NAME", "the class whose objects become the rows"},
+                    {"separator", "C", "the field separator (default: the document's)"},
+                    {"csv", nullptr, "write CSV (RFC 4180) as the rows are read"},
+                    {"json", nullptr, "write JSON Lines as the rows are read (empty fields null)"},
+                    {"quiet", nullptr, kQuietHelp}});
   if (const int status = line.parse(argc, argv); status != CommandLine::kRun) return status;
   if (line.operands().size() > 1) return line.usageError("more than one FILE");
   if (line.operands().empty()) return line.usageError("missing FILE");

@@ -51,17 +51,17 @@ class CsvReader {
   std::istream& in_;
   char delimiter_;
   std::vector<std::size_t> fieldStarts_;  // of the record given last, in text_
-  std::string text_;               // bytes read and not yet given out, from text_[0]
-  TextPosition base_{1, 1};        // where text_[0] stands
-  std::size_t recordStart_ = 0;    // of the next record, in text_
-  std::size_t givenStart_ = 0;     // of the record given last, in text_
-  std::size_t checked_ = 0;        // text_ judged by findUnwritable up to here
-  std::size_t unwritable_;         // the first byte XML cannot carry, or npos
+  std::string text_;                      // bytes read and not yet given out, from text_[0]
+  TextPosition base_{1, 1};               // where text_[0] stands
+  std::size_t recordStart_ = 0;           // of the next record, in text_
+  std::size_t givenStart_ = 0;            // of the record given last, in text_
+  std::size_t checked_ = 0;               // text_ judged by findUnwritable up to here
+  std::size_t unwritable_;                // the first byte XML cannot carry, or npos
   std::string unwritableReason_;
-  std::uint64_t read_ = 0;         // bytes read in all
+  std::uint64_t read_ = 0;  // bytes read in all
   std::uint64_t records_ = 0;
   bool atEnd_ = false;
-  bool started_ = false;           // the byte order mark is behind
+  bool started_ = false;  // the byte order mark is behind
   std::string fault_;
   TextPosition faultAt_{0, 0};
   std::string readError_;

@@ -65,7 +65,8 @@ void Progress::read(std::uint64_t bytes) {
   next_ = now + kRedraw;
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double mib = static_cast<double>(bytes_) / (1 << 20);
-  std::fprintf(stderr, "\r\033[K%.1f MiB read, %" PRIu64 " rows, %.1f MiB/s", mib, rows_,
-               mib / seconds);
+  char rows[48] = "";
+  if (rows_ > 0) std::snprintf(rows, sizeof rows, ", %" PRIu64 " rows", rows_);
+  std::fprintf(stderr, "\r\033[K%.1f MiB read%s, %.1f MiB/s", mib, rows, mib / seconds);
   drawn_ = true;
 }

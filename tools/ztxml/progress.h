@@ -10,6 +10,9 @@
 #include <iosfwd>
 #include <memory>
 
+// The help of the --quiet option of the commands that show progress.
+inline constexpr char kQuietHelp[] = "show no progress (shown on a terminal in runs over a second)";
+
 class Progress {
  public:
   explicit Progress(bool quiet);
