@@ -14,7 +14,6 @@
 
 #include "../../dataset/DataSetFormat.h"
 #include "../../dom/ZtXMLElement.h"
-#include "../../foundation/RWEStringCollection.h"
 #include "../../result/DataSetRowReader.h"
 #include "command_line.h"
 #include "commands.h"
@@ -126,16 +125,24 @@ class TableReader {
   const std::vector<ztxml::DataSetColumn>& columns() const { return reader_.columns(className_); }
 
  private:
+  // Into fields_, reusing their room: rows come by the million.
   void split(const ztxml::DataSetRow& row) {
     char separator = row.separator != '\0' ? row.separator : format::kDefaultSeparator;
     if (options_.separator != nullptr) separator = options_.separator[0];
-    pieces_.split(row.text, RWEStringCollection::NONE, separator);
-    fields_.resize(pieces_.entries());
-    for (std::size_t c = 0; c < fields_.size(); ++c) {
-      const RWEString& piece = pieces_.getString(static_cast<int>(c));
-      fields_[c].assign(piece.data(), piece.length());
-      std::replace(fields_[c].begin(), fields_[c].end(), format::kSeparatorStandIn, separator);
+    const std::string_view text(row.text.data(), row.text.length());
+    std::size_t count = 0;
+    for (std::size_t start = 0;; ++count) {
+      const std::size_t end = std::min(text.find(separator, start), text.size());
+      if (count == fields_.size()) fields_.emplace_back();
+      std::string& field = fields_[count];
+      field.assign(text.data() + start, end - start);
+      if (field.find(format::kSeparatorStandIn) != std::string::npos) {
+        std::replace(field.begin(), field.end(), format::kSeparatorStandIn, separator);
+      }
+      if (end == text.size()) break;
+      start = end + 1;
     }
+    fields_.resize(count + 1);
   }
 
   const TableOptions& options_;
@@ -143,7 +150,6 @@ class TableReader {
   RWEString className_;
   ztxml::DataSetRowReader reader_;
   ClassNames names_;
-  RWEStringCollection pieces_;
   Fields fields_;
 };
 

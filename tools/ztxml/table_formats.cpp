@@ -1,5 +1,6 @@
 #include "table_formats.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "text.h"
@@ -43,7 +44,8 @@ void writeAlignedLine(const std::vector<std::string>& cells, const std::vector<s
 }
 
 void writeCsvField(std::string_view value, PieceOutput& out) {
-  if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+  const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+  if (std::none_of(value.begin(), value.end(), special)) {
     out.append(value);
     return;
   }
