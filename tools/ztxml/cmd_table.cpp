@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -88,7 +89,9 @@ int parseTableOptions(int argc, char** argv, TableOptions& options) {
 // fields as the producer gave them.
 class TableReader {
  public:
-  using Fields = std::vector<std::string>;
+  // Views into the row's text, or into the reader's restored copy of a
+  // field that held the separator's stand-in; valid during the call.
+  using Fields = std::vector<std::string_view>;
 
   TableReader(const TableOptions& options, Progress& progress)
       : options_(options), progress_(progress), className_(options.className), reader_("") {
@@ -125,24 +128,28 @@ class TableReader {
   const std::vector<ztxml::DataSetColumn>& columns() const { return reader_.columns(className_); }
 
  private:
-  // Into fields_, reusing their room: rows come by the million.
+  // Into fields_, copying only the fields that hold the stand-in: rows come
+  // by the million.
   void split(const ztxml::DataSetRow& row) {
     char separator = row.separator != '\0' ? row.separator : format::kDefaultSeparator;
     if (options_.separator != nullptr) separator = options_.separator[0];
     const std::string_view text(row.text.data(), row.text.length());
-    std::size_t count = 0;
-    for (std::size_t start = 0;; ++count) {
+    fields_.clear();
+    std::size_t restored = 0;
+    for (std::size_t start = 0;;) {
       const std::size_t end = std::min(text.find(separator, start), text.size());
-      if (count == fields_.size()) fields_.emplace_back();
-      std::string& field = fields_[count];
-      field.assign(text.data() + start, end - start);
-      if (field.find(format::kSeparatorStandIn) != std::string::npos) {
-        std::replace(field.begin(), field.end(), format::kSeparatorStandIn, separator);
+      std::string_view field = text.substr(start, end - start);
+      if (field.find(format::kSeparatorStandIn) != std::string_view::npos) {
+        if (restored == restored_.size()) restored_.emplace_back();
+        std::string& copy = restored_[restored++];
+        copy.assign(field.data(), field.size());
+        std::replace(copy.begin(), copy.end(), format::kSeparatorStandIn, separator);
+        field = copy;
       }
+      fields_.push_back(field);
       if (end == text.size()) break;
       start = end + 1;
     }
-    fields_.resize(count + 1);
   }
 
   const TableOptions& options_;
@@ -151,6 +158,7 @@ class TableReader {
   ztxml::DataSetRowReader reader_;
   ClassNames names_;
   Fields fields_;
+  std::deque<std::string> restored_;  // kept for their room; growing moves none
 };
 
 // The header of a streamed layout, fixed when the first row comes (or at the
@@ -171,7 +179,7 @@ struct StreamedHeader {
   }
 };
 
-void writeCsvRecord(const std::vector<std::string>& fields, std::size_t columns, PieceOutput& out) {
+void writeCsvRecord(const TableReader::Fields& fields, std::size_t columns, PieceOutput& out) {
   for (std::size_t c = 0; c < fields.size(); ++c) {
     if (c > 0) out.append(',');
     writeCsvField(fields[c], out);
@@ -183,7 +191,7 @@ void writeCsvRecord(const std::vector<std::string>& fields, std::size_t columns,
 }
 
 // Keys: the column's name, or its number from 1 where it has none.
-void writeJsonObject(const std::vector<std::string>& fields, const StreamedHeader& header,
+void writeJsonObject(const TableReader::Fields& fields, const StreamedHeader& header,
                      PieceOutput& out) {
   out.append('{');
   for (std::size_t c = 0; c < fields.size(); ++c) {
@@ -213,7 +221,8 @@ int runStreamed(const TableOptions& options, Progress& progress, PieceOutput& ou
   const auto start = [&](const std::vector<ztxml::DataSetColumn>& columns, std::size_t fields) {
     header = std::make_unique<StreamedHeader>(columns, fields);
     if (options.layout == Layout::kCsv && !header->names.empty()) {
-      writeCsvRecord(header->names, header->names.size(), out);
+      const TableReader::Fields names(header->names.begin(), header->names.end());
+      writeCsvRecord(names, names.size(), out);
     }
   };
   const bool read =
@@ -267,7 +276,7 @@ int runAligned(const TableOptions& options, Progress& progress, PieceOutput& out
   const bool read =
       reader.read(*in, [&](const TableReader::Fields& fields, const ztxml::DataSetRow&) {
         cells.clear();
-        for (const std::string& field : fields) cells.push_back(visibleField(field));
+        for (const std::string_view field : fields) cells.push_back(visibleField(field));
         writeAlignedLine(cells, widths, out);
         out.mayWrite();
       });
