@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/data/emp_dataset.h"
@@ -345,5 +347,44 @@ TEST(ToolTable, WritesALargeAnswerInBoundedMemory) {
     EXPECT_EQ(r.err, "");
     EXPECT_GT(r.out.size(), std::size_t{20} << 20);
     EXPECT_LT(peak, 24 * 1024) << "kilobytes";
+  }
+}
+
+// On a terminal a run over a second shows its progress on standard error,
+// redrawn in place and cleared at the end; --quiet shows none. (Every other
+// test has standard error in a file, and finds nothing there.)
+TEST(ToolTable, ShowsProgressOnATerminalUnlessQuiet) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* shown;  // what the line holds, or null for nothing at all
+  };
+  const Case cases[] = {
+      {{"table", "-", "--class", "Emp", "--csv"}, " rows, "},
+      {{"check", "-"}, " MiB read, "},
+      {{"table", "-", "--class", "Emp", "--csv", "--quiet"}, nullptr},
+      {{"dataset", "--class", "T", "--quiet"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.shown == nullptr ? " quiet" : ""));
+    const bool csv = c.args[0] == "dataset";
+    const ToolResult r = runToolFedOnTerminal(c.args, [&](int fd) {
+      writeAll(fd, csv ? "id,name\n" : kGeneratedStart);
+      // Rows for about 1.6 seconds, several pieces of the reader's, so that
+      // the progress is drawn with rows read.
+      for (int block = 0; block < 16; ++block) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        writeAll(fd, csv ? "1,x\n" : generatedRows(block * 2000, 2000));
+      }
+      if (!csv) writeAll(fd, " </DATA>\n</DATASET>\n");
+    });
+    EXPECT_EQ(r.status, 0);
+    if (c.shown == nullptr) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+      const std::string cleared = "\r\033[K";
+      ASSERT_GE(r.err.size(), cleared.size());
+      EXPECT_EQ(r.err.substr(r.err.size() - cleared.size()), cleared);
+    }
   }
 }

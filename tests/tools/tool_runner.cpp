@@ -204,3 +204,36 @@ bool writeAll(int fd, const std::string& text) {
   }
   return true;
 }
+
+ToolResult runToolFedOnTerminal(const std::vector<std::string>& args,
+                                const std::function<void(int)>& feed) {
+  static int serial = 0;
+  const std::string outPath = tempDir() + "/tty" + std::to_string(++serial) + ".out";
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  int input[2];
+  if (terminal < 0 || pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const int out = openOutput(outPath);
+  const pid_t pid = startProgram(toolWords(args), input[0], out, terminal, input[1], 0);
+  for (const int fd : {input[0], out, terminal}) {
+    if (fd >= 0) close(fd);
+  }
+  std::string err;
+  std::thread reader([&] {  // the terminal holds little, so it is read meanwhile
+    char piece[4096];
+    ssize_t n;
+    while ((n = read(master, piece, sizeof piece)) > 0)
+      err.append(piece, static_cast<std::size_t>(n));
+  });
+  signal(SIGPIPE, SIG_IGN);
+  feed(input[1]);
+  close(input[1]);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  reader.join();  // read() fails once the tool, the last holder of the terminal, is gone
+  close(master);
+  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, readAll(outPath), err};
+}

@@ -43,6 +43,11 @@ ToolResult runToolFed(const std::vector<std::string>& args, const std::function<
 ToolResult runToolIntoHead(const std::vector<std::string>& args,
                            const std::function<void(int)>& feed);
 
+// runToolFed with standard error on a terminal (a pseudo-terminal whose
+// output is err) instead of a file; no peak.
+ToolResult runToolFedOnTerminal(const std::vector<std::string>& args,
+                                const std::function<void(int)>& feed);
+
 // Writes all of text to fd; false once a write fails (the reader has gone).
 bool writeAll(int fd, const std::string& text);
 
