@@ -499,3 +499,15 @@ TEST(ToolDataset, ReadsInBoundedMemory) {
     EXPECT_LT(peak, 24 * 1024) << "kilobytes";
   }
 }
+
+// Standard input on a regular file is read twice from where the tool got it.
+TEST(ToolDataset, ReadsStandardInputFromWhereItStands) {
+  // runProgram's input is a file; bash reads its first line.
+  const ToolResult r =
+      runProgram({"bash", "-c", "read -r line; exec \"$0\" dataset --class T", ZTXML_TOOL_PATH},
+                 "a line for the shell\na,b\n1,2\n");
+  if (r.status == 127) GTEST_SKIP() << "bash is not installed";
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, dataset({"--class", "T"}, "a,b\n1,2\n").out);
+}

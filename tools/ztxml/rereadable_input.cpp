@@ -104,7 +104,12 @@ std::istream* RereadableInput::first() {
   struct stat info;
   const bool regular = (in_ == &std::cin ? fstat(STDIN_FILENO, &info) : stat(path_, &info)) == 0 &&
                        S_ISREG(info.st_mode);
-  if (regular) return in_;
+  if (regular) {
+    // Standard input may start past the file's first byte.
+    start_ = in_->tellg();
+    if (start_ < 0) start_ = 0;
+    return in_;
+  }
   copy_ = temporaryFile();
   if (copy_ < 0) {
     complain(command_, std::string("cannot keep a copy of '") + path_ +
@@ -119,7 +124,7 @@ std::istream* RereadableInput::first() {
 std::istream* RereadableInput::second() {
   if (copy_ < 0) {
     in_->clear();
-    if (in_->seekg(0)) return in_;
+    if (in_->seekg(start_)) return in_;
     complain(command_, std::string("cannot read '") + path_ + "' again: " + std::strerror(errno));
     return nullptr;
   }

@@ -1,6 +1,6 @@
 // An input that a command reads twice (once to measure or count, once to
 // write), in bounded memory whatever it is. A regular file is read again from
-// its start. Anything else (a pipe, a terminal, a device) is copied, as the
+// where its first read began. Anything else (a pipe, a terminal, a device) is copied, as the
 // first read goes, into an unnamed temporary file in $TMPDIR (else /tmp)
 // that the second read takes; so an input that the first read refuses early
 // is never copied whole.
@@ -34,7 +34,8 @@ class RereadableInput {
   const char* path_;
   std::ifstream file_;
   std::istream* in_ = nullptr;
-  int copy_ = -1;  // the temporary file, when the input is not a regular file
+  std::streampos start_ = 0;  // where a regular file's first read began
+  int copy_ = -1;             // the temporary file, when the input is not a regular file
   std::unique_ptr<CopyingBuffer> copying_;
   std::unique_ptr<CopyBuffer> reading_;
   std::unique_ptr<std::istream> copyStream_;
