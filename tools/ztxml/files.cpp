@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <limits>
 #include <vector>
 
 #include "../../io/ZtXMLReadable.h"
@@ -31,11 +30,6 @@ std::istream* openInput(const char* command, const char* path, std::ifstream& fi
   if (error == 0) return &file;
   cannotRead(command, path, std::strerror(error));
   return nullptr;
-}
-
-bool readInput(const char* command, const char* path, std::string& text) {
-  return readInputUpTo(command, path, std::numeric_limits<std::size_t>::max(), text,
-                       [](bool) { return true; });
 }
 
 void reportReaderError(const char* command, const char* path, const std::istream& in,
