@@ -4,7 +4,6 @@
 // type are refused where they stand. The CSV is read twice, once to judge it
 // and count its records (the count precedes the rows), once to write, so any
 // size passes in the memory of one record.
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -124,35 +123,40 @@ int parseDatasetOptions(int argc, char** argv, DatasetOptions& options) {
   return CommandLine::kRun;
 }
 
-// Why value cannot stand in a column of type, or null when it can; an empty
-// value is null in any column.
+// Whether value is a decimal integer, with an optional sign, from least to most.
+bool isIntegerIn(const std::string& value, long long least, long long most) {
+  const std::size_t digits = value[0] == '+' || value[0] == '-' ? 1 : 0;
+  if (digits == value.size() ||
+      value.find_first_not_of("0123456789", digits) != std::string::npos) {
+    return false;
+  }
+  errno = 0;
+  const long long n = std::strtoll(value.c_str(), nullptr, 10);
+  return errno == 0 && n >= least && n <= most;
+}
+
+// Whether value is a finite decimal number: no blanks, hexadecimal, infinity or NaN.
+bool isDecimalNumber(const std::string& value) {
+  if (value.find_first_not_of("0123456789+-.eE") != std::string::npos ||
+      value.find_first_of("0123456789") == std::string::npos) {
+    return false;
+  }
+  char* end = nullptr;
+  const double x = std::strtod(value.c_str(), &end);
+  return *end == '\0' && std::isfinite(x);
+}
+
+// What value would have to be in a column of type ("an INT"), or null when it
+// is; an empty value is null in any column.
 const char* notOfType(const std::string& value, DataSetClass::DataType type) {
   if (value.empty()) return nullptr;
-  const char* text = value.c_str();
-  char* end = nullptr;
-  errno = 0;
   switch (type) {
-    case DataSetClass::INT: {
-      const long long n = std::strtoll(text, &end, 10);
-      const bool fits = errno == 0 && n >= INT32_MIN && n <= INT32_MAX;
-      return std::isdigit(static_cast<unsigned char>(value.back())) && *end == '\0' && fits &&
-                     !std::isspace(static_cast<unsigned char>(text[0]))
-                 ? nullptr
-                 : "an INT";
-    }
+    case DataSetClass::INT:
+      return isIntegerIn(value, INT32_MIN, INT32_MAX) ? nullptr : "an INT";
     case DataSetClass::LONG:
-      std::strtoll(text, &end, 10);
-      return std::isdigit(static_cast<unsigned char>(value.back())) && *end == '\0' && errno == 0 &&
-                     !std::isspace(static_cast<unsigned char>(text[0]))
-                 ? nullptr
-                 : "a LONG";
-    case DataSetClass::FLOAT: {
-      // Decimal forms only: no blanks, hexadecimal, infinity or NaN.
-      const bool decimal = value.find_first_not_of("0123456789+-.eE") == std::string::npos &&
-                           value.find_first_of("0123456789") != std::string::npos;
-      const double x = std::strtod(text, &end);
-      return decimal && *end == '\0' && std::isfinite(x) ? nullptr : "a FLOAT";
-    }
+      return isIntegerIn(value, LLONG_MIN, LLONG_MAX) ? nullptr : "a LONG";
+    case DataSetClass::FLOAT:
+      return isDecimalNumber(value) ? nullptr : "a FLOAT";
     default:
       return nullptr;
   }
