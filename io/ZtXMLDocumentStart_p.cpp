@@ -16,16 +16,21 @@ struct Layout {
   const char* bytes;
   std::size_t size;
   const char* encoding;  // iconv's name for the layout
-  bool declares;        // whether the declaration may name another encoding
+  bool declares;         // whether the declaration may name another encoding
 };
 const Layout kLayouts[] = {
-    {"\x00\x00\xFE\xFF", 4, "UTF-32BE", false}, {"\xFF\xFE\x00\x00", 4, "UTF-32LE", false},
-    {"\x00\x00\x00\x3C", 4, "UTF-32BE", false}, {"\x3C\x00\x00\x00", 4, "UTF-32LE", false},
-    {"\xFE\xFF", 2, "UTF-16BE", true},          {"\xFF\xFE", 2, "UTF-16LE", true},
-    {"\x00\x3C\x00\x3F", 4, "UTF-16BE", true},  {"\x3C\x00\x3F\x00", 4, "UTF-16LE", true},
+    {"\x00\x00\xFE\xFF", 4, "UTF-32BE", false},
+    {"\xFF\xFE\x00\x00", 4, "UTF-32LE", false},
+    {"\x00\x00\x00\x3C", 4, "UTF-32BE", false},
+    {"\x3C\x00\x00\x00", 4, "UTF-32LE", false},
+    {"\xFE\xFF", 2, "UTF-16BE", true},
+    {"\xFF\xFE", 2, "UTF-16LE", true},
+    {"\x00\x3C\x00\x3F", 4, "UTF-16BE", true},
+    {"\x3C\x00\x3F\x00", 4, "UTF-16LE", true},
     {"\x4C\x6F\xA7\x94", 4, "IBM037", true},
     // What iconv writes first: ISO-2022-KR's announcement, UTF-7's "<".
-    {"\x1B$)C", 4, "ISO-2022-KR", false},      {"+ADw", 4, "UTF-7", false},
+    {"\x1B$)C", 4, "ISO-2022-KR", false},
+    {"+ADw", 4, "UTF-7", false},
 };
 
 // The names expat reads without help, and the family's own.

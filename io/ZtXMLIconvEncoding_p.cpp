@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZtXMLEncodingAliases_p.h"
 #include "ZtXMLIconvOpen_p.h"
 #include "ZtXMLNameCache_p.h"
 
@@ -283,11 +284,25 @@ Refusal describe(Decoder& decoder, Description& d) {
 
 std::atomic<std::size_t> descriptionsMade{0};
 
+// iconv's name for the encoding called name: the name itself, else the
+// common name's alias; empty when iconv knows neither.
+std::string iconvSource(const char* name) {
+  for (const char* candidate : {name, ztxml::iconvAlias(name)}) {
+    if (candidate == nullptr) continue;
+    const iconv_t cd = ztxml::openIconv(kUnicode, candidate);
+    if (cd == ztxml::kNoIconv) continue;
+    ztxml::closeIconv(cd);
+    return candidate;
+  }
+  return {};
+}
+
 // The description of the encoding called name, or null when iconv does not
 // know the name.
 std::shared_ptr<const Description> describeAnew(const char* name) {
   auto d = std::make_shared<Description>();
-  d->source = name;
+  d->source = iconvSource(name);
+  if (d->source.empty()) return nullptr;
   Decoder decoder(d->source.c_str());
   if (!decoder.opened()) return nullptr;
   d->refusal = describe(decoder, *d);

@@ -20,13 +20,14 @@
 
 namespace ztxml {
 
-// Fills info for the encoding called name and returns 1; expat then owns what info->data
+// Fills info for the encoding called name (or iconv's name for it, for the
+// common names iconv lacks) and returns 1; expat then owns what info->data
 // holds and frees it through info->release. Returns 0 and leaves info alone
 // when iconv does not know the name or expat cannot read the encoding: then
-// refusal tells why, naming it. Encodings
-// that shift between character sets (ISO-2022-*, UTF-7), whose characters'
-// length their first byte does not tell (GB18030), or that spell markup other
-// than in ASCII (UTF-16 under another name, EBCDIC) are refused. Never throws.
+// refusal tells why, naming it. Encodings that shift between character sets
+// (ISO-2022-*, UTF-7), whose characters' length their first byte does not
+// tell (GB18030), or that spell markup other than in ASCII (UTF-16 under
+// another name, EBCDIC) are refused. Never throws.
 int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal);
 
 // How a document that declares the encoding called name is best read: not at

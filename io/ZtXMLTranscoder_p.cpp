@@ -17,16 +17,13 @@ iconv_t descriptor(void* cd) { return static_cast<iconv_t>(cd); }
 namespace ztxml {
 
 Utf8Transcoder::Utf8Transcoder(const std::string& encoding)
-    : encoding_(encoding),
-      cd_(openIconv("UTF-8", encoding.c_str())),
-      out_(kChunkBytes, '\0') {}
+    : encoding_(encoding), cd_(openIconv("UTF-8", encoding.c_str())), out_(kChunkBytes, '\0') {}
 
 Utf8Transcoder::~Utf8Transcoder() { closeIconv(descriptor(cd_)); }
 
 bool Utf8Transcoder::opened() const { return descriptor(cd_) != kNoIconv; }
 
-bool Utf8Transcoder::convert(const char* data, std::size_t length, bool isFinal,
-                             const Sink& sink) {
+bool Utf8Transcoder::convert(const char* data, std::size_t length, bool isFinal, const Sink& sink) {
   const char* in = data;
   const char* const end = data + length;
   if (!carry_.empty()) {

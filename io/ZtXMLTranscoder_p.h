@@ -53,9 +53,9 @@ class Utf8Transcoder {
   bool fail(const std::string& why);
 
   std::string encoding_;
-  void* cd_;              // iconv_t
-  std::string carry_;     // the start of a character cut by the last piece's end
-  std::string out_;       // kChunkBytes of room
+  void* cd_;           // iconv_t
+  std::string carry_;  // the start of a character cut by the last piece's end
+  std::string out_;    // kChunkBytes of room
   std::size_t outSize_ = 0;
   std::string error_;
   std::uint64_t line_ = 1;

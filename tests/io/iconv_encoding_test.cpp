@@ -209,6 +209,7 @@ const Converted kConverted[] = {
     {"ISO-10646-UCS-4", "UTF-32BE", "n", "\xE2\x82\xAC"},
     {"UCS-2", "UCS-2LE", "caf\xC3\xA9", kHan},
     {"UCS-2", "UCS-2BE", "caf\xC3\xA9", kHan},
+    {"ISO-10646-UCS-2", "UCS-2BE", "n", kHangul},
     {"IBM037", "IBM037", "caf\xC3\xA9", "na\xC3\xAFve \xC2\xA2 [x] {y}"},
     {"IBM500", "IBM500", "n", "\xC3\xA9t\xC3\xA9 [x]"},
     {"IBM1047", "IBM1047", "n", "\xC3\xA9t\xC3\xA9 [x]"},
@@ -364,8 +365,8 @@ TEST(IconvEncoding, ConvertedBytesThatAreNoCharacterFail) {
   }
 }
 
-// A name that iconv does not know fails at the declaration, named, in whatever
-// layout the document is.
+// A name that neither iconv nor the table of common names knows fails at the
+// declaration, named, in whatever layout the document is.
 TEST(IconvEncoding, UnknownNamesFailNamingThem) {
   struct Case {
     std::string doc;
@@ -384,6 +385,42 @@ TEST(IconvEncoding, UnknownNamesFailNamingThem) {
       EXPECT_EQ(got.ok, 0);
       EXPECT_EQ(got.error, expatText(XML_ERROR_UNKNOWN_ENCODING) + " (no encoding called " +
                                c.name + " is known) at line 1");
+    }
+  }
+}
+
+// The names that documents commonly give and iconv lacks read as iconv's own
+// name for the encoding does, whichever way the encoding is read.
+TEST(IconvEncoding, CommonNamesThatIconvLacks) {
+  struct Case {
+    const char* declared;
+    const char* writer;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"x-sjis", "SHIFT_JIS", kKana},
+      {"sjis", "SHIFT_JIS", kKana},
+      {"euc_jp", "EUC-JP", kKana},
+      {"x-euc-jp", "EUC-JP", kKana},
+      {"macroman", "MACINTOSH", "caf\xC3\xA9 \xE2\x80\xA0"},
+      {"x-mac-cyrillic", "MAC-CYRILLIC", "\xD0\x96\xD1\x91"},
+      {"ISO-Latin-1", "ISO-8859-1", "caf\xC3\xA9"},
+      {"Shift_JIS_2004", "SHIFT_JISX0213", kScold},
+      {"euc_jis_2004", "EUC-JISX0213", kScold},
+      {"ms1361", "JOHAB", kHangul},
+      {"cp037", "IBM037", "caf\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declared);
+    const std::string doc = written(document(c.declared, "n", c.text), c.writer);
+    if (doc.empty()) {
+      std::printf("skipped: this machine's iconv cannot write %s\n", c.writer);
+      continue;
+    }
+    for (std::size_t piece : {0, 2}) {
+      const Outcome got = parse(doc, piece);
+      EXPECT_EQ(got.ok, 1) << got.error;
+      EXPECT_EQ(got.events, parse(document("UTF-8", "n", c.text)).events);
     }
   }
 }

@@ -1,5 +1,6 @@
 // Which way each encoding is read: expat's map where it carries every
-// character, conversion to UTF-8 beforehand where it does not.
+// character, conversion to UTF-8 beforehand where it does not, and iconv's own
+// name for the common names it lacks.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -45,7 +46,14 @@ TEST(IconvReading, TheMapWhereItCarriesEveryCharacter) {
       {"EUC-JISX0213", Route::CONVERT, "EUC-JISX0213"},
       {"EUC-TW", Route::CONVERT, "EUC-TW"},
       {"BIG5-HKSCS", Route::CONVERT, "BIG5-HKSCS"},
-      // iconv does not know it.
+      // Common names iconv lacks, in any case and with any separators.
+      {"x-sjis", Route::MAP, "SHIFT_JIS"},
+      {"X_SJIS", Route::MAP, "SHIFT_JIS"},
+      {"euc_jp", Route::MAP, "EUC-JP"},
+      {"macroman", Route::MAP, "MACINTOSH"},
+      {"ISO-10646-UCS-2", Route::CONVERT, "UCS-2"},
+      {"shift_jis_2004", Route::CONVERT, "SHIFT_JISX0213"},
+      // Neither iconv nor the table knows it.
       {"KLINGON", Route::UNKNOWN, ""},
       {"x-klingon-sjis", Route::UNKNOWN, ""},
   };
