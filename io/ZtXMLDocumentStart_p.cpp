@@ -3,8 +3,8 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string_view>
 
-#include "ZtXMLIconvEncoding_p.h"
 #include "ZtXMLIconvOpen_p.h"
 
 namespace {
@@ -60,7 +60,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // The encoding that the XML declaration at the start of text names: empty
 // when it names none or text starts with no declaration; false while text
 // may be the start of a declaration not yet whole.
-bool declaredEncoding(const std::string& text, bool whole, std::string& name) {
+bool declaredEncoding(std::string_view text, bool whole, std::string& name) {
   static const char kOpen[] = "<?xml";
   const std::size_t open = sizeof kOpen - 1;
   if (text.size() <= open) {
@@ -68,9 +68,9 @@ bool declaredEncoding(const std::string& text, bool whole, std::string& name) {
   }
   if (text.compare(0, open, kOpen) != 0 || !isBlank(text[open])) return true;
   const std::size_t end = text.find("?>");
-  if (end == std::string::npos) return whole;
+  if (end == std::string_view::npos) return whole;
   const std::size_t key = text.find("encoding", open);
-  if (key == std::string::npos || key > end) return true;
+  if (key == std::string_view::npos || key > end) return true;
   std::size_t at = key + std::strlen("encoding");
   while (at < end && isBlank(text[at])) ++at;
   if (at == end || text[at] != '=') return true;
@@ -78,7 +78,7 @@ bool declaredEncoding(const std::string& text, bool whole, std::string& name) {
   while (at < end && isBlank(text[at])) ++at;
   if (at == end || (text[at] != '"' && text[at] != '\'')) return true;
   const std::size_t close = text.find(text[at], at + 1);
-  if (close < end) name = text.substr(at + 1, close - at - 1);
+  if (close < end) name.assign(text.substr(at + 1, close - at - 1));
   return true;
 }
 
@@ -86,31 +86,39 @@ bool declaredEncoding(const std::string& text, bool whole, std::string& name) {
 
 DocumentStart ztxml::judgeDocumentStart(const char* data, std::size_t length, bool isFinal) {
   const bool whole = isFinal || length >= kDocumentStartBytes;
+  if (length > kDocumentStartBytes) length = kDocumentStartBytes;
   const Layout* layout = nullptr;
   for (const Layout& l : kLayouts) {
     const std::size_t n = length < l.size ? length : l.size;
     if (std::memcmp(data, l.bytes, n) != 0) continue;
-    if (n < l.size && !whole) return {DocumentStart::UNDECIDED, {}, {}};
+    if (n < l.size && !whole) return {DocumentStart::UNDECIDED, {}, {}, {}};
     if (n == l.size) {
       layout = &l;
       break;
     }
   }
-  if (layout != nullptr && !layout->declares) return {DocumentStart::CONVERT, layout->encoding, {}};
+  if (layout != nullptr && !layout->declares)
+    return {DocumentStart::CONVERT, layout->encoding, {}, {}};
   std::string name;
-  const std::string text =
-      layout != nullptr ? decoded(data, length, layout->encoding) : std::string(data, length);
-  const std::size_t bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  if (!declaredEncoding(text.substr(bom), whole, name)) return {DocumentStart::UNDECIDED, {}, {}};
+  std::string decodedText;
+  std::string_view text(data, length);
+  if (layout != nullptr) {
+    decodedText = decoded(data, length, layout->encoding);
+    text = decodedText;
+  }
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+  if (!declaredEncoding(text, whole, name)) return {DocumentStart::UNDECIDED, {}, {}, {}};
   const bool ebcdic = layout != nullptr && std::strcmp(layout->encoding, "IBM037") == 0;
-  if (!ebcdic && (name.empty() || readByExpat(name))) return {DocumentStart::NATIVE, {}, {}};
-  if (name.empty()) return {DocumentStart::CONVERT, layout->encoding, {}};
+  if (!ebcdic && (name.empty() || readByExpat(name))) return {DocumentStart::NATIVE, {}, {}, {}};
+  if (name.empty()) return {DocumentStart::CONVERT, layout->encoding, {}, {}};
   const IconvReading reading = iconvReading(name.c_str());
   if (reading.route == IconvReading::UNKNOWN) {
-    if (!ebcdic) return {DocumentStart::NATIVE, {}, {}};
-    return {DocumentStart::REFUSED, {}, unknownEncoding(name.c_str())};
+    if (!ebcdic) return {DocumentStart::NATIVE, {}, {}, {}};
+    return {DocumentStart::REFUSED, {}, unknownEncoding(name.c_str()), {}};
   }
-  if (layout != nullptr && !ebcdic) return {DocumentStart::CONVERT, layout->encoding, {}};
-  if (reading.route == IconvReading::MAP && !ebcdic) return {DocumentStart::NATIVE, {}, {}};
-  return {DocumentStart::CONVERT, reading.source, {}};
+  if (layout != nullptr && !ebcdic) return {DocumentStart::CONVERT, layout->encoding, {}, {}};
+  if (reading.route == IconvReading::MAP && !ebcdic) {
+    return {DocumentStart::NATIVE, {}, {}, reading};
+  }
+  return {DocumentStart::CONVERT, reading.source, {}, {}};
 }

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+#include "ZtXMLIconvEncoding_p.h"
+
 namespace ztxml {
 
 struct DocumentStart {
@@ -22,6 +24,8 @@ struct DocumentStart {
   Verdict verdict;
   std::string source;   // CONVERT: iconv's name for the document's encoding
   std::string refusal;  // REFUSED: why, naming the encoding
+  // NATIVE: how iconv reads the encoding declared, for expat's handler.
+  IconvReading declared;
 };
 
 // Never more bytes than this are needed for a verdict: a declaration that

@@ -125,7 +125,9 @@ bool shiftsOnOutput(Converter& encoder) {
 
 using PairRow = std::array<std::uint16_t, 256>;
 
-struct Description {
+}  // namespace
+
+struct ztxml::IconvDescription {
   int map[256];
   unsigned char length[256];  // of the character each byte starts
   // The two-byte characters by second byte, one row per lead byte of them
@@ -139,6 +141,10 @@ struct Description {
   Refusal refusal = nullptr;
   std::string source;  // iconv's name for the encoding
 };
+
+namespace {
+
+using Description = ztxml::IconvDescription;
 
 // What expat's conversion callback needs: the description, and a descriptor
 // for the characters longer than two bytes.
@@ -329,9 +335,11 @@ std::shared_ptr<const Description> describedOnce(const char* name) {
 
 namespace ztxml {
 
-int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal) {
+int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal,
+                  const IconvReading* declared) {
   try {
-    const std::shared_ptr<const Description> d = describedOnce(name);
+    const std::shared_ptr<const Description> d =
+        declared != nullptr && declared->description ? declared->description : describedOnce(name);
     if (!d) {
       refusal = unknownEncoding(name);
       return 0;
@@ -363,9 +371,9 @@ std::string unknownEncoding(const char* name) {
 
 IconvReading iconvReading(const char* name) {
   const std::shared_ptr<const Description> d = describedOnce(name);
-  if (!d) return {IconvReading::UNKNOWN, std::string()};
-  const bool whole = d->refusal == nullptr && !d->partial;
-  return {whole ? IconvReading::MAP : IconvReading::CONVERT, d->source};
+  if (!d) return {IconvReading::UNKNOWN, std::string(), nullptr};
+  if (d->refusal == nullptr && !d->partial) return {IconvReading::MAP, d->source, d};
+  return {IconvReading::CONVERT, d->source, nullptr};
 }
 
 std::size_t iconvDescriptionsMade() { return descriptionsMade.load(std::memory_order_relaxed); }

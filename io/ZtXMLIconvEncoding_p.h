@@ -16,6 +16,7 @@
 #include <expat.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace ztxml {
@@ -28,16 +29,23 @@ namespace ztxml {
 // (ISO-2022-*, UTF-7), whose characters' length their first byte does not
 // tell (GB18030), or that spell markup other than in ASCII (UTF-16 under
 // another name, EBCDIC) are refused. Never throws.
-int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal);
+// With declared, what iconvReading told of the encoding that the document
+// declares (and expat asks for), the description it holds is taken instead
+// of looking the name up again.
+struct IconvReading;
+int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal,
+                  const IconvReading* declared = nullptr);
 
 // How a document that declares the encoding called name is best read: not at
 // all (iconv does not know the name), through iconvEncoding's map when it
 // carries every character of the encoding, else converted to UTF-8 before
 // expat, from iconv's name for the encoding (source). Throws std::bad_alloc.
+struct IconvDescription;
 struct IconvReading {
   enum Route { UNKNOWN, MAP, CONVERT };
   Route route;
   std::string source;
+  std::shared_ptr<const IconvDescription> description;  // MAP's, shared
 };
 IconvReading iconvReading(const char* name);
 

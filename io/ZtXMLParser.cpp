@@ -198,7 +198,8 @@ class ZtXMLParser::Impl {
   // Converts the document to UTF-8 for expat, for an encoding expat's
   // converter cannot carry; null otherwise.
   std::unique_ptr<ztxml::Utf8Transcoder> transcoder_;
-  std::string conversionError_;  // why the document could not be converted, or empty
+  std::string conversionError_;   // why the document could not be converted, or empty
+  ztxml::IconvReading declared_;  // how iconv reads the encoding declared, when expat's map does
 
   // The events of INSTRUCTIONS, PROLOG and REFERENCES.
   void installMarkupHandlers();
@@ -260,7 +261,7 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
             return 1;
           }
           return XMLEncoding_ZantrelixDefined(self, name, info) ||
-                 ztxml::iconvEncoding(name, info, parser->encodingRefusal_);
+                 ztxml::iconvEncoding(name, info, parser->encodingRefusal_, &parser->declared_);
         },
         this);
   }
@@ -324,6 +325,7 @@ int ZtXMLParser::Impl::judgeStart(const char* data, std::size_t length, int isFi
     return 1;
   }
   judging_ = false;
+  declared_ = start.declared;
   std::string held;
   held.swap(start_);
   if (!held.empty()) data = held.data();
