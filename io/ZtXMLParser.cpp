@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -314,12 +315,17 @@ int ZtXMLParser::Impl::parse(std::string_view text, int isFinal) {
 }
 
 int ZtXMLParser::Impl::judgeStart(const char* data, std::size_t length, int isFinal) {
+  // What is held never grows past what the judge looks at: the rest of the
+  // piece waits in the piece.
+  std::size_t taken = length;
   if (!start_.empty()) {
-    start_.append(data, length);
-    data = start_.data();
-    length = start_.size();
+    taken = std::min(length, ztxml::kDocumentStartBytes - start_.size());
+    start_.append(data, taken);
   }
-  const ztxml::DocumentStart start = ztxml::judgeDocumentStart(data, length, isFinal != 0);
+  const bool last = isFinal != 0 && taken == length;
+  const ztxml::DocumentStart start =
+      start_.empty() ? ztxml::judgeDocumentStart(data, length, last)
+                     : ztxml::judgeDocumentStart(start_.data(), start_.size(), last);
   if (start.verdict == ztxml::DocumentStart::UNDECIDED) {
     if (start_.empty()) start_.assign(data, length);
     return 1;
@@ -328,7 +334,6 @@ int ZtXMLParser::Impl::judgeStart(const char* data, std::size_t length, int isFi
   declared_ = start.declared;
   std::string held;
   held.swap(start_);
-  if (!held.empty()) data = held.data();
   if (start.verdict == ztxml::DocumentStart::REFUSED) {
     return conversionFailed(
         std::string(XML_ErrorString(XML_ERROR_UNKNOWN_ENCODING)) + " (" + start.refusal + ")", 1,
@@ -344,7 +349,10 @@ int ZtXMLParser::Impl::judgeStart(const char* data, std::size_t length, int isFi
     units_ = MarkupUnits::BYTES;
     headSize_ = sizeof head_;
   }
-  return feed(data, length, isFinal);
+  if (held.empty()) return feed(data, length, isFinal);
+  const int fed = feed(held.data(), held.size(), last ? 1 : 0);
+  if (!fed || taken == length) return fed;
+  return feed(data + taken, length - taken, isFinal);
 }
 
 int ZtXMLParser::Impl::conversionFailed(const std::string& why, std::uint64_t line,

@@ -284,6 +284,26 @@ TEST(IconvEncoding, LongTextCrossesTheConversionChunks) {
   }
 }
 
+// The reader holds the first bytes of a document until they tell how to read
+// it, and no more: a large piece after a few first bytes reads whole, in each
+// way of reading.
+TEST(IconvEncoding, FewFirstBytesThenALargePiece) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "\xE4\xB8\xAD ";
+  for (const char* encoding : {"UTF-8", "Shift_JIS", "GB18030", "UTF-32LE"}) {
+    SCOPED_TRACE(encoding);
+    const Outcome want = parse(document("UTF-8", "n", text));
+    const std::string doc = encode(document(encoding, "n", text), encoding);
+    for (std::size_t first : {1, 3, 30}) {
+      Recorder client;
+      ZtXMLParser parser(client, 7);
+      EXPECT_EQ(parser.parse(RWEString(doc.substr(0, first)), 0), 1);
+      EXPECT_EQ(parser.parse(RWEString(doc.substr(first)), 1), 1) << parser.errorMessage().std();
+      EXPECT_EQ(client.events, want.events);
+    }
+  }
+}
+
 // Where a converted document is not well-formed, the message, line and column
 // are those of the same document in UTF-8: columns count characters.
 TEST(IconvEncoding, ConvertedErrorsHaveTheUtf8DocumentsPosition) {
