@@ -17,20 +17,21 @@ struct Layout {
   std::size_t size;
   const char* encoding;  // iconv's name for the layout
   bool declares;         // whether the declaration may name another encoding
+  bool pageByName;       // EBCDIC: the declaration names the code page
 };
 const Layout kLayouts[] = {
-    {"\x00\x00\xFE\xFF", 4, "UTF-32BE", false},
-    {"\xFF\xFE\x00\x00", 4, "UTF-32LE", false},
-    {"\x00\x00\x00\x3C", 4, "UTF-32BE", false},
-    {"\x3C\x00\x00\x00", 4, "UTF-32LE", false},
-    {"\xFE\xFF", 2, "UTF-16BE", true},
-    {"\xFF\xFE", 2, "UTF-16LE", true},
-    {"\x00\x3C\x00\x3F", 4, "UTF-16BE", true},
-    {"\x3C\x00\x3F\x00", 4, "UTF-16LE", true},
-    {"\x4C\x6F\xA7\x94", 4, "IBM037", true},
+    {"\x00\x00\xFE\xFF", 4, "UTF-32BE", false, false},
+    {"\xFF\xFE\x00\x00", 4, "UTF-32LE", false, false},
+    {"\x00\x00\x00\x3C", 4, "UTF-32BE", false, false},
+    {"\x3C\x00\x00\x00", 4, "UTF-32LE", false, false},
+    {"\xFE\xFF", 2, "UTF-16BE", true, false},
+    {"\xFF\xFE", 2, "UTF-16LE", true, false},
+    {"\x00\x3C\x00\x3F", 4, "UTF-16BE", true, false},
+    {"\x3C\x00\x3F\x00", 4, "UTF-16LE", true, false},
+    {"\x4C\x6F\xA7\x94", 4, "IBM037", true, true},
     // What iconv writes first: ISO-2022-KR's announcement, UTF-7's "<".
-    {"\x1B$)C", 4, "ISO-2022-KR", false},
-    {"+ADw", 4, "UTF-7", false},
+    {"\x1B$)C", 4, "ISO-2022-KR", false, false},
+    {"+ADw", 4, "UTF-7", false, false},
 };
 
 // The names expat reads without help, and the family's own.
@@ -108,17 +109,20 @@ DocumentStart ztxml::judgeDocumentStart(const char* data, std::size_t length, bo
   }
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
   if (!declaredEncoding(text, whole, name)) return {DocumentStart::UNDECIDED, {}, {}, {}};
-  const bool ebcdic = layout != nullptr && std::strcmp(layout->encoding, "IBM037") == 0;
-  if (!ebcdic && (name.empty() || readByExpat(name))) return {DocumentStart::NATIVE, {}, {}, {}};
-  if (name.empty()) return {DocumentStart::CONVERT, layout->encoding, {}, {}};
+  if (layout != nullptr && layout->pageByName) {
+    if (name.empty()) return {DocumentStart::CONVERT, layout->encoding, {}, {}};
+    const IconvReading page = iconvReading(name.c_str());
+    if (page.route == IconvReading::UNKNOWN) {
+      return {DocumentStart::REFUSED, {}, unknownEncoding(name.c_str()), {}};
+    }
+    return {DocumentStart::CONVERT, page.source, {}, {}};
+  }
+  if (name.empty() || readByExpat(name)) return {DocumentStart::NATIVE, {}, {}, {}};
   const IconvReading reading = iconvReading(name.c_str());
-  if (reading.route == IconvReading::UNKNOWN) {
-    if (!ebcdic) return {DocumentStart::NATIVE, {}, {}, {}};
-    return {DocumentStart::REFUSED, {}, unknownEncoding(name.c_str()), {}};
-  }
-  if (layout != nullptr && !ebcdic) return {DocumentStart::CONVERT, layout->encoding, {}, {}};
-  if (reading.route == IconvReading::MAP && !ebcdic) {
-    return {DocumentStart::NATIVE, {}, {}, reading};
-  }
+  // expat's message for a name iconv does not know names it.
+  if (reading.route == IconvReading::UNKNOWN) return {DocumentStart::NATIVE, {}, {}, {}};
+  // UTF-16 under another name.
+  if (layout != nullptr) return {DocumentStart::CONVERT, layout->encoding, {}, {}};
+  if (reading.route == IconvReading::MAP) return {DocumentStart::NATIVE, {}, {}, reading};
   return {DocumentStart::CONVERT, reading.source, {}, {}};
 }
