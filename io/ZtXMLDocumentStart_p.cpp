@@ -115,7 +115,7 @@ DocumentStart ztxml::judgeDocumentStart(const char* data, std::size_t length, bo
     if (page.route == IconvReading::UNKNOWN) {
       return {DocumentStart::REFUSED, {}, unknownEncoding(name.c_str()), {}};
     }
-    return {DocumentStart::CONVERT, page.source, {}, {}};
+    return {DocumentStart::CONVERT, page.source, {}, {}, page.splits};
   }
   if (name.empty() || readByExpat(name)) return {DocumentStart::NATIVE, {}, {}, {}};
   const IconvReading reading = iconvReading(name.c_str());
@@ -124,5 +124,5 @@ DocumentStart ztxml::judgeDocumentStart(const char* data, std::size_t length, bo
   // UTF-16 under another name.
   if (layout != nullptr) return {DocumentStart::CONVERT, layout->encoding, {}, {}};
   if (reading.route == IconvReading::MAP) return {DocumentStart::NATIVE, {}, {}, reading};
-  return {DocumentStart::CONVERT, reading.source, {}, {}};
+  return {DocumentStart::CONVERT, reading.source, {}, {}, reading.splits};
 }

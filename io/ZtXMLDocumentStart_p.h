@@ -26,6 +26,7 @@ struct DocumentStart {
   std::string refusal;  // REFUSED: why, naming the encoding
   // NATIVE: how iconv reads the encoding declared, for expat's handler.
   IconvReading declared;
+  bool splits = false;  // CONVERT: as IconvReading::splits
 };
 
 // Never more bytes than this are needed for a verdict: a declaration that

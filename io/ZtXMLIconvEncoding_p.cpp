@@ -138,6 +138,7 @@ struct ztxml::IconvDescription {
   // Some character the map cannot carry: beyond U+FFFF, several code points
   // from one character, a high byte standing for markup.
   bool partial = false;
+  bool splits = false;  // some character comes out as several code points
   Refusal refusal = nullptr;
   std::string source;  // iconv's name for the encoding
 };
@@ -207,7 +208,7 @@ Refusal learnLengths(Converter& encoder, const bool* deep, Description& d) {
 // code points in pairs), more (longer), or none starts with it (length 0),
 // from the decoder.
 Refusal leadLength(Decoder& decoder, unsigned char lead, unsigned char& length, bool& longer,
-                   PairRow& pairs, bool& partial) {
+                   PairRow& pairs, bool& partial, bool& splits) {
   char pair[2] = {static_cast<char>(lead)};
   bool complete = false;
   longer = false;
@@ -226,6 +227,7 @@ Refusal leadLength(Decoder& decoder, unsigned char lead, unsigned char& length, 
     } else {
       partial = true;
     }
+    if (d == Decoded::SEVERAL) splits = true;
   }
   if (complete && longer) return kLengthUntold;
   length = complete ? 2 : 0;
@@ -255,6 +257,7 @@ Refusal describe(Decoder& decoder, Description& d) {
         (single[byte] == Decoded::CHARACTER && d.map[byte] == -1)) {
       d.partial = true;
     }
+    if (single[byte] == Decoded::SEVERAL) d.splits = true;
     d.length[byte] = 1;
   }
   for (int byte = 0; byte < 0x80; ++byte) {
@@ -266,7 +269,8 @@ Refusal describe(Decoder& decoder, Description& d) {
     if (single[byte] != Decoded::INCOMPLETE) continue;
     const unsigned char lead = static_cast<unsigned char>(byte);
     PairRow pairs{};
-    if (Refusal why = leadLength(decoder, lead, d.length[byte], deep[byte], pairs, d.partial)) {
+    if (Refusal why =
+            leadLength(decoder, lead, d.length[byte], deep[byte], pairs, d.partial, d.splits)) {
       return why;
     }
     anyDeep = anyDeep || deep[byte];
@@ -373,7 +377,7 @@ IconvReading iconvReading(const char* name) {
   const std::shared_ptr<const Description> d = describedOnce(name);
   if (!d) return {IconvReading::UNKNOWN, std::string(), nullptr};
   if (d->refusal == nullptr && !d->partial) return {IconvReading::MAP, d->source, d};
-  return {IconvReading::CONVERT, d->source, nullptr};
+  return {IconvReading::CONVERT, d->source, nullptr, d->splits};
 }
 
 std::size_t iconvDescriptionsMade() { return descriptionsMade.load(std::memory_order_relaxed); }

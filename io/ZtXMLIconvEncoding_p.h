@@ -46,6 +46,10 @@ struct IconvReading {
   Route route;
   std::string source;
   std::shared_ptr<const IconvDescription> description;  // MAP's, shared
+  // CONVERT: iconv makes several code points of some character (JIS X
+  // 0213's kana with a semi-voiced mark, say), as far as can be told: not
+  // of the stateful encodings.
+  bool splits = false;
 };
 IconvReading iconvReading(const char* name);
 

@@ -340,7 +340,7 @@ int ZtXMLParser::Impl::judgeStart(const char* data, std::size_t length, int isFi
         1);
   }
   if (start.verdict == ztxml::DocumentStart::CONVERT) {
-    transcoder_.reset(new ztxml::Utf8Transcoder(start.source));
+    transcoder_.reset(new ztxml::Utf8Transcoder(start.source, start.splits));
     if (!transcoder_->opened()) {
       return conversionFailed("iconv cannot convert " + start.source + " to UTF-8", 1, 1);
     }
@@ -370,7 +370,10 @@ int ZtXMLParser::Impl::feed(const char* data, std::size_t length, int isFinal) {
   if (!transcoder_ || done_) return feedDocument(data, length, isFinal);
   if (isFinal) done_ = true;
   const auto toExpat = [this](const char* utf8, std::size_t n, bool final) {
-    return feedExpat(utf8, n, final) != 0;
+    if (!feedExpat(utf8, n, final)) return false;
+    // expat's errors from here on lie on its current line or after it.
+    transcoder_->forgetBefore(XML_GetCurrentLineNumber(handle_.get()));
+    return true;
   };
   if (transcoder_->convert(data, length, isFinal != 0, toExpat)) return 1;
   if (transcoder_->error().empty()) return 0;  // expat's error, kept
@@ -468,8 +471,14 @@ void ZtXMLParser::Impl::stopped() {
 }
 
 int ZtXMLParser::Impl::failed() {
-  errorLine_ = XML_GetCurrentLineNumber(handle_.get());
-  errorColumn_ = XML_GetCurrentColumnNumber(handle_.get()) + 1;
+  XML_Parser handle = handle_.get();
+  errorLine_ = XML_GetCurrentLineNumber(handle);
+  errorColumn_ = XML_GetCurrentColumnNumber(handle) + 1;
+  // expat counts code points; a converted document's columns count characters.
+  const XML_Index at = XML_GetCurrentByteIndex(handle);
+  if (transcoder_ && at >= 0) {
+    errorColumn_ -= transcoder_->splitBefore(errorLine_, static_cast<std::uint64_t>(at));
+  }
   return 0;
 }
 

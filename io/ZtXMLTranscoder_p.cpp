@@ -4,11 +4,14 @@
 #include <cerrno>
 
 #include "ZtXMLIconvOpen_p.h"
+#include "ZtXMLPieces_p.h"
 
 namespace {
 
 // Longer than any character or shift sequence of an encoding iconv converts.
 const std::size_t kLongestSequence = 16;
+// More than the UTF-8 of what one such sequence gives.
+const std::size_t kLongestOutput = 64;
 
 iconv_t descriptor(void* cd) { return static_cast<iconv_t>(cd); }
 
@@ -16,8 +19,11 @@ iconv_t descriptor(void* cd) { return static_cast<iconv_t>(cd); }
 
 namespace ztxml {
 
-Utf8Transcoder::Utf8Transcoder(const std::string& encoding)
-    : encoding_(encoding), cd_(openIconv("UTF-8", encoding.c_str())), out_(kChunkBytes, '\0') {}
+Utf8Transcoder::Utf8Transcoder(const std::string& encoding, bool splits)
+    : encoding_(encoding),
+      byCharacter_(splits),
+      cd_(openIconv("UTF-8", encoding.c_str())),
+      out_(kChunkBytes, '\0') {}
 
 Utf8Transcoder::~Utf8Transcoder() { closeIconv(descriptor(cd_)); }
 
@@ -66,6 +72,7 @@ bool Utf8Transcoder::convert(const char* data, std::size_t length, bool isFinal,
 }
 
 int Utf8Transcoder::run(const char*& in, const char* end, const Sink& sink) {
+  if (byCharacter_) return runByCharacter(in, end, sink);
   for (;;) {
     char* from = const_cast<char*>(in);  // iconv's prototype; it only reads the input
     std::size_t left = static_cast<std::size_t>(end - in);
@@ -81,11 +88,42 @@ int Utf8Transcoder::run(const char*& in, const char* end, const Sink& sink) {
   }
 }
 
+// Each call converts one character (or shift sequence), asked for byte by
+// byte: iconv takes a character only once it has all of its bytes.
+int Utf8Transcoder::runByCharacter(const char*& in, const char* end, const Sink& sink) {
+  while (in != end) {
+    if (kChunkBytes - outSize_ < kLongestOutput && !flush(false, sink)) return -1;
+    for (std::size_t n = 1;; ++n) {
+      char* from = const_cast<char*>(in);  // iconv's prototype; it only reads the input
+      std::size_t left = n;
+      char* const start = &out_[outSize_];
+      char* to = start;
+      std::size_t room = kChunkBytes - outSize_;
+      const std::size_t converted = iconv(descriptor(cd_), &from, &left, &to, &room);
+      const int error = errno;
+      if (converted != static_cast<std::size_t>(-1) || from != in) {
+        for (const char* p = start; p != to; ++p) {
+          if (p != start && !isUtf8Continuation(*p)) {
+            splits_.push_back({handedOut_ + static_cast<std::uint64_t>(p - out_.data()), 0});
+          }
+        }
+        outSize_ = kChunkBytes - room;
+        in = from;
+        break;
+      }
+      if (error != EINVAL || n == static_cast<std::size_t>(end - in)) return error;
+      if (n == kLongestSequence) return EILSEQ;
+    }
+  }
+  return 0;
+}
+
 bool Utf8Transcoder::flush(bool isFinal, const Sink& sink) {
   if (outSize_ == 0 && !isFinal) return true;
   count(out_.data(), outSize_);
   const std::size_t size = outSize_;
   outSize_ = 0;
+  handedOut_ += size;
   return sink(out_.data(), size, isFinal);
 }
 
@@ -96,11 +134,32 @@ void Utf8Transcoder::count(const char* utf8, std::size_t length) {
     if (c == '\n' || c == '\r') {
       if (c == '\r' || !afterCr_) ++line_;
       column_ = 0;
+      splitOnLine_ = 0;
       afterCr_ = c == '\r';
       continue;
     }
     afterCr_ = false;
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column_;
+    if (isUtf8Continuation(c)) continue;
+    ++column_;
+    if (counted_ != splits_.size() && splits_[counted_].offset == handedOut_ + i) {
+      splits_[counted_++].line = line_;
+      ++splitOnLine_;
+    }
+  }
+}
+
+std::uint64_t Utf8Transcoder::splitBefore(std::uint64_t line, std::uint64_t offset) const {
+  std::uint64_t n = 0;
+  for (std::size_t i = 0; i != counted_; ++i) {
+    if (splits_[i].line == line && splits_[i].offset < offset) ++n;
+  }
+  return n;
+}
+
+void Utf8Transcoder::forgetBefore(std::uint64_t line) {
+  while (counted_ != 0 && splits_.front().line < line) {
+    splits_.pop_front();
+    --counted_;
   }
 }
 

@@ -385,6 +385,52 @@ TEST(IconvEncoding, ConvertedBytesThatAreNoCharacterFail) {
   }
 }
 
+// Where iconv makes two code points of one character (a kana with a
+// semi-voiced mark, a letter with a macron), columns still count characters:
+// one fewer for each such character before the error on its line than in the
+// same document in UTF-8.
+TEST(IconvEncoding, ACharacterMadeOfTwoCodePointsCountsOnce) {
+  struct Case {
+    const char* encoding;
+    const char* character;  // UTF-8, two code points
+    const char* cut;        // a character's first byte, in the encoding
+  };
+  const Case cases[] = {
+      {"EUC-JISX0213", "\xE3\x81\x8B\xE3\x82\x9A", "\xA4"},
+      {"SHIFT_JISX0213", "\xE3\x81\x8B\xE3\x82\x9A", "\x82"},
+      {"BIG5-HKSCS", "\xC3\x8A\xCC\x84", "\x88"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    const std::string two = std::string(c.character) + c.character;
+    const std::string head = "<?xml version='1.0' encoding='";
+    const std::string body = "'?>\n<a>\n" + two + "x</b>\n</a>";
+    const std::string doc = written(head + c.encoding + body, c.encoding);
+    if (doc.empty()) {
+      std::printf("skipped: this machine's iconv cannot write %s\n", c.encoding);
+      continue;
+    }
+    Recorder client;
+    ZtXMLParser utf8(client, 7);
+    ASSERT_EQ(utf8.parse(RWEString(head + "UTF-8" + body), 1), 0);
+    for (std::size_t piece : {0, 1, 3}) {
+      SCOPED_TRACE("in pieces of " + std::to_string(piece));
+      ZtXMLParser got(client, 7);
+      EXPECT_EQ(feed(got, doc, piece), 0);
+      EXPECT_EQ(got.errorMessage(), utf8.errorMessage());
+      EXPECT_EQ(got.errorLine(), 3u);
+      EXPECT_EQ(got.errorColumn(), utf8.errorColumn() - 2);
+      // The converter's own error, after one such character and a letter.
+      const std::string cut =
+          written(head + c.encoding + "'?>\n<a>\n" + c.character + "y", c.encoding) + c.cut;
+      ZtXMLParser ends(client, 7);
+      EXPECT_EQ(feed(ends, cut, piece), 0);
+      EXPECT_EQ(ends.errorLine(), 3u);
+      EXPECT_EQ(ends.errorColumn(), 3u) << ends.errorMessage().std();
+    }
+  }
+}
+
 // A name that neither iconv nor the table of common names knows fails at the
 // declaration, named, in whatever layout the document is.
 TEST(IconvEncoding, UnknownNamesFailNamingThem) {
