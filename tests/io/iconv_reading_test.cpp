@@ -69,4 +69,28 @@ TEST(IconvReading, TheMapWhereItCarriesEveryCharacter) {
   }
 }
 
+// Only the encodings whose characters iconv can make several code points of
+// are converted a character at a time.
+TEST(IconvReading, SplitsOnlyWhereACharacterGivesSeveralCodePoints) {
+  struct Case {
+    const char* name;
+    bool splits;
+  };
+  const Case cases[] = {
+      {"EUC-JISX0213", true}, {"SHIFT_JISX0213", true}, {"BIG5-HKSCS", true},
+      {"EUC-TW", false},      {"GB18030", false},       {"JOHAB", false},
+      {"IBM037", false},      {"UTF-32LE", false},      {"UCS-2", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!iconvKnows(c.name)) {
+      std::printf("skipped: this machine's iconv does not know %s\n", c.name);
+      continue;
+    }
+    const ztxml::IconvReading reading = ztxml::iconvReading(c.name);
+    EXPECT_EQ(reading.route, ztxml::IconvReading::CONVERT);
+    EXPECT_EQ(reading.splits, c.splits);
+  }
+}
+
 }  // namespace
