@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -20,11 +21,13 @@
 #include "../foundation/ZtTraceStatic.h"
 #include "XMLEncoding.h"
 #include "ZtXMLDoctype_p.h"
+#include "ZtXMLDocumentStart_p.h"
 #include "ZtXMLIconvEncoding_p.h"
 #include "ZtXMLParserClient.h"
 #include "ZtXMLParserPool_p.h"
 #include "ZtXMLParser_p.h"
 #include "ZtXMLPieces_p.h"
+#include "ZtXMLTranscoder_p.h"
 #include "ZtXMLWindows0Fold_p.h"
 
 namespace {
@@ -114,6 +117,13 @@ class ZtXMLParser::Impl {
   template <bool kFlushText = true, class Body>
   void guarded(Body&& body);
   int feed(const char* data, std::size_t length, int isFinal);
+  // Holds the document's first bytes until they tell how to read it.
+  int judgeStart(const char* data, std::size_t length, int isFinal);
+  // Stops the parse for good: the document cannot be converted past the
+  // position given (line, and column from 1).
+  int conversionFailed(const std::string& why, std::uint64_t line, std::uint64_t column);
+  int feedDocument(const char* data, std::size_t length, int isFinal);
+  static bool endsTooSoon(int code);
   // How the document spells ASCII characters: as bytes, or as 16-bit units of
   // either byte order, judged as expat judges from the first two bytes.
   enum class MarkupUnits : unsigned char { UNDECIDED, BYTES, UTF16_LE, UTF16_BE };
@@ -124,6 +134,8 @@ class ZtXMLParser::Impl {
   int feedExpat(const char* data, std::size_t length, int isFinal);
   // Keeps expat's current position as the error's; returns 0.
   int failed();
+  // After an error: the text joined so far goes out, the open parts are dropped.
+  void stopped();
   void reportText(const char* data, std::size_t length);
   void flushText();
 
@@ -182,6 +194,13 @@ class ZtXMLParser::Impl {
   std::uint64_t errorLine_;
   std::uint64_t errorColumn_;
   std::string readError_;  // why the stream could not be read, or empty
+  bool judging_;           // the document's first bytes are still held in start_
+  std::string start_;
+  // Converts the document to UTF-8 for expat, for an encoding expat's
+  // converter cannot carry; null otherwise.
+  std::unique_ptr<ztxml::Utf8Transcoder> transcoder_;
+  std::string conversionError_;   // why the document could not be converted, or empty
+  ztxml::IconvReading declared_;  // how iconv reads the encoding declared, when expat's map does
 
   // The events of INSTRUCTIONS, PROLOG and REFERENCES.
   void installMarkupHandlers();
@@ -227,7 +246,8 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       units_(MarkupUnits::UNDECIDED),
       runEnd_(0),
       errorLine_(0),
-      errorColumn_(0) {
+      errorColumn_(0),
+      judging_(false) {
   XML_Parser handle = handle_.get();
   if (handle != nullptr) {
     // The family's handler, except that ZT-WINDOWS-0 is read through the
@@ -242,7 +262,7 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
             return 1;
           }
           return XMLEncoding_ZantrelixDefined(self, name, info) ||
-                 ztxml::iconvEncoding(name, info, parser->encodingRefusal_);
+                 ztxml::iconvEncoding(name, info, parser->encodingRefusal_, &parser->declared_);
         },
         this);
   }
@@ -259,6 +279,7 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
     translator_.reset(new ZtEncoding(ZtEncoding::UTF_8, ZtEncoding::ISO_8859_1));
   }
   if (handle == nullptr) return;
+  judging_ = !translator_;  // a forced encoding is read whatever the document says
   XML_SetUserData(handle, this);
   if (flags_ & ELEMENTS) XML_SetElementHandler(handle, startElementHandlerCB, endElementHandlerCB);
   if (flags_ & TEXT) XML_SetCharacterDataHandler(handle, characterDataHandlerCB);
@@ -289,10 +310,87 @@ int ZtXMLParser::Impl::parse(std::string_view text, int isFinal) {
   if (!handle_ || readFailed()) return 0;
   // An empty view may carry no pointer at all; the pieces are copied with memcpy.
   if (text.data() == nullptr) text = std::string_view("", 0);
-  return feed(text.data(), text.size(), isFinal);
+  return judging_ ? judgeStart(text.data(), text.size(), isFinal)
+                  : feed(text.data(), text.size(), isFinal);
+}
+
+int ZtXMLParser::Impl::judgeStart(const char* data, std::size_t length, int isFinal) {
+  // What is held never grows past what the judge looks at: the rest of the
+  // piece waits in the piece.
+  std::size_t taken = length;
+  if (!start_.empty()) {
+    taken = std::min(length, ztxml::kDocumentStartBytes - start_.size());
+    start_.append(data, taken);
+  }
+  const bool last = isFinal != 0 && taken == length;
+  const ztxml::DocumentStart start =
+      start_.empty() ? ztxml::judgeDocumentStart(data, length, last)
+                     : ztxml::judgeDocumentStart(start_.data(), start_.size(), last);
+  if (start.verdict == ztxml::DocumentStart::UNDECIDED) {
+    if (start_.empty()) start_.assign(data, length);
+    return 1;
+  }
+  judging_ = false;
+  declared_ = start.declared;
+  std::string held;
+  held.swap(start_);
+  if (start.verdict == ztxml::DocumentStart::REFUSED) {
+    return conversionFailed(
+        std::string(XML_ErrorString(XML_ERROR_UNKNOWN_ENCODING)) + " (" + start.refusal + ")", 1,
+        1);
+  }
+  if (start.verdict == ztxml::DocumentStart::CONVERT) {
+    transcoder_.reset(new ztxml::Utf8Transcoder(start.source, start.splits));
+    if (!transcoder_->opened()) {
+      return conversionFailed("iconv cannot convert " + start.source + " to UTF-8", 1, 1);
+    }
+    // expat reads UTF-8 whatever the declaration says, markup as bytes.
+    XML_SetEncoding(handle_.get(), "UTF-8");
+    units_ = MarkupUnits::BYTES;
+    headSize_ = sizeof head_;
+  }
+  if (held.empty()) return feed(data, length, isFinal);
+  const int fed = feed(held.data(), held.size(), last ? 1 : 0);
+  if (!fed || taken == length) return fed;
+  return feed(data + taken, length - taken, isFinal);
+}
+
+int ZtXMLParser::Impl::conversionFailed(const std::string& why, std::uint64_t line,
+                                        std::uint64_t column) {
+  conversionError_ = why;
+  errorLine_ = line;
+  errorColumn_ = column;
+  done_ = true;
+  stopped();
+  return 0;
 }
 
 int ZtXMLParser::Impl::feed(const char* data, std::size_t length, int isFinal) {
+  if (!conversionError_.empty()) return 0;
+  if (!transcoder_ || done_) return feedDocument(data, length, isFinal);
+  if (isFinal) done_ = true;
+  const auto toExpat = [this](const char* utf8, std::size_t n, bool final) {
+    if (!feedExpat(utf8, n, final)) return false;
+    // expat's errors from here on lie on its current line or after it.
+    transcoder_->forgetBefore(XML_GetCurrentLineNumber(handle_.get()));
+    return true;
+  };
+  if (transcoder_->convert(data, length, isFinal != 0, toExpat)) return 1;
+  if (transcoder_->error().empty()) return 0;  // expat's error, kept
+  // expat may hold back the end of what it was given: it reads that first, as
+  // the document's end, and an error it finds there comes before this one.
+  if (!feedExpat("", 0, 1) && !endsTooSoon(XML_GetErrorCode(handle_.get()))) return 0;
+  return conversionFailed(transcoder_->error(), transcoder_->line(), transcoder_->column() + 1);
+}
+
+// The errors of a document cut short, which a document cut where it could not
+// be converted meets without being malformed before.
+bool ZtXMLParser::Impl::endsTooSoon(int code) {
+  return code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN ||
+         code == XML_ERROR_PARTIAL_CHAR || code == XML_ERROR_UNCLOSED_CDATA_SECTION;
+}
+
+int ZtXMLParser::Impl::feedDocument(const char* data, std::size_t length, int isFinal) {
   if (done_) {
     // expat refuses the input and keeps its error for errorMessage().
     XML_Parse(handle_.get(), data, static_cast<int>(length < INT_MAX ? length : INT_MAX), isFinal);
@@ -353,22 +451,34 @@ int ZtXMLParser::Impl::feedExpat(const char* data, std::size_t length, int isFin
         return XML_Parse(handle_.get(), piece, n, final) == XML_STATUS_OK;
       });
   // Nothing can continue the text joined so far: it goes out (flushed first).
-  if (!fed || isFinal) guarded([] {});
+  if (isFinal && fed) guarded([] {});
   if (!fed || thrown_) {
     failed();
-    done_ = true;
-    inCData_ = false;
-    inSection_ = false;
-    cdata_.assign("", 0);
-    attributes_.clear();
+    stopped();
   }
   if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
   return fed;
 }
 
+void ZtXMLParser::Impl::stopped() {
+  guarded([] {});
+  done_ = true;
+  inCData_ = false;
+  inSection_ = false;
+  cdata_.assign("", 0);
+  attributes_.clear();
+  if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+}
+
 int ZtXMLParser::Impl::failed() {
-  errorLine_ = XML_GetCurrentLineNumber(handle_.get());
-  errorColumn_ = XML_GetCurrentColumnNumber(handle_.get()) + 1;
+  XML_Parser handle = handle_.get();
+  errorLine_ = XML_GetCurrentLineNumber(handle);
+  errorColumn_ = XML_GetCurrentColumnNumber(handle) + 1;
+  // expat counts code points; a converted document's columns count characters.
+  const XML_Index at = XML_GetCurrentByteIndex(handle);
+  if (transcoder_ && at >= 0) {
+    errorColumn_ -= transcoder_->splitBefore(errorLine_, static_cast<std::uint64_t>(at));
+  }
   return 0;
 }
 
@@ -386,6 +496,10 @@ RWEString ZtXMLParser::Impl::errorMessage() const {
   RWEString message;
   if (readFailed()) {
     message = readError_.c_str();
+  } else if (!conversionError_.empty()) {
+    message = conversionError_.c_str();
+    message += " at line ";
+    message.appendFormat(RWEString::formatInt, static_cast<int>(errorLine_));
   } else if (!handle_) {
     message = "Internal - Failed to create parser";
   } else {
