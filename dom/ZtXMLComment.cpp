@@ -30,7 +30,7 @@ ZtXMLNode::NodeType ZtXMLComment::getNodeType() const { return COMMENT_NODE; }
 
 int ZtXMLComment::deepCompare(const ZtXMLNode& other) const {
   return ZtXMLNode::deepCompare(other) && data == static_cast<const ZtXMLComment&>(other).data ? 1
-                                                                                                 : 0;
+                                                                                               : 0;
 }
 
 unsigned ZtXMLComment::getHashValue() const { return data.hash(RWCString::exact); }

@@ -83,8 +83,8 @@ TEST(MarkupNodes, CopiedAndWalkedWithTheirTree) {
   std::string events;
   for (ZtXMLTreeWalker walk(*original); walk.next();) {
     if (!walk.leaving() && walk.element() == nullptr)
-      events += std::to_string(walk.node()->getNodeType()) + "@" + std::to_string(walk.depth()) +
-                " ";
+      events +=
+          std::to_string(walk.node()->getNodeType()) + "@" + std::to_string(walk.depth()) + " ";
   }
   EXPECT_EQ(events, "3@1 4@2 2@2 ");
 

@@ -84,8 +84,8 @@ TEST(HeldTextWriter, TheElementFormsWriteTheRootAsTheDocumentDoes) {
   EXPECT_EQ(str(ZtXMLio::writeToString(read.tree.get(), ZtXMLio::INDENTED, ZtXMLio::TEXT_AS_HELD)),
             want);
   std::ostringstream out;
-  ASSERT_TRUE(ZtXMLio::writeToStream(read.tree.get(), out, ZtXMLio::INDENTED,
-                                     ZtXMLio::TEXT_AS_HELD));
+  ASSERT_TRUE(
+      ZtXMLio::writeToStream(read.tree.get(), out, ZtXMLio::INDENTED, ZtXMLio::TEXT_AS_HELD));
   EXPECT_EQ(out.str(), want);
   EXPECT_EQ(str(ZtXMLio::writeToString(read.tree.get(), ZtXMLio::COMPACT, ZtXMLio::TEXT_AS_HELD)),
             "<r><p>Hello <b>w</b> there</p></r>");
@@ -112,9 +112,8 @@ TEST(HeldTextWriter, TheLinesLayoutsWriteCommentsAndInstructionsAsText) {
   EXPECT_EQ(str(ZtXMLio::writeToString(&root, ZtXMLio::COMPACT)),
             "<r><!--a- -b- --><e><?pi x? >y?></e><?t?></r>");
   // What is written reads back as the same nodes.
-  const auto read =
-      ztxml::elementFromString(str(ZtXMLio::writeToString(&root, ZtXMLio::COMPACT)),
-                               ZtXMLio::DOCUMENT_AS_WRITTEN);
+  const auto read = ztxml::elementFromString(str(ZtXMLio::writeToString(&root, ZtXMLio::COMPACT)),
+                                             ZtXMLio::DOCUMENT_AS_WRITTEN);
   ASSERT_TRUE(read);
   EXPECT_EQ(static_cast<const ZtXMLComment*>(read.tree->getChildNode(0))->data, "a- -b- ");
 }
