@@ -84,6 +84,11 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
                             _XMLOutputPolicy policy);
   static bool writeToStream(const ZtXMLElement* element, std::ostream& out, _XMLOutputPolicy policy,
                             TextLayout layout);
+  // The document as writeToString(document, ...) writes it, in pieces; a
+  // document without a document element writes nothing, traces as output()
+  // does and gives false.
+  static bool writeToStream(const ZtXMLDocument& document, std::ostream& out,
+                            _XMLOutputPolicy policy, TextLayout layout);
 
   // Append one node's text to the buffer; reached through the nodes' output().
   // An element's children are written through their own output(), in order.
@@ -235,6 +240,10 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   void writeDocument(const ZtXMLDocument& document);
   // Hands what the buffer holds to sink_ and empties it.
   void flushToSink();
+  // Writes what write(writer) writes to out in pieces; true when out has not failed.
+  template <class Write>
+  static bool writeInPieces(std::ostream& out, _XMLOutputPolicy policy, TextLayout layout,
+                            const Write& write);
 
   _XMLOutputPolicy policy_;
   ZtXMLElement* current_;  // element being read; owned by the document

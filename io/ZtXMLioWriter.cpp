@@ -232,12 +232,29 @@ bool ZtXMLio::writeToStream(const ZtXMLElement* element, std::ostream& out, _XML
     traceNothingToWrite();
     return false;
   }
+  return writeInPieces(out, policy, layout,
+                       [element](ZtXMLio& writer) { writer.writeRoot(element); });
+}
+
+bool ZtXMLio::writeToStream(const ZtXMLDocument& document, std::ostream& out,
+                            _XMLOutputPolicy policy, TextLayout layout) {
+  if (document.getDocumentElement() == nullptr) {
+    traceNothingToWrite();
+    return false;
+  }
+  return writeInPieces(out, policy, layout,
+                       [&document](ZtXMLio& writer) { writer.writeDocument(document); });
+}
+
+template <class Write>
+bool ZtXMLio::writeInPieces(std::ostream& out, _XMLOutputPolicy policy, TextLayout layout,
+                            const Write& write) {
   ZtXMLio writer(nullptr);
   writer.setPolicy(policy);
   writer.setTextLayout(layout);
   writer.sink_ = &out;
   writer.buffer_ = DataBuffer(2 * kStreamPieceBytes);
-  writer.writeRoot(element);
+  write(writer);
   writer.flushToSink();
   return !out.fail();
 }
