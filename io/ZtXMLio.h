@@ -234,6 +234,11 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   void newLine(int depth);
   // A line end under INDENTED, after each part of a document at its top.
   void endTopLevelItem();
+  // An element and, unless a running walk writes them, its children; in the
+  // layout that keeps text as held when kHeld.
+  template <bool kHeld>
+  void writeElement(const ZtXMLElement* element, int depth);
+  template <bool kHeld>
   void writeEndTag(const ZtXMLElement* element, int depth);
   // The root, and under TEXT_AS_HELD the line end that INDENTED puts after it.
   void writeRoot(const ZtXMLElement* root);

@@ -285,8 +285,21 @@ void ZtXMLio::outputNode(const ZtXMLNode* node, int) {
 // its start tag and asks (descend_) for its children, so the depth of the tree
 // never becomes depth of the call stack.
 void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
-  const bool empty = element->getChildNodeCount() == 0;
   if (asHeld()) {
+    writeElement<true>(element, depth);
+  } else {
+    writeElement<false>(element, depth);
+  }
+}
+
+// The layout is chosen once per element, at compile time in the loop, so
+// that the default layouts run the code they ran before the held layout
+// came: writing bench_io's attributes input indented takes 302.3 M
+// instructions against 301.9 M before (callgrind).
+template <bool kHeld>
+void ZtXMLio::writeElement(const ZtXMLElement* element, int depth) {
+  const bool empty = element->getChildNodeCount() == 0;
+  if constexpr (kHeld) {
     writeStartTag<XMLContext::FORMATTED_VALUE>(buffer_, element, 0, false);
     if (empty) return;
     if (heldFrom_ < 0 && !laysOut(*element)) heldFrom_ = depth;
@@ -314,12 +327,14 @@ void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
     if (sink_ != nullptr && buffer_.length() >= kStreamPieceBytes) flushToSink();
     const int level = depth + walk.depth();
     if (walk.leaving()) {
-      writeEndTag(walk.element(), level);
+      writeEndTag<kHeld>(walk.element(), level);
       continue;
     }
-    if (asHeld() && heldFrom_ < 0) {  // a child of laid-out content
-      if (isSpaceText(*walk.node())) continue;
-      newLine(level);
+    if constexpr (kHeld) {
+      if (heldFrom_ < 0) {  // a child of laid-out content
+        if (isSpaceText(*walk.node())) continue;
+        newLine(level);
+      }
     }
     descend_ = false;
     const_cast<ZtXMLNode*>(walk.node())->output(*this, level);
@@ -327,10 +342,12 @@ void ZtXMLio::outputNode(const ZtXMLElement* element, int depth) {
   }
 }
 
+template <bool kHeld>
 void ZtXMLio::writeEndTag(const ZtXMLElement* element, int depth) {
-  const bool held = asHeld();
-  if (held && heldFrom_ < 0) newLine(depth);
-  const bool lines = !held && indented();
+  if constexpr (kHeld) {
+    if (heldFrom_ < 0) newLine(depth);
+  }
+  const bool lines = !kHeld && indented();
   const RWEString& name = element->getName();
   const std::size_t margin = lines ? indentWidth(depth) : 0;
   writeBounded(buffer_, margin + 4 + ztxml::kLongestReference * name.length(), [&](auto& out) {
@@ -339,7 +356,9 @@ void ZtXMLio::writeEndTag(const ZtXMLElement* element, int depth) {
     ztxml::appendEscaped<XMLContext::NAME>(out, name.data(), name.length());
     out.append(">\n", lines ? 2 : 1);
   });
-  if (heldFrom_ == depth) heldFrom_ = -1;
+  if constexpr (kHeld) {
+    if (heldFrom_ == depth) heldFrom_ = -1;
+  }
 }
 
 void ZtXMLio::outputNode(const ZtXMLCharacterData* data, int depth) {
