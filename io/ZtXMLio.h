@@ -174,7 +174,8 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
 
   // Parser callbacks, called during parse: they build the tree. Whitespace-only
   // text arrives trimmed away; a CDATA piece starting with "]>" is joined to a
-  // preceding character-data or text child that ends with "]". Called with no
+  // preceding character-data or text child that ends with "]" (under
+  // DOCUMENT_AS_WRITTEN, to a character-data child only). Called with no
   // element open or no document to take one, they report on std::cerr and
   // change nothing.
   void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override;
@@ -263,7 +264,7 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   std::uint64_t errorLine_;
   std::uint64_t errorColumn_;
   _XMLReadingRule rule_;
-  RWEString run_;  // text since the last markup, under TEXT_AS_WRITTEN
+  RWEString run_;  // text since the last markup, under the rules that keep text as written
   // Makes a text node of run_ (under TEXT_AS_WRITTEN, unless it is only
   // white space); empties it.
   void endTextRun();

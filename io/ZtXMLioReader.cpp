@@ -291,7 +291,10 @@ void ZtXMLio::CData(const RWEString& data) {
   if (count > 0) {
     int last = count - 1;
     ZtXMLCharacterData* previous = current_->getCharacterData(last);
-    if (previous != nullptr && continuesCDATA(previous->data, data)) {
+    // Text kept as written stays text: only the writer's cut is undone.
+    const bool joins = previous != nullptr &&
+                       (rule_ != DOCUMENT_AS_WRITTEN || previous->isA() == ZtXMLCharacterData::myAtom);
+    if (joins && continuesCDATA(previous->data, data)) {
       previous->appendData(data);
       return;
     }

@@ -75,6 +75,7 @@ TEST(DocumentReader, KeepsEveryCharacterOfContent) {
       {"<a><?empty?><!----></a>", "a[?empty'' !'']"},
       {"<a> <![CDATA[ c ]]> t</a>", "a[T' ' C' c ' T' t']"},
       {"<a><![CDATA[x]]]><![CDATA[]>y]]></a>", "a[C'x]]>y']"},
+      {"<a>x]<![CDATA[]>y]]></a>", "a[T'x]' C']>y']"},
       {"<a>\n  <![CDATA[x]]]>\n  <![CDATA[]>y]]>\n</a>", "a[T'\n  ' C'x]' T'\n  ' C']>y' T'\n']"},
   };
   for (const Reader& reader : documentReaders()) {

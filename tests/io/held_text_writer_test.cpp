@@ -55,6 +55,7 @@ const char* const kDocuments[] = {
     "<r a=\"x'y&quot;z\" b=\"l&#10;m&#9;n&#13;o\" c='&lt;&amp;&gt;'/>",
     "<r>one&#13;two\r\nthree &gt; &lt;</r>",
     "<r> <![CDATA[x]]> </r>",
+    "<r>x]<![CDATA[]>y]]></r>",
     "<r>\n  <c><![CDATA[a]]]><![CDATA[]>b]]></c>\n  <d><![CDATA[]]></d>\n</r>",
     "<r xml:space=\"preserve\">\n  <a/>\n</r>",
     "<r>\n  <s xml:space=\"preserve\"> <a/> </s>\n  <t> <a/> </t>\n</r>",
