@@ -292,8 +292,8 @@ void ZtXMLio::CData(const RWEString& data) {
     int last = count - 1;
     ZtXMLCharacterData* previous = current_->getCharacterData(last);
     // Text kept as written stays text: only the writer's cut is undone.
-    const bool joins = previous != nullptr &&
-                       (rule_ != DOCUMENT_AS_WRITTEN || previous->isA() == ZtXMLCharacterData::myAtom);
+    const bool joins = previous != nullptr && (rule_ != DOCUMENT_AS_WRITTEN ||
+                                               previous->isA() == ZtXMLCharacterData::myAtom);
     if (joins && continuesCDATA(previous->data, data)) {
       previous->appendData(data);
       return;

@@ -18,6 +18,7 @@
 #include "io/ZtXMLReader.h"
 #include "io/ZtXMLio.h"
 #include "tests/io/io_test_support.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -119,6 +120,17 @@ TEST(HeldTextWriter, TheLinesLayoutsWriteCommentsAndInstructionsAsText) {
   EXPECT_EQ(static_cast<const ZtXMLComment*>(read.tree->getChildNode(0))->data, "a- -b- ");
 }
 
+TEST(HeldTextWriter, ADocumentWithoutRootWritesNothing) {
+  ZtXMLDocument document(nullptr);
+  document.appendBeforeRoot(new ZtXMLComment(nullptr, "alone"));
+  const CerrCapture err;
+  EXPECT_EQ(str(ZtXMLio::writeToString(document, ZtXMLio::INDENTED, ZtXMLio::TEXT_AS_HELD)), "");
+  std::ostringstream out;
+  EXPECT_FALSE(ZtXMLio::writeToStream(document, out, ZtXMLio::INDENTED, ZtXMLio::TEXT_AS_HELD));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.text().find("Error: no valid document to output"), std::string::npos);
+}
+
 TEST(HeldTextWriter, TheDocumentsPartsStandInOrderInEitherLayout) {
   ZtXMLDocument document(new ZtXMLElement(nullptr, "r"));
   document.setXMLDeclaration(ztxml::XMLDeclaration{"1.0", "latin1", 1});
@@ -132,6 +144,9 @@ TEST(HeldTextWriter, TheDocumentsPartsStandInOrderInEitherLayout) {
   for (ZtXMLio::TextLayout layout : {ZtXMLio::TEXT_ON_LINES, ZtXMLio::TEXT_AS_HELD}) {
     SCOPED_TRACE(layout);
     EXPECT_EQ(str(ZtXMLio::writeToString(document, ZtXMLio::INDENTED, layout)), prolog);
+    std::ostringstream out;
+    EXPECT_TRUE(ZtXMLio::writeToStream(document, out, ZtXMLio::INDENTED, layout));
+    EXPECT_EQ(out.str(), prolog);
     EXPECT_EQ(str(ZtXMLio::writeToString(document, ZtXMLio::COMPACT, layout)),
               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><!--a--><!DOCTYPE "
               "r><?b?><r/><!--z-->");
