@@ -163,7 +163,7 @@ TEST(ToolMain, CommandLineMistakesAreUsageErrors) {
     int status;
     std::string err;
   };
-  const std::string fmt = "usage: ztxml fmt [--compact] [--tree] [FILE|-]\n";
+  const std::string fmt = "usage: ztxml fmt [--compact] [--tree] [--as-written] [FILE|-]\n";
   const std::string check = "usage: ztxml check [--quiet] FILE...\n";
   const Case cases[] = {
       {{"fmt", "--compact=yes"}, 2, "ztxml fmt: --compact takes no value\n" + fmt},

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <vector>
 
+#include "../../dom/ZtXMLDocument.h"
 #include "../../io/ZtXMLReadable.h"
 #include "reports.h"
 
@@ -71,12 +72,26 @@ bool readInputUpTo(const char* command, const char* path, std::size_t limit, std
   return accept(false);
 }
 
+namespace {
+
+bool refusesUnreadable(const char* command, const ZtXMLElement& root) {
+  const ztxml::Unreadable bad = ztxml::findUnreadable(root);
+  if (bad) complain(command, "no reader would take the output: " + bad.message.std());
+  return static_cast<bool>(bad);
+}
+
+}  // namespace
+
 int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy) {
-  if (const ztxml::Unreadable bad = ztxml::findUnreadable(root)) {
-    complain(command, "no reader would take the output: " + bad.message.std());
-    return 1;
-  }
+  if (refusesUnreadable(command, root)) return 1;
   ZtXMLio::writeToStream(&root, std::cout, policy);
+  return finishOutput(command);
+}
+
+int writeTree(const char* command, const ZtXMLDocument& document, ZtXMLio::_XMLOutputPolicy policy,
+              ZtXMLio::TextLayout layout) {
+  if (refusesUnreadable(command, *document.getDocumentElement())) return 1;
+  ZtXMLio::writeToStream(document, std::cout, policy, layout);
   return finishOutput(command);
 }
 

@@ -37,6 +37,9 @@ bool readInputUpTo(const char* command, const char* path, std::size_t limit, std
 // is not written: 1 after "ztxml COMMAND: no reader would take the output:
 // <where and why>" on standard error.
 int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy);
+// The same for a whole document, its text laid out as layout says.
+int writeTree(const char* command, const ZtXMLDocument& document, ZtXMLio::_XMLOutputPolicy policy,
+              ZtXMLio::TextLayout layout);
 
 // Flushes standard output: 0, or 1 after "ztxml COMMAND: cannot write:
 // reason" on standard error when it, or any write before, failed.

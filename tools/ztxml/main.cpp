@@ -11,7 +11,7 @@
 namespace {
 
 const Command kCommands[] = {
-    {"fmt", cmdFmt, "[--compact] [--tree] [FILE|-]",
+    {"fmt", cmdFmt, "[--compact] [--tree] [--as-written] [FILE|-]",
      "write a document again, indented or compact, keeping what it says (--tree: as the library "
      "reads it)",
      kReading},
