@@ -833,12 +833,13 @@ int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes) {
 
 int ztxml::parseStream(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
                        const std::function<bool()>& keepReading) {
-  return parsePieces(
-      parser, in, pieceBytes,
-      [&in](char* piece, std::size_t room) {
-        return readKeepingCause(in, piece, static_cast<std::streamsize>(room));
-      },
-      keepReading);
+  return parsePieces(parser, in, pieceBytes, streamPieces(in), keepReading);
+}
+
+ztxml::ReadPiece ztxml::streamPieces(std::istream& in) {
+  return [&in](char* piece, std::size_t room) {
+    return readKeepingCause(in, piece, static_cast<std::streamsize>(room));
+  };
 }
 
 namespace ztxml {
@@ -852,30 +853,44 @@ struct StreamReading {
 
 }  // namespace ztxml
 
+ztxml::StreamFeed::StreamFeed(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
+                              ReadPiece readPiece)
+    : parser_(parser),
+      in_(in),
+      pieceBytes_(pieceBytes),
+      readPiece_(std::move(readPiece)),
+      piece_(new char[pieceBytes]) {}
+
+int ztxml::StreamFeed::next() {
+  more_ = false;
+  std::streamsize n;
+  try {
+    n = readPiece_(piece_.get(), pieceBytes_);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& thrown) {
+    if (!in_.bad()) throw;  // an exception that in.exceptions() asked for
+    return StreamReading::failed(parser_, bytesRead_, causeOf(thrown));
+  }
+  if (in_.bad()) {
+    return StreamReading::failed(parser_, bytesRead_,
+                                 std::make_error_code(std::io_errc::stream).message());
+  }
+  if (n <= 0) return parser_.parse(std::string_view(), 1);
+  bytesRead_ += static_cast<std::uint64_t>(n);
+  more_ = parser_.parse(std::string_view(piece_.get(), static_cast<std::size_t>(n)), 0) != 0;
+  return more_ ? 1 : 0;
+}
+
 int ztxml::parsePieces(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
                        const ReadPiece& readPiece, const std::function<bool()>& keepReading) {
-  const std::unique_ptr<char[]> piece(new char[pieceBytes]);
-  std::uint64_t bytesRead = 0;
-  for (;;) {
+  StreamFeed feed(parser, in, pieceBytes, readPiece);
+  int parsed = 1;
+  while (feed.more()) {
     if (keepReading && !keepReading()) return 1;
-    std::streamsize n;
-    try {
-      n = readPiece(piece.get(), pieceBytes);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& thrown) {
-      if (!in.bad()) throw;  // an exception that in.exceptions() asked for
-      return StreamReading::failed(parser, bytesRead, causeOf(thrown));
-    }
-    if (in.bad()) {
-      return StreamReading::failed(parser, bytesRead,
-                                   std::make_error_code(std::io_errc::stream).message());
-    }
-    if (n <= 0) break;
-    bytesRead += static_cast<std::uint64_t>(n);
-    if (!parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
+    parsed = feed.next();
   }
-  return parser.parse(std::string_view(), 1);
+  return parsed;
 }
 
 RWEString ZtXMLParser::errorMessage() const { return impl_->errorMessage(); }
