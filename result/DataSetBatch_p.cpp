@@ -6,15 +6,14 @@ namespace ztxml {
 
 DataSetBatchRow DataSetBatch::row(std::size_t i) const {
   const Entry& e = rows_[i];
-  return {view(e.className), e.columns,    view(e.id),   view(e.parent),
-          view(e.modified),  view(e.text), view(e.separator), e.firstField,
-          e.fieldCount};
+  return {view(e.className), e.columns,         view(e.id),   view(e.parent), view(e.modified),
+          view(e.text),      view(e.separator), e.firstField, e.fieldCount};
 }
 
 DataSetBatch::Span DataSetBatch::keep(std::string_view bytes, Span last) {
   // Class names and separators mostly repeat the row before.
-  if (last.size == bytes.size() && std::memcmp(bytes_.data() + last.begin, bytes.data(),
-                                               bytes.size()) == 0) {
+  if (last.size == bytes.size() &&
+      std::memcmp(bytes_.data() + last.begin, bytes.data(), bytes.size()) == 0) {
     return last;
   }
   const Span span{bytes_.size(), bytes.size()};

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../foundation/ZtxmlExport.h"
 #include "DataSetRow.h"
 
 namespace ztxml {
@@ -30,7 +31,7 @@ struct DataSetBatchRow {
   std::size_t fieldCount;                     // at least 1
 };
 
-class DataSetBatch {
+class ZTXML_EXPORT DataSetBatch {
  public:
   std::size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }

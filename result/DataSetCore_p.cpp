@@ -59,8 +59,8 @@ class DataSetCore::Events : public ZtXMLParserClient {
 
   bool read(std::string_view bytes, bool isFinal, DataSetBatch& into) {
     if (done_) return false;
-    return feed(into, [&] { return parser_.parse(bytes, isFinal && !piece_ ? 1 : 0); },
-                isFinal && !piece_);
+    return feed(
+        into, [&] { return parser_.parse(bytes, isFinal && !piece_ ? 1 : 0); }, isFinal && !piece_);
   }
 
   bool read(std::istream& in, DataSetBatch& into) {
@@ -69,13 +69,15 @@ class DataSetCore::Events : public ZtXMLParserClient {
       stream_.reset(new StreamFeed(parser_, in, kStreamPiece, streamPieces(in)));
       streamIn_ = &in;
     }
-    return feed(into, [&] { return stream_->next(); }, false);
+    return feed(
+        into, [&] { return stream_->next(); }, false);
   }
 
   bool endPiece(DataSetBatch& into) {
     if (done_) return false;
     closingPiece_ = true;
-    const bool closed = feed(into, [&] { return parser_.parse(kPieceClosing, 1); }, true);
+    const bool closed = feed(
+        into, [&] { return parser_.parse(kPieceClosing, 1); }, true);
     done_ = true;
     return closed;
   }
@@ -223,8 +225,7 @@ class DataSetCore::Events : public ZtXMLParserClient {
 
   void endClass() {
     if (schema_ != nullptr) schema_->rowsBeforeSchema(*batch_);
-    std::vector<DataSetColumn>& columns =
-        (*columns_)[classOf(DataSetPart::CLASS, *classElement_)];
+    std::vector<DataSetColumn>& columns = (*columns_)[classOf(DataSetPart::CLASS, *classElement_)];
     for (DataSetColumn& column : ztxml::columnsOf(*classElement_)) {
       columns.push_back(std::move(column));
     }
@@ -262,7 +263,7 @@ class DataSetCore::Events : public ZtXMLParserClient {
   ZtXMLParser parser_{*this, ZtXMLParser::TREE_READING};
   std::unique_ptr<StreamFeed> stream_;
   const std::istream* streamIn_ = nullptr;
-  DataSetBatch* batch_ = nullptr;  // during a parse
+  DataSetBatch* batch_ = nullptr;   // during a parse
   std::vector<DataSetPart> parts_;  // one per open element
   std::unique_ptr<ZtXMLElement> classElement_;
   const std::vector<DataSetColumn>* objectColumns_ = nullptr;  // of the open OBJECT's class

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "../foundation/ZtxmlExport.h"
 #include "DataSetBatch_p.h"
 #include "DataSetEvents_p.h"
 #include "DataSetParts_p.h"
@@ -54,7 +55,7 @@ struct DataSetPieceStart {
   std::uint64_t column = 1;
 };
 
-class DataSetCore {
+class ZTXML_EXPORT DataSetCore {
  public:
   // Reads a whole document. The rows of the classes selection takes are
   // read; columns gains each such CLASS's columns as it ends; schema (when
@@ -88,7 +89,8 @@ class DataSetCore {
   // instruction or tag), so that its rows are those a whole-document read
   // finds there. False when the piece failed (end() says how, with lines
   // and columns of the document) or ended elsewhere (end() then parsed,
-  // and the piece must be read with the text around it).
+  // and the piece must be read with the text around it). A piece's own
+  // verdict is the document's only when the piece before it ended clean.
   bool endPiece(DataSetBatch& into);
 
   // How the read ended so far: parsed while nothing failed.
