@@ -25,8 +25,7 @@ std::vector<std::string> describe(const DataSetBatch& batch) {
     const ztxml::DataSetBatchRow row = batch.row(i);
     std::string out = std::string(row.className) + "/" + std::string(row.id) + "/" +
                       std::string(row.parent) + "/" + std::string(row.modified) + "[" +
-                      std::string(row.separator) + "]" + std::to_string(row.columns->size()) +
-                      "{";
+                      std::string(row.separator) + "]" + std::to_string(row.columns->size()) + "{";
     for (std::size_t k = 0; k < row.fieldCount; ++k) {
       out += std::string(batch.field(row.firstField + k)) + ",";
     }
@@ -58,8 +57,7 @@ std::vector<Cut> cutsOf(const std::string& xml, std::size_t& dataEnd) {
   const std::size_t data = xml.find("<DATA>") + 6;
   dataEnd = xml.find("</DATA>", data);
   cuts.push_back({data, 0, 0});
-  for (std::size_t at = xml.find("<OBJECT", data); at < dataEnd;
-       at = xml.find("<OBJECT", at + 1)) {
+  for (std::size_t at = xml.find("<OBJECT", data); at < dataEnd; at = xml.find("<OBJECT", at + 1)) {
     cuts.push_back({at, 0, 0});
   }
   for (Cut& cut : cuts) {
@@ -93,8 +91,8 @@ PiecesRead readPieces(const std::string& xml, const DataSetColumnsByClass& colum
     start.column = cuts[i].column;
     DataSetCore core(ClassSelection::everyClass(), columns, start);
     DataSetBatch batch;
-    const bool parsed = core.read(std::string_view(xml).substr(cuts[i].at, end - cuts[i].at),
-                                  false, batch);
+    const bool parsed =
+        core.read(std::string_view(xml).substr(cuts[i].at, end - cuts[i].at), false, batch);
     const bool clean = core.endPiece(batch);
     for (std::string& row : describe(batch)) read.rows.push_back(std::move(row));
     if (!parsed) {
@@ -155,13 +153,16 @@ TEST(DataSetCore, AFailingPieceReportsWhatTheWholeReadReports) {
     std::string data;
   };
   const std::vector<Case> cases = {
-      {"first piece", "  <OBJECT Class=\"Emp\" Id=\"1\"><![CDATA[a|1]]></OBJEC>\n"
-                      "  <OBJECT Class=\"Emp\" Id=\"2\"><![CDATA[b|2]]></OBJECT>\n"},
-      {"middle piece", "  <OBJECT Class=\"Emp\" Id=\"1\"><![CDATA[a|1]]></OBJECT>\n"
-                       "  <OBJECT Class=\"Emp\" Id=\"2\">\n  <![CDATA[b|2]]>\n  x & y</OBJECT>\n"
-                       "  <OBJECT Class=\"Emp\" Id=\"3\"><![CDATA[c|3]]></OBJECT>\n"},
-      {"last piece, first line", "  <OBJECT Class=\"Emp\" Id=\"1\"><![CDATA[a|1]]></OBJECT>\n"
-                                 "  <OBJECT Class=\"Emp\" Id=\"2\" Id=\"3\"></OBJECT>\n"},
+      {"first piece",
+       "  <OBJECT Class=\"Emp\" Id=\"1\"><![CDATA[a|1]]></OBJEC>\n"
+       "  <OBJECT Class=\"Emp\" Id=\"2\"><![CDATA[b|2]]></OBJECT>\n"},
+      {"middle piece",
+       "  <OBJECT Class=\"Emp\" Id=\"1\"><![CDATA[a|1]]></OBJECT>\n"
+       "  <OBJECT Class=\"Emp\" Id=\"2\">\n  <![CDATA[b|2]]>\n  x & y</OBJECT>\n"
+       "  <OBJECT Class=\"Emp\" Id=\"3\"><![CDATA[c|3]]></OBJECT>\n"},
+      {"last piece, first line",
+       "  <OBJECT Class=\"Emp\" Id=\"1\"><![CDATA[a|1]]></OBJECT>\n"
+       "  <OBJECT Class=\"Emp\" Id=\"2\" Id=\"3\"></OBJECT>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,8 +201,8 @@ TEST(DataSetCore, RowsBeforeAnErrorAreInTheBatchAndTheCoreStops) {
   DataSetColumnsByClass columns;
   DataSetCore core(ClassSelection::everyClass(), columns);
   DataSetBatch batch;
-  const std::string xml = std::string(kHead) +
-                          "<OBJECT Class=\"Emp\" Id=\"1\"><![CDATA[a|1]]></OBJECT><OBJECT>";
+  const std::string xml =
+      std::string(kHead) + "<OBJECT Class=\"Emp\" Id=\"1\"><![CDATA[a|1]]></OBJECT><OBJECT>";
   EXPECT_TRUE(core.read(xml, false, batch));
   EXPECT_FALSE(core.read("</DATA>", true, batch));
   EXPECT_TRUE(core.done());
