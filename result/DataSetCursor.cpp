@@ -110,10 +110,10 @@ std::optional<T> CursorRow::parent() const {
   return typed<T>(batch_->row(index_).parent, "parent", "Parent", 0);
 }
 
-#define ZTXML_CURSOR_TYPE(T)                                                          \
-  template ZTXML_EXPORT std::optional<T> CursorRow::get<T>(std::size_t) const;        \
-  template ZTXML_EXPORT std::optional<T> CursorRow::get<T>(std::string_view) const;   \
-  template ZTXML_EXPORT std::optional<T> CursorRow::id<T>() const;                    \
+#define ZTXML_CURSOR_TYPE(T)                                                        \
+  template ZTXML_EXPORT std::optional<T> CursorRow::get<T>(std::size_t) const;      \
+  template ZTXML_EXPORT std::optional<T> CursorRow::get<T>(std::string_view) const; \
+  template ZTXML_EXPORT std::optional<T> CursorRow::id<T>() const;                  \
   template ZTXML_EXPORT std::optional<T> CursorRow::parent<T>() const;
 ZTXML_CURSOR_TYPE(int)
 ZTXML_CURSOR_TYPE(std::int64_t)

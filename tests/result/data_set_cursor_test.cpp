@@ -2,6 +2,7 @@
 // split at the announced separator, typed access by position and by name,
 // and the refusals that name the row, the column and the field.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "foundation/RWBoundsErr.h"
 #include "foundation/ZtException.h"
@@ -267,15 +266,17 @@ TEST(DataSetCursor, FieldsAreSplitAtTheAnnouncedSeparatorWhateverItsLength) {
   const std::vector<Case> cases = {
       {" Separator=\";\"", "a;b|c;", {"a", "b|c", ""}},
       {" Separator=\"&#9;\"", "a\tb", {"a", "b"}},
-      {" Separator=\"\xe2\x82\xac\"", "a\xe2\x82\xac\xe2\x82\xac|b\xe2\x80\x9a", {"a", "", "|b\xe2\x80\x9a"}},
+      {" Separator=\"\xe2\x82\xac\"",
+       "a\xe2\x82\xac\xe2\x82\xac|b\xe2\x80\x9a",
+       {"a", "", "|b\xe2\x80\x9a"}},
       {" Separator=\"::\"", "a:b::c:::d", {"a:b", "c", ":d"}},
       {"", "a|b", {"a|b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attribute);
     const std::string text =
-        answer(c.attribute, std::string("<OBJECT Class=\"Emp\" Id=\"1\"><![CDATA[") + c.row +
-                                "]]></OBJECT>\n");
+        answer(c.attribute,
+               std::string("<OBJECT Class=\"Emp\" Id=\"1\"><![CDATA[") + c.row + "]]></OBJECT>\n");
     DataSetCursor cursor = DataSetCursor::fromText(text, "Emp");
     ASSERT_TRUE(cursor.next());
     std::vector<std::string> fields;
