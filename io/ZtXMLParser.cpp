@@ -18,9 +18,8 @@
 #include "../foundation/ZtEnvironment.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
-#include "XMLEncoding.h"
 #include "ZtXMLDoctype_p.h"
-#include "ZtXMLIconvEncoding_p.h"
+#include "ZtXMLExpatSetup_p.h"
 #include "ZtXMLParserClient.h"
 #include "ZtXMLParserPool_p.h"
 #include "ZtXMLParser_p.h"
@@ -31,7 +30,6 @@
 namespace {
 
 const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
-const ZtEnvironment TRACE_ENCODING("ZT_TRACE_ENCODING", nullptr);
 const ZtEnvironment __envXML("ZT_XML_ENCODING", nullptr);
 
 const char* const known_encodings[] = {"UTF-8",      "US-ASCII",     "ISO-8859-1", "ZT-RAW8",
@@ -148,7 +146,6 @@ class ZtXMLParser::Impl {
   int flags_;
   bool inCData_;         // gathering a CDATA section's content (CDATA asked for)
   bool inSection_;       // between a CDATA section's start and end, whatever is asked
-  bool folding_;         // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
   bool done_;            // the last piece or an error was seen
   const char* refusal_;  // why the parser stopped a document expat takes, or null
   RWEString cdata_;      // the open CDATA section's bytes as expat gives them
@@ -168,7 +165,7 @@ class ZtXMLParser::Impl {
   std::deque<RWEString> attributeNameScratch_;  // grows without moving its strings
   unsigned char head_[2];                       // the document's first bytes, for the runs' units
   std::size_t headSize_;
-  std::string encodingRefusal_;  // why the declared encoding cannot be read
+  ztxml::DeclaredEncoding encoding_;  // what the document's declaration asks for
   ztxml::TextRuns runs_;
   std::exception_ptr thrown_;
   std::uint64_t errorLine_;
@@ -206,7 +203,6 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       flags_(flags),
       inCData_(false),
       inSection_(false),
-      folding_(false),
       done_(false),
       refusal_(nullptr),
       names_(ztxml::takeParserNames()),
@@ -220,29 +216,8 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       errorLine_(0),
       errorColumn_(0) {
   XML_Parser handle = handle_.get();
-  if (handle != nullptr) {
-    // The family's handler, except that ZT-WINDOWS-0 is read through the
-    // ZT-WINDOWS map (expat refuses its own) and folded afterwards; then
-    // whatever iconv converts.
-    XML_SetUnknownEncodingHandler(
-        handle,
-        [](void* self, const XML_Char* name, XML_Encoding* info) -> int {
-          Impl* parser = static_cast<Impl*>(self);
-          if (ztxml::fillWindows0Encoding(name, info)) {
-            parser->folding_ = true;
-            return 1;
-          }
-          return XMLEncoding_ZantrelixDefined(self, name, info) ||
-                 ztxml::iconvEncoding(name, info, parser->encodingRefusal_);
-        },
-        this);
-  }
-  if (const char* forced = ztxml::forcedEncoding()) {
-    if (TRACE_ENCODING.level() != 0) {
-      ZtTraceStatic::output("ZtXMLParser::ZtXMLParser()",
-                            (RWEString("Using encoding ") + forced).data());
-    }
-    if (handle != nullptr) XML_SetEncoding(handle, forced);
+  if (handle != nullptr) ztxml::readUnknownEncodings(handle, encoding_);
+  if (const char* forced = ztxml::forceEncoding(handle)) {
     // The family's encodings reach expat through the unknown-encoding handler
     // and are read as bytes; the names expat knows leave it telling UTF-16 by
     // the first bytes.
@@ -357,13 +332,7 @@ RWEString ZtXMLParser::Impl::errorMessage() const {
   } else if (!handle_) {
     message = "Internal - Failed to create parser";
   } else {
-    const XML_LChar* text =
-        refusal_ != nullptr ? refusal_ : XML_ErrorString(XML_GetErrorCode(handle_.get()));
-    if (text != nullptr) message = text;
-    if (!encodingRefusal_.empty()) message += " (" + encodingRefusal_ + ")";
-    message += " at line ";
-    message.appendFormat(RWEString::formatInt,
-                         static_cast<int>(XML_GetCurrentLineNumber(handle_.get())));
+    message = ztxml::expatErrorMessage(handle_.get(), refusal_, encoding_);
   }
   if (TRACEFLAG.level() != 0) ZtTraceStatic::output("ZtXMLParser::errorMessage()", message.data());
   return message;
@@ -432,7 +401,7 @@ void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) 
   std::size_t count = 0;
   for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
     const RWEString* attribute = &attributeName(a[0], count++);
-    if (translator_ || folding_) {
+    if (translator_ || encoding_.folding) {
       const RWEString value = convert(a[1], std::strlen(a[1]));
       attributes_.append(attribute, value.data(), value.length());
     } else {
@@ -489,12 +458,12 @@ RWEString ZtXMLParser::Impl::convert(const char* data, std::size_t length) const
 
 const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length,
                                             RWEString& into) const {
-  if (!folding_ && !translator_) {
+  if (!encoding_.folding && !translator_) {
     if (data != into.data()) into.assign(data, length);
     return into;
   }
   RWEString folded;
-  if (folding_) {
+  if (encoding_.folding) {
     folded = ztxml::foldStandIns(data, length);
     data = folded.data();
     length = folded.length();
@@ -514,7 +483,7 @@ const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length
 // UTF-8 holds U+0000-U+00FF in one byte or two with the lead 0xC2 or 0xC3.
 bool ZtXMLParser::Impl::fitsLatin1(const char* markup, std::size_t length) const {
   const RWEString folded =
-      folding_ ? ztxml::foldStandIns(markup, length) : RWEString(markup, length);
+      encoding_.folding ? ztxml::foldStandIns(markup, length) : RWEString(markup, length);
   for (std::size_t i = 0; i < folded.length(); ++i) {
     if (static_cast<unsigned char>(folded.data()[i]) >= 0xC4) return false;
   }
@@ -551,13 +520,13 @@ const RWEString& ZtXMLParser::Impl::attributeName(const char* raw, std::size_t p
 }
 
 const RWEString& ZtXMLParser::Impl::transientName(const char* raw, RWEString& scratch) const {
-  if (!folding_ && !translator_ && holdsName(scratch, raw)) return scratch;
+  if (!encoding_.folding && !translator_ && holdsName(scratch, raw)) return scratch;
   return convert(raw, std::strlen(raw), scratch);
 }
 
 const RWEString* ZtXMLParser::Impl::intern(NameSet& set, ztxml::NameCacheSlot* cache,
                                            const char* raw) {
-  if (translator_ || folding_) return getString(set, convert(raw, std::strlen(raw)));
+  if (translator_ || encoding_.folding) return getString(set, convert(raw, std::strlen(raw)));
   // expat reuses its name buffers, so a pointer says nothing by itself: a slot
   // is trusted only when its bytes match too.
   ztxml::NameCacheSlot& slot = cache[nameKey(raw) >> (64 - ztxml::kNameCacheBits)];

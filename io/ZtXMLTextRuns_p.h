@@ -57,8 +57,8 @@ class TextRuns {
   void* const client_;
   const bool untrimmed_;
   MarkupUnits units_ = MarkupUnits::UNDECIDED;
-  std::string run_;        // a run of text that the next report may continue
-  long long runEnd_ = 0;   // where in the input that run ends
+  std::string run_;       // a run of text that the next report may continue
+  long long runEnd_ = 0;  // where in the input that run ends
 };
 
 }  // namespace ztxml
