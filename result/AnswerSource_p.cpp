@@ -33,6 +33,10 @@ class TextSource : public AnswerSource {
     return core.read(part, last, into);
   }
 
+ protected:
+  // The bytes fed so far.
+  std::size_t fed() const { return at_; }
+
  private:
   std::string_view text_;
   std::size_t at_ = 0;
@@ -94,7 +98,22 @@ class MappedSource : public TextSource {
         size_(size) {}
   ~MappedSource() override { ::munmap(bytes_, size_); }
 
+  // The pages behind the part fed are dropped as the read goes on: expat
+  // keeps what it still needs of them, so the process's resident memory
+  // does not grow with the file.
+  bool feed(DataSetCore& core, DataSetBatch& into) override {
+    const bool parsed = TextSource::feed(core, into);
+    static const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t done = fed() / kPage * kPage;
+    if (done > dropped_) {
+      ::madvise(static_cast<char*>(bytes_) + dropped_, done - dropped_, MADV_DONTNEED);
+      dropped_ = done;
+    }
+    return parsed;
+  }
+
  private:
+  std::size_t dropped_ = 0;
   void* bytes_;
   std::size_t size_;
 };
