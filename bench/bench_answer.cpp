@@ -68,6 +68,7 @@ void BM_AnswerRawExpat(benchmark::State& state) {
 // Every row of every class, each field looked at.
 void BM_AnswerCursor(benchmark::State& state) {
   const std::string& text = answer();
+  const std::size_t expected = expectedRows();  // counted outside the time
   for (auto _ : state) {
     std::size_t rows = 0, bytes = 0;
     ztxml::DataSetCursor cursor = ztxml::DataSetCursor::fromText(text, "");
@@ -76,18 +77,19 @@ void BM_AnswerCursor(benchmark::State& state) {
       for (std::size_t i = 0; i < row.fieldCount(); ++i) bytes += row.field(i).size();
     }
     benchmark::DoNotOptimize(bytes);
-    if (rows != expectedRows()) state.SkipWithError("wrong row count");
+    if (rows != expected) state.SkipWithError("wrong row count");
   }
   state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
 }
 
 void BM_AnswerRowReader(benchmark::State& state) {
   const RWEString text(answer());
+  const std::size_t expected = expectedRows();
   for (auto _ : state) {
     std::size_t rows = 0;
     ztxml::DataSetRowReader reader("");
     reader.read(text, [&rows](const ztxml::DataSetRow&) { ++rows; });
-    if (rows != expectedRows()) state.SkipWithError("wrong row count");
+    if (rows != expected) state.SkipWithError("wrong row count");
   }
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
@@ -141,10 +143,11 @@ void BM_AnswerCursorFilePeak(benchmark::State& state) {
     std::ofstream out(path, std::ios::binary);
     out << in.rdbuf();
   }
+  const std::size_t expected = expectedRows();
   const double before = peakRssMB();
   for (auto _ : state) {
     ztxml::DataSetCursor cursor = ztxml::DataSetCursor::fromFile(path, "");
-    if (countRows(cursor) != expectedRows()) state.SkipWithError("wrong row count");
+    if (countRows(cursor) != expected) state.SkipWithError("wrong row count");
   }
   std::remove(path.c_str());
   state.SetBytesProcessed(static_cast<int64_t>(bench::answerBytes()) * state.iterations());
