@@ -78,6 +78,11 @@ class ZTXML_EXPORT CursorRow {
   std::optional<T> get(const char* column) const {
     return get<T>(std::string_view(column));
   }
+  // get<T>(0) is a position; a negative one lies past every column.
+  template <class T>
+  std::optional<T> get(int position) const {
+    return get<T>(static_cast<std::size_t>(position));
+  }
 
   // The OBJECT's Id and Parent as T (null when absent or empty), refused as
   // a field is; whether its Modified is "true".
@@ -121,6 +126,7 @@ class ZTXML_EXPORT DataSetCursor {
   // the caller's, open, and must outlive the cursor.
   static DataSetCursor fromDescriptor(int fd, const std::string& className);
 
+  // A cursor moved from may only be assigned to or destroyed.
   DataSetCursor(DataSetCursor&&) noexcept;
   DataSetCursor& operator=(DataSetCursor&&) noexcept;
   ~DataSetCursor();

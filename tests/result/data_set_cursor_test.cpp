@@ -80,6 +80,8 @@ TEST(DataSetCursor, TypedFieldsReadTheirFormsAndNullsAreEmpty) {
     EXPECT_EQ(row.get<Date>("born"), (Date{2024, 2, 29}));
     EXPECT_EQ(row.get<Time>("seen"), (Time{Date{2024, 1, 31}, 23, 59, 59}));
     EXPECT_EQ(row.get<int>(std::size_t{1}), 31);
+    EXPECT_EQ(row.get<std::string_view>(0), std::string_view("Ann"));
+    EXPECT_THROW(row.get<int>(-1), RWBoundsErr);
     EXPECT_EQ(row.id<std::int64_t>(), 1);
     EXPECT_EQ(row.parent(), std::nullopt);
     EXPECT_TRUE(row.modified());
