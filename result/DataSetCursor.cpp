@@ -7,6 +7,7 @@
 #include "../foundation/ZtException.h"
 #include "AnswerSource_p.h"
 #include "DataSetBatch_p.h"
+#include "DataSetBatches_p.h"
 #include "DataSetCore_p.h"
 #include "FieldText_p.h"
 
@@ -126,14 +127,47 @@ ZTXML_CURSOR_TYPE(std::string_view)
 
 // ---- the cursor -------------------------------------------------------------
 
-class DataSetCursor::Impl {
+namespace {
+
+// One core reading a source on the cursor's thread.
+class OneCore : public DataSetBatches {
  public:
-  Impl(std::unique_ptr<AnswerSource> source, const std::string& className)
-      : className_(className.data(), className.size()),
+  OneCore(std::unique_ptr<AnswerSource> source, const RWEString& className)
+      : className_(className),
         core_(className_.length() == 0 ? ClassSelection::everyClass()
                                        : ClassSelection::named(className_),
               columns_),
-        source_(std::move(source)) {
+        source_(std::move(source)) {}
+
+  bool fill(DataSetBatch& into) override {
+    if (!core_.done()) source_->feed(core_, into);
+    return !core_.done();
+  }
+  DataSetReadEnd end() const override { return core_.end(); }
+  const std::vector<DataSetColumn>& columnsOf(const RWEString& className) const override {
+    static const std::vector<DataSetColumn> kNone;
+    const auto found = columns_.find(className);
+    return found == columns_.end() ? kNone : found->second;
+  }
+
+ private:
+  const RWEString className_;
+  DataSetColumnsByClass columns_;
+  DataSetCore core_;
+  std::unique_ptr<AnswerSource> source_;
+};
+
+}  // namespace
+
+std::unique_ptr<DataSetBatches> readByOneCore(std::unique_ptr<AnswerSource> source,
+                                              const RWEString& className) {
+  return std::make_unique<OneCore>(std::move(source), className);
+}
+
+class DataSetCursor::Impl {
+ public:
+  Impl(std::unique_ptr<DataSetBatches> batches, const std::string& className)
+      : className_(className.data(), className.size()), batches_(std::move(batches)) {
     row_.batch_ = &batch_;
     // The first row is found now, so that its class, columns and separator
     // are known before it is taken.
@@ -152,7 +186,7 @@ class DataSetCursor::Impl {
       fill();
     }
     if (row_.index_ < batch_.size()) return true;
-    const DataSetReadEnd end = core_.end();
+    const DataSetReadEnd end = batches_->end();
     if (!end.parsed) throw ZtException(end.error);
     return false;
   }
@@ -164,18 +198,15 @@ class DataSetCursor::Impl {
   }
 
   const std::vector<DataSetColumn>& columns() const {
-    if (firstFound()) return *batch_.row(row_.index_).columns;
-    static const std::vector<DataSetColumn> kNone;
-    const auto found = columns_.find(className_);
-    return found == columns_.end() ? kNone : found->second;
+    return firstFound() ? *batch_.row(row_.index_).columns : batches_->columnsOf(className_);
   }
 
   std::string_view separator() const {
     return firstFound() ? batch_.row(row_.index_).separator : std::string_view();
   }
 
-  std::uint64_t errorLine() const { return core_.end().errorLine; }
-  std::uint64_t errorColumn() const { return core_.end().errorColumn; }
+  std::uint64_t errorLine() const { return batches_->end().errorLine; }
+  std::uint64_t errorColumn() const { return batches_->end().errorColumn; }
 
  private:
   // The row the cursor stands on, or the first one before next().
@@ -183,17 +214,30 @@ class DataSetCursor::Impl {
 
   // Reads until the batch holds a row or the answer ends.
   void fill() {
-    while (batch_.empty() && !core_.done()) source_->feed(core_, batch_);
+    while (batch_.empty() && more_) more_ = batches_->fill(batch_);
   }
 
   const RWEString className_;
-  DataSetColumnsByClass columns_;
-  DataSetCore core_;
-  std::unique_ptr<AnswerSource> source_;
+  std::unique_ptr<DataSetBatches> batches_;
   DataSetBatch batch_;
   CursorRow row_;
+  bool more_ = true;
   bool started_ = false;
 };
+
+DataSetCursor cursorOverBatches(std::unique_ptr<DataSetBatches> batches,
+                                const std::string& className) {
+  return DataSetCursor(std::make_unique<DataSetCursor::Impl>(std::move(batches), className));
+}
+
+namespace {
+
+DataSetCursor overOneCore(std::unique_ptr<AnswerSource> source, const std::string& className) {
+  return cursorOverBatches(
+      readByOneCore(std::move(source), RWEString(className.data(), className.size())), className);
+}
+
+}  // namespace
 
 DataSetCursor::DataSetCursor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 DataSetCursor::DataSetCursor(DataSetCursor&&) noexcept = default;
@@ -201,19 +245,19 @@ DataSetCursor& DataSetCursor::operator=(DataSetCursor&&) noexcept = default;
 DataSetCursor::~DataSetCursor() = default;
 
 DataSetCursor DataSetCursor::fromText(std::string_view text, const std::string& className) {
-  return DataSetCursor(std::make_unique<Impl>(AnswerSource::text(text), className));
+  return overOneCore(AnswerSource::text(text), className);
 }
 
 DataSetCursor DataSetCursor::fromStream(std::istream& in, const std::string& className) {
-  return DataSetCursor(std::make_unique<Impl>(AnswerSource::stream(in), className));
+  return overOneCore(AnswerSource::stream(in), className);
 }
 
 DataSetCursor DataSetCursor::fromFile(const std::string& path, const std::string& className) {
-  return DataSetCursor(std::make_unique<Impl>(AnswerSource::file(path), className));
+  return overOneCore(AnswerSource::file(path), className);
 }
 
 DataSetCursor DataSetCursor::fromDescriptor(int fd, const std::string& className) {
-  return DataSetCursor(std::make_unique<Impl>(AnswerSource::descriptor(fd), className));
+  return overOneCore(AnswerSource::descriptor(fd), className);
 }
 
 bool DataSetCursor::next() { return impl_->next(); }

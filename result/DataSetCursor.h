@@ -45,6 +45,11 @@ struct Time {
 };
 
 class DataSetBatch;
+class DataSetBatches;
+class DataSetCursor;
+// A cursor over rows read another way (DataSetBatches_p.h).
+ZTXML_EXPORT DataSetCursor cursorOverBatches(std::unique_ptr<DataSetBatches> batches,
+                                             const std::string& className);
 
 // The row a cursor stands on; valid until the cursor moves on.
 class ZTXML_EXPORT CursorRow {
@@ -178,6 +183,8 @@ class ZTXML_EXPORT DataSetCursor {
   iterator end() { return iterator(nullptr); }
 
  private:
+  friend DataSetCursor cursorOverBatches(std::unique_ptr<DataSetBatches> batches,
+                                         const std::string& className);
   class Impl;
   explicit DataSetCursor(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
