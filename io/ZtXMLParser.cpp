@@ -87,6 +87,8 @@ class ZtXMLParser::Impl {
   // Stops the parse for good: its stream could not be read past bytesRead.
   void readFailed(std::uint64_t bytesRead, const std::string& cause);
   bool readFailed() const { return !readError_.empty(); }
+  std::string_view currentMarkup() const;
+  std::uint64_t currentMarkupEnd() const;
 
  private:
   using NameSet = ztxml::NameSet;
@@ -380,6 +382,20 @@ void ZtXMLParser::Impl::readFailed(std::uint64_t bytesRead, const std::string& c
   inCData_ = false;
   cdata_.assign("", 0);
   run_.clear();
+}
+
+std::string_view ZtXMLParser::Impl::currentMarkup() const {
+  int offset = 0, size = 0;
+  const char* context = XML_GetInputContext(handle_.get(), &offset, &size);
+  const int count = XML_GetCurrentByteCount(handle_.get());
+  if (context == nullptr || count <= 0 || count > size - offset) return {};
+  return {context + offset, static_cast<std::size_t>(count)};
+}
+
+std::uint64_t ZtXMLParser::Impl::currentMarkupEnd() const {
+  const XML_Index at = XML_GetCurrentByteIndex(handle_.get());
+  const int count = XML_GetCurrentByteCount(handle_.get());
+  return static_cast<std::uint64_t>(at < 0 ? 0 : at) + static_cast<std::uint64_t>(count);
 }
 
 RWEString ZtXMLParser::Impl::errorMessage() const {
@@ -850,7 +866,19 @@ struct StreamReading {
   }
 };
 
+struct MarkupReading {
+  static const ZtXMLParser::Impl& impl(const ZtXMLParser& parser) { return *parser.impl_; }
+};
+
 }  // namespace ztxml
+
+std::string_view ztxml::currentMarkup(const ZtXMLParser& parser) {
+  return MarkupReading::impl(parser).currentMarkup();
+}
+
+std::uint64_t ztxml::currentMarkupEnd(const ZtXMLParser& parser) {
+  return MarkupReading::impl(parser).currentMarkupEnd();
+}
 
 int ztxml::parsePieces(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
                        const ReadPiece& readPiece, const std::function<bool()>& keepReading) {

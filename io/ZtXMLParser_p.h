@@ -5,8 +5,10 @@
 #define ZTXML_IO_ZTXMLPARSER_P_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ios>
+#include <string_view>
 
 class ZtXMLParser;
 
@@ -29,6 +31,13 @@ int parsePieces(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
 // above: the formatter stops reading once its output fails.
 int parseStream(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
                 const std::function<bool()>& keepReading);
+
+// During a callback: the bytes of the markup being reported as the input
+// spells them (empty where expat keeps no context of its input), and the
+// offset just past them, counted from the first byte the parser was fed.
+// Readers of a document in pieces find with these where a piece may start.
+std::string_view currentMarkup(const ZtXMLParser& parser);
+std::uint64_t currentMarkupEnd(const ZtXMLParser& parser);
 
 }  // namespace ztxml
 
