@@ -11,11 +11,6 @@ namespace {
 constexpr std::size_t kNameBytes = sizeof dataset::kObject - 1;
 static_assert(kObjectCutBytes == 1 + kNameBytes + 1, "'<', the name, the byte that ends it");
 
-// What may follow an element's name in its start tag.
-bool endsName(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/' || c == '>';
-}
-
 }  // namespace
 
 std::size_t findObjectCut(std::string_view text, std::size_t from) {
@@ -27,7 +22,7 @@ std::size_t findObjectCut(std::string_view text, std::size_t from) {
     const std::size_t seen = size - at - 1 < kNameBytes ? size - at - 1 : kNameBytes;
     if (std::memcmp(text.data() + at + 1, dataset::kObject, seen) != 0) continue;
     if (seen < kNameBytes || at + kObjectCutBytes > size) return at;  // text ends too early
-    if (endsName(text[at + kObjectCutBytes - 1])) return at;
+    if (endsTagName(text[at + kObjectCutBytes - 1])) return at;
   }
   return size;
 }

@@ -11,6 +11,10 @@
 
 namespace ztxml {
 
+inline bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// What may follow an element's name in its start tag.
+inline bool endsTagName(char c) { return isXmlSpace(c) || c == '/' || c == '>'; }
+
 // "<OBJECT" and the byte after it that ends the name.
 constexpr std::size_t kObjectCutBytes = 8;
 

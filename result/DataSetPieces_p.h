@@ -1,0 +1,34 @@
+// Reading a DATASET answer held whole on several threads. Its runs of OBJECT
+// elements are cut into pieces (DataSetCuts_p.h) that workers read at once,
+// each with a parser of its own primed with the start tags open at its cut,
+// and the rows come out in document order on the calling thread. The rest of
+// the document, and from its start on every piece that does not read there
+// as whole content (a cut inside a comment, a CDATA section, an instruction
+// or an attribute value; an error), is read on the calling thread in context:
+// what a read hands out and reports is exactly what one thread's would be.
+// Where a byte search may not find markup (UTF-16, an encoding it does not
+// know for one byte per ASCII character, a DOCTYPE), all is read that way.
+#ifndef ZTXML_RESULT_DATASETPIECES_P_H
+#define ZTXML_RESULT_DATASETPIECES_P_H
+
+#include <cstddef>
+#include <string_view>
+
+#include "DataSetEvents_p.h"
+
+namespace ztxml {
+
+// About how many bytes a piece holds: its end is the first cut past that.
+constexpr std::size_t kPieceBytes = 256 * 1024;
+
+// readDataSet() on whole with threads workers (1 is readDataSet() itself), in
+// pieces of about pieceBytes (at least 1). sink's calls and the
+// exceptions it throws stay on the calling thread; an exception that a worker
+// meets (std::bad_alloc) comes out there too, all workers stopped.
+DataSetReadEnd readDataSetInPieces(const RWEString& whole, ClassSelection selection,
+                                   DataSetSink& sink, DataSetColumnsByClass& columns,
+                                   unsigned threads, std::size_t pieceBytes = kPieceBytes);
+
+}  // namespace ztxml
+
+#endif  // ZTXML_RESULT_DATASETPIECES_P_H
