@@ -45,6 +45,9 @@ class OrderedSlots {
   std::size_t waitOldest();
   // Frees the oldest slot for a new piece.
   void release() { ++taken_; }
+  // The slots submitted and not yet released, oldest first.
+  std::size_t inFlight() const { return submitted_ - taken_; }
+  std::size_t slotInFlight(std::size_t i) const { return (taken_ + i) % slotCount_; }
 
  private:
   enum class State : unsigned char { FREE, QUEUED, DONE };
@@ -60,7 +63,7 @@ class OrderedSlots {
   std::condition_variable queued_, done_;
   std::vector<State> states_;
   std::vector<std::exception_ptr> thrown_;
-  std::size_t nextToWork_ = 0;  // pieces handed to a worker so far
+  std::size_t nextToWork_ = 0;   // pieces handed to a worker so far
   std::size_t queuedCount_ = 0;  // pieces submitted so far, as the workers see it
   bool stopping_ = false;
   std::vector<std::thread> workers_;
@@ -103,6 +106,13 @@ class InOrder {
     const std::size_t slot = slots_.waitOldest();
     holding_ = true;
     return &results_[slot];
+  }
+
+  // Visits the pieces read and not yet done with, oldest first: the one whose
+  // result the caller holds, and those read after it (workers may be at them).
+  template <class Visit>
+  void forEachLeft(Visit&& visit) const {
+    for (std::size_t i = 0; i < slots_.inFlight(); ++i) visit(pieces_[slots_.slotInFlight(i)]);
   }
 
  private:

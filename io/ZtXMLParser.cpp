@@ -809,12 +809,11 @@ int ZtXMLParser::parse(const RWEString& text, int isFinal) {
 
 int ZtXMLParser::parse(std::string_view text, int isFinal) { return impl_->parse(text, isFinal); }
 
-namespace {
-
 // in.read(), asking in for badbit's exception meanwhile: istream keeps what
 // its buffer throws to itself unless asked, and then the cause is lost. The
 // caller's own exceptions() is back before anything leaves.
-std::streamsize readKeepingCause(std::istream& in, char* piece, std::streamsize room) {
+std::streamsize ztxml::readStreamPiece(std::istream& in, char* piece, std::size_t size) {
+  const auto room = static_cast<std::streamsize>(size);
   const std::ios::iostate asked = in.exceptions();
   if (in.bad() || (asked & std::ios::badbit)) return in.read(piece, room).gcount();
   in.exceptions(asked | std::ios::badbit);
@@ -828,6 +827,8 @@ std::streamsize readKeepingCause(std::istream& in, char* piece, std::streamsize 
   in.exceptions(asked);
   return n;
 }
+
+namespace {
 
 // What a buffer's exception says of why it failed: the system's text for an
 // error number, else its own.
@@ -851,17 +852,17 @@ int ztxml::parseStream(ZtXMLParser& parser, std::istream& in, std::size_t pieceB
                        const std::function<bool()>& keepReading) {
   return parsePieces(
       parser, in, pieceBytes,
-      [&in](char* piece, std::size_t room) {
-        return readKeepingCause(in, piece, static_cast<std::streamsize>(room));
-      },
+      [&in](char* piece, std::size_t room) { return readStreamPiece(in, piece, room); },
       keepReading);
 }
 
 namespace ztxml {
 
 struct StreamReading {
-  static int failed(ZtXMLParser& parser, std::uint64_t bytesRead, const std::string& cause) {
-    parser.impl_->readFailed(bytesRead, cause);
+  static int failed(ZtXMLParser& parser, std::uint64_t bytesRead, const std::exception* thrown) {
+    parser.impl_->readFailed(bytesRead, thrown != nullptr
+                                            ? causeOf(*thrown)
+                                            : std::make_error_code(std::io_errc::stream).message());
     return 0;
   }
 };
@@ -871,6 +872,10 @@ struct MarkupReading {
 };
 
 }  // namespace ztxml
+
+int ztxml::failReading(ZtXMLParser& parser, std::uint64_t bytesRead, const std::exception* thrown) {
+  return StreamReading::failed(parser, bytesRead, thrown);
+}
 
 std::string_view ztxml::currentMarkup(const ZtXMLParser& parser) {
   return MarkupReading::impl(parser).currentMarkup();
@@ -893,12 +898,9 @@ int ztxml::parsePieces(ZtXMLParser& parser, std::istream& in, std::size_t pieceB
       throw;
     } catch (const std::exception& thrown) {
       if (!in.bad()) throw;  // an exception that in.exceptions() asked for
-      return StreamReading::failed(parser, bytesRead, causeOf(thrown));
+      return StreamReading::failed(parser, bytesRead, &thrown);
     }
-    if (in.bad()) {
-      return StreamReading::failed(parser, bytesRead,
-                                   std::make_error_code(std::io_errc::stream).message());
-    }
+    if (in.bad()) return StreamReading::failed(parser, bytesRead, nullptr);
     if (n <= 0) break;
     bytesRead += static_cast<std::uint64_t>(n);
     if (!parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <ios>
 #include <string_view>
@@ -18,6 +19,14 @@ namespace ztxml {
 // how many, 0 or less at the stream's end. When the stream's buffer fails, it
 // leaves the stream bad, and lets out the buffer's exception if there is one.
 using ReadPiece = std::function<std::streamsize(char* piece, std::size_t room)>;
+
+// in.read() of at most room bytes into piece; answers how many. Lets out
+// what in's buffer throws (in then bad), whatever in.exceptions() asks.
+std::streamsize readStreamPiece(std::istream& in, char* piece, std::size_t room);
+
+// Stops parser for good because in could not be read after bytesRead bytes,
+// thrown being what its buffer threw (null when it threw nothing); 0.
+int failReading(ZtXMLParser& parser, std::uint64_t bytesRead, const std::exception* thrown);
 
 // Feeds parser the pieces that readPiece reads from in into a buffer of
 // pieceBytes, then the final piece; the result of the last parse() call. When

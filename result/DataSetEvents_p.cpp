@@ -14,8 +14,6 @@ namespace ztxml {
 
 namespace {
 
-constexpr std::size_t kStreamPiece = 64 * 1024;
-
 void copyAttributes(ZtXMLElement& element, const ZtNamedValuePairs& attributes) {
   for (int i = 0; i < attributes.entries(); ++i) {
     element.setAttribute(attributes.name(i), attributes.value(i), 0);

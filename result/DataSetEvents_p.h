@@ -5,6 +5,7 @@
 #ifndef ZTXML_RESULT_DATASETEVENTS_P_H
 #define ZTXML_RESULT_DATASETEVENTS_P_H
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -31,6 +32,9 @@ struct DataSetSource {
   const RWEString* text = nullptr;
   std::istream* in = nullptr;
 };
+
+// How many bytes of a stream a read takes at a time.
+constexpr std::size_t kStreamPiece = 64 * 1024;
 
 // What a read hands over, in document order, on the reading thread.
 class DataSetSink {

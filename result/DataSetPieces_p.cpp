@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <exception>
+#include <istream>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -10,6 +13,7 @@
 
 #include "../foundation/OrderedWork_p.h"
 #include "../io/ZtXMLParser.h"
+#include "../io/ZtXMLParser_p.h"
 #include "../io/ZtXMLPositions_p.h"
 #include "DataSetCuts_p.h"
 
@@ -85,6 +89,8 @@ struct Place {
   TextPosition at;
 };
 
+class Window;
+
 // A parser reading the text from base on, on the calling thread, after a
 // primer: none at the document's start, else the start tags open at base.
 class InContext {
@@ -108,6 +114,9 @@ class InContext {
 
   // How the read ended, the error's place the whole text's.
   DataSetReadEnd end() const;
+  // Feeds the last bytes, then ends as the window's stream ended; lets out
+  // what the stream threw that was not its buffer's failure.
+  DataSetReadEnd finish(std::string_view last, const Window& window);
 
   // Where in the text the innermost open DATA element's start tag or last
   // child ended, while that DATA is the innermost open element; else npos.
@@ -119,8 +128,9 @@ class InContext {
 
   // What primes a parser at a place where objectsEnd() is known: the bytes
   // before the root and the open start tags; "" where those cannot be told
-  // (expat keeps no context) or may change how the rest reads (a DOCTYPE).
-  std::string primerHere(std::string_view text) const;
+  // (expat keeps no context, start does not reach the root) or may change
+  // how the rest reads (a DOCTYPE). start: the document's first bytes.
+  std::string primerHere(std::string_view start) const;
   const std::vector<std::string>& openTags() const { return events_.openTags(); }
 
  private:
@@ -154,12 +164,12 @@ DataSetReadEnd InContext::end() const {
   return {false, message, line, column};
 }
 
-std::string InContext::primerHere(std::string_view text) const {
+std::string InContext::primerHere(std::string_view start) const {
   const std::size_t rootStart = static_cast<std::size_t>(events_.rootStart());
-  const std::string_view head = primer_.empty() ? text.substr(0, rootStart)
-                                                : std::string_view(primer_).substr(0, rootStart);
-  if (head.find("<!DOCTYPE") != npos) return "";
-  std::string primer(head);
+  const std::string_view head = primer_.empty() ? start : std::string_view(primer_);
+  if (rootStart > head.size()) return "";
+  if (head.substr(0, rootStart).find("<!DOCTYPE") != npos) return "";
+  std::string primer(head.substr(0, rootStart));
   for (const std::string& tag : events_.openTags()) {
     if (tag.empty()) return "";
     primer += tag;
@@ -212,32 +222,137 @@ struct Batch : DataSetSink {
 
 struct Piece {
   std::size_t start = 0, end = 0;
+  std::string_view bytes;  // in the text, or in storage
+  std::string storage;     // a stream's bytes, kept from piece to piece
 };
+
+// The bytes of the document from start() on that a read holds: the rest of a
+// text, or what a stream gave that the read has not passed on yet. Offsets
+// are the document's.
+class Window {
+ public:
+  explicit Window(std::string_view text) : text_(text) {}
+  explicit Window(std::istream& in) : in_(&in) {}
+
+  std::size_t start() const { return start_; }
+  std::string_view held() const {
+    return in_ != nullptr ? std::string_view(buffer_).substr(skip_) : text_.substr(start_);
+  }
+  // Takes the stream's next bytes; false at its end, or when reading it
+  // failed or threw (kept for thrown() and failed()).
+  bool more();
+  // Forgets the bytes before offset.
+  void drop(std::size_t offset) {
+    skip_ += offset - start_;
+    start_ = offset;
+  }
+  // Holds again, before what it holds, the bytes from offset on that were
+  // taken into pieces as ahead.
+  void putBack(std::size_t offset, const std::string& ahead) {
+    if (in_ != nullptr) {
+      buffer_ = ahead + std::string(held());
+      skip_ = 0;
+    }
+    start_ = offset;
+  }
+  // A piece's bytes from here: in place where they stay put, else copied.
+  void fill(Piece& piece, std::size_t end) const;
+
+  // How the stream ended: the bytes it gave, whether its buffer failed, and
+  // what it threw (that buffer's failure, or an exception in.exceptions() asks for).
+  std::uint64_t bytesRead() const { return bytesRead_; }
+  bool failed() const { return failed_; }
+  const std::exception_ptr& thrown() const { return thrown_; }
+
+ private:
+  const std::string_view text_;
+  std::istream* const in_ = nullptr;
+  std::string buffer_;    // a stream's bytes from start_ - skip_ on
+  std::size_t skip_ = 0;  // of buffer_, passed on
+  std::size_t start_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+  std::exception_ptr thrown_;
+  std::uint64_t bytesRead_ = 0;
+};
+
+bool Window::more() {
+  if (in_ == nullptr || ended_) return false;
+  buffer_.erase(0, skip_);
+  skip_ = 0;
+  const std::size_t held = buffer_.size();
+  buffer_.resize(held + kStreamPiece);
+  std::streamsize n = 0;
+  try {
+    n = readStreamPiece(*in_, &buffer_[held], kStreamPiece);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    thrown_ = std::current_exception();
+  }
+  failed_ = in_->bad();
+  if (thrown_ || failed_ || n <= 0) {
+    buffer_.resize(held);
+    ended_ = true;
+    return false;
+  }
+  buffer_.resize(held + static_cast<std::size_t>(n));
+  bytesRead_ += static_cast<std::uint64_t>(n);
+  return true;
+}
+
+void Window::fill(Piece& piece, std::size_t end) const {
+  piece.start = start_;
+  piece.end = end;
+  const std::string_view bytes = held().substr(0, end - start_);
+  if (in_ == nullptr) {
+    piece.bytes = bytes;
+  } else {
+    piece.storage.assign(bytes.data(), bytes.size());
+    piece.bytes = piece.storage;
+  }
+}
+
+DataSetReadEnd InContext::finish(std::string_view last, const Window& window) {
+  if (!feed(last, 0)) return end();
+  if (window.failed()) {
+    try {
+      if (window.thrown()) std::rethrow_exception(window.thrown());
+      failReading(parser_, window.bytesRead(), nullptr);
+    } catch (const std::exception& thrown) {
+      failReading(parser_, window.bytesRead(), &thrown);
+    }
+    parsed_ = false;
+    return end();
+  }
+  if (window.thrown()) std::rethrow_exception(window.thrown());
+  feed(std::string_view(), 1);
+  return end();
+}
 
 // One run of pieces read at once, from a cut where a DATA element's objects
 // follow, up to the first piece that does not read whole or the last piece.
 class ObjectRun {
  public:
-  ObjectRun(std::string_view text, std::string primer, std::string closing, bool utf8,
-            ClassSelection selection, const DataSetColumnsByClass& columns)
-      : text_(text),
-        primer_(std::move(primer)),
+  ObjectRun(std::string primer, std::string closing, bool utf8, ClassSelection selection,
+            const DataSetColumnsByClass& columns)
+      : primer_(std::move(primer)),
         closing_(std::move(closing)),
         utf8_(utf8),
         selection_(selection),
         columns_(columns) {}
 
   // Hands sink the rows of the pieces from place on that read whole, moving
-  // place past them; columns gains the classes their rows met. Answers where
-  // the next cut is to be looked for: past the piece that did not read whole,
-  // or the text's end after the last piece, which is left to read in context.
-  std::size_t read(Place& place, unsigned threads, std::size_t pieceBytes, DataSetSink& sink,
-            DataSetColumnsByClass& columns);
+  // place past them; columns gains the classes their rows met; window holds
+  // the rest from place on. Answers where the next cut is to be looked for:
+  // past the piece that did not read whole, else (the rest, with no cut past
+  // a piece's size, is left to read in context) nowhere.
+  std::size_t read(Window& window, Place& place, unsigned threads, std::size_t pieceBytes,
+                   DataSetSink& sink, DataSetColumnsByClass& columns);
 
  private:
   void readPiece(const Piece& piece, Batch& batch) const;
 
-  const std::string_view text_;
   const std::string primer_;
   const std::string closing_;
   const bool utf8_;
@@ -250,40 +365,43 @@ void ObjectRun::readPiece(const Piece& piece, Batch& batch) const {
   batch.end = piece.end;
   batch.rowCount = 0;
   batch.columns = columns_;
-  const std::string_view bytes = text_.substr(piece.start, piece.end - piece.start);
   DataSetEvents events(selection_, batch, batch.columns);
   ZtXMLParser parser(events, ZtXMLParser::TREE_READING);
   events.followPlaces(parser);
-  batch.whole = parser.parse(std::string_view(primer_), 0) && parser.parse(bytes, 0) &&
+  batch.whole = parser.parse(std::string_view(primer_), 0) && parser.parse(piece.bytes, 0) &&
                 !events.leftParts() && parser.parse(std::string_view(closing_), 1);
-  if (batch.whole) batch.moved = positionAfter(bytes, utf8_);
+  if (batch.whole) batch.moved = positionAfter(piece.bytes, utf8_);
 }
 
-std::size_t ObjectRun::read(Place& place, unsigned threads, std::size_t pieceBytes, DataSetSink& sink,
-                     DataSetColumnsByClass& columns) {
-  std::size_t next = place.offset;
-  std::size_t lookFrom = text_.size();
+std::size_t ObjectRun::read(Window& window, Place& place, unsigned threads, std::size_t pieceBytes,
+                            DataSetSink& sink, DataSetColumnsByClass& columns) {
+  std::size_t lookFrom = npos;
   std::set<RWEString> metClasses;
   {
     InOrder<Piece, Batch> pieces(
         threads, 2 * static_cast<std::size_t>(threads),
         [&](Piece& piece) {
-          const std::size_t end = pieceEnd(text_, next, pieceBytes);
-          if (end == text_.size()) return false;  // the rest ends the document
-          piece = {next, end};
-          next = end;
+          std::size_t end;
+          while ((end = pieceEnd(window.held(), 0, pieceBytes)) == window.held().size()) {
+            if (!window.more()) return false;  // the rest ends the document
+          }
+          window.fill(piece, window.start() + end);
+          window.drop(piece.end);
           return true;
         },
         [this](const Piece& piece, Batch& batch) { readPiece(piece, batch); });
     while (Batch* batch = pieces.next()) {
       if (!batch->whole) {
         lookFrom = batch->end;
+        std::string ahead;
+        pieces.forEachLeft([&](const Piece& piece) { ahead.append(piece.storage); });
+        window.putBack(batch->start, ahead);
         break;
       }
       for (std::size_t i = 0; i < batch->rowCount; ++i) {
         const KeptRow& row = batch->rows[i];
-        sink.row(DataSetRow{row.className, *row.columns, row.id, row.parent, row.modified,
-                            row.text, row.separator});
+        sink.row(DataSetRow{row.className, *row.columns, row.id, row.parent, row.modified, row.text,
+                            row.separator});
       }
       if (batch->columns.size() != columns_.size()) {
         for (const auto& met : batch->columns) metClasses.insert(met.first);
@@ -296,45 +414,72 @@ std::size_t ObjectRun::read(Place& place, unsigned threads, std::size_t pieceByt
   return lookFrom;
 }
 
-}  // namespace
-
-DataSetReadEnd readDataSetInPieces(const RWEString& whole, ClassSelection selection,
-                                   DataSetSink& sink, DataSetColumnsByClass& columns,
-                                   unsigned threads, std::size_t pieceBytes) {
-  const std::string_view text = whole;
-  const ByteReading bytes = byteReading(text);
-  if (threads <= 1 || !bytes.searchable || text.size() <= pieceBytes) {
-    return readDataSet(whole, selection, sink, columns);
-  }
+// The read of what window holds and will hold, start being the document's
+// first bytes.
+DataSetReadEnd readInPieces(Window& window, std::string_view start, ClassSelection selection,
+                            DataSetSink& sink, DataSetColumnsByClass& columns, unsigned threads,
+                            std::size_t pieceBytes) {
+  const ByteReading bytes = byteReading(start);
   auto reader =
       std::make_unique<InContext>("", 0, TextPosition(), bytes.utf8, selection, sink, columns);
-  std::size_t fed = 0;  // of text, to reader
-  std::size_t from = 0;  // where the next cut is looked for
-  Place place{0, TextPosition()};
+  Place fed{0, TextPosition()};  // how far reader has been fed, and the place there
+  std::size_t from = bytes.searchable ? 0 : npos;  // where the next cut is looked for
   for (;;) {
-    const std::size_t cut = findObjectCut(text, from);
-    if (cut + kObjectCutBytes > text.size()) {
-      reader->feed(text.substr(fed), 1);
-      return reader->end();
+    const std::string_view held = window.held();
+    const std::size_t lookAt = from == npos            ? held.size()
+                               : from > window.start() ? from - window.start()
+                                                       : 0;
+    const std::size_t cut = lookAt >= held.size() ? held.size() : findObjectCut(held, lookAt);
+    const bool confirmed = cut + kObjectCutBytes <= held.size();
+    // What is held goes to reader up to the cut, or up to where one may begin.
+    const std::string_view before = held.substr(0, cut);
+    fed = {window.start() + cut, after(fed.at, positionAfter(before, bytes.utf8))};
+    if (!reader->feed(before, 0)) return reader->end();
+    if (!confirmed) {
+      window.drop(fed.offset);
+      if (window.more()) continue;
+      return reader->finish(window.held(), window);
     }
-    if (!reader->feed(text.substr(fed, cut - fed), 0)) return reader->end();
-    fed = cut;
-    // Where no objects follow, the reader goes on a piece before it looks again.
-    from = cut + pieceBytes;
     const std::size_t objectsEnd = reader->objectsEnd();
-    if (objectsEnd == npos || !allSpace(text.substr(objectsEnd, cut - objectsEnd))) continue;
-    if (pieceEnd(text, cut, pieceBytes) == text.size()) continue;  // no piece before the rest
-    std::string primer = reader->primerHere(text);
+    const bool objectsFollow =
+        objectsEnd != npos && objectsEnd >= window.start() &&
+        allSpace(held.substr(objectsEnd - window.start(), fed.offset - objectsEnd));
+    window.drop(fed.offset);
+    // Where no objects follow, the reader goes on a piece before it looks again.
+    from = fed.offset + pieceBytes;
+    if (!objectsFollow) continue;
+    std::string primer = reader->primerHere(start);
     if (primer.empty()) continue;
-    place = {cut, after(place.at, positionAfter(text.substr(place.offset, cut - place.offset),
-                                                bytes.utf8))};
-    from = ObjectRun(text, primer, closingTags(reader->openTags()), bytes.utf8, selection, columns)
-               .read(place, threads, pieceBytes, sink, columns);
+    Place place = fed;
+    from = ObjectRun(primer, closingTags(reader->openTags()), bytes.utf8, selection, columns)
+               .read(window, place, threads, pieceBytes, sink, columns);
     // The rest goes on in context from the piece that did not read whole.
     reader = std::make_unique<InContext>(std::move(primer), place.offset, place.at, bytes.utf8,
                                          selection, sink, columns);
-    fed = place.offset;
+    fed = place;
   }
+}
+
+}  // namespace
+
+DataSetReadEnd readDataSetInPieces(const DataSetSource& source, ClassSelection selection,
+                                   DataSetSink& sink, DataSetColumnsByClass& columns,
+                                   unsigned threads, std::size_t pieceBytes) {
+  if (threads <= 1) return readDataSet(source, selection, sink, columns);
+  if (source.text != nullptr) {
+    const std::string_view text = *source.text;
+    if (text.size() <= pieceBytes || !byteReading(text).searchable) {
+      return readDataSet(source, selection, sink, columns);
+    }
+    Window window(text);
+    return readInPieces(window, text, selection, sink, columns, threads, pieceBytes);
+  }
+  // What the document's start says (its encoding, what precedes its root) is
+  // kept from the stream's first bytes.
+  Window window(*source.in);
+  window.more();
+  const std::string start(window.held());
+  return readInPieces(window, start, selection, sink, columns, threads, pieceBytes);
 }
 
 }  // namespace ztxml

@@ -21,11 +21,11 @@ namespace ztxml {
 // About how many bytes a piece holds: its end is the first cut past that.
 constexpr std::size_t kPieceBytes = 256 * 1024;
 
-// readDataSet() on whole with threads workers (1 is readDataSet() itself), in
-// pieces of about pieceBytes (at least 1). sink's calls and the
+// readDataSet() with threads workers (1 is readDataSet() itself), in pieces of
+// about pieceBytes (at least 1). sink's calls and the
 // exceptions it throws stay on the calling thread; an exception that a worker
 // meets (std::bad_alloc) comes out there too, all workers stopped.
-DataSetReadEnd readDataSetInPieces(const RWEString& whole, ClassSelection selection,
+DataSetReadEnd readDataSetInPieces(const DataSetSource& source, ClassSelection selection,
                                    DataSetSink& sink, DataSetColumnsByClass& columns,
                                    unsigned threads, std::size_t pieceBytes = kPieceBytes);
 

@@ -1,7 +1,6 @@
 #include "DataSetRowReader.h"
 
 #include "../foundation/OrderedWork_p.h"
-#include "DataSetEvents_p.h"
 #include "DataSetPieces_p.h"
 
 namespace ztxml {
@@ -50,9 +49,7 @@ bool DataSetRowReader::readFrom(const DataSetSource& source, const RowHandler& o
   const ClassSelection selection =
       className_.length() == 0 ? ClassSelection::everyClass() : ClassSelection::named(className_);
   const DataSetReadEnd end =
-      source.text != nullptr
-          ? readDataSetInPieces(*source.text, selection, handlers, columns_, threads_, pieceBytes_)
-          : readDataSet(source, selection, handlers, columns_);
+      readDataSetInPieces(source, selection, handlers, columns_, threads_, pieceBytes_);
   error_ = end.error;
   errorLine_ = end.errorLine;
   errorColumn_ = end.errorColumn;

@@ -8,10 +8,12 @@
 
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/BasicIncrementer.h"
+#include "../foundation/OrderedWork_p.h"
 #include "../foundation/RWBoundsErr.h"
 #include "../foundation/ZtException.h"
 #include "DataSetEvents_p.h"
 #include "DataSetParts_p.h"
+#include "DataSetPieces_p.h"
 
 const RWEString XMLQueryResult::_TABLE1("Table1");
 
@@ -285,8 +287,8 @@ class XMLQueryResult::StreamedRows : public ztxml::DataSetSink {
 bool XMLQueryResult::readStreamed(const ztxml::DataSetSource& source, RWEString* error) {
   StreamedRows rows(*this);
   ztxml::DataSetColumnsByClass columns;  // what the rows' columns refer to; the table keeps its own
-  const ztxml::DataSetReadEnd end =
-      ztxml::readDataSet(source, ztxml::ClassSelection::named(*this), rows, columns);
+  const ztxml::DataSetReadEnd end = ztxml::readDataSetInPieces(
+      source, ztxml::ClassSelection::named(*this), rows, columns, ztxml::defaultThreadCount());
   if (error != nullptr) *error = end.error;
   return end.parsed;
 }

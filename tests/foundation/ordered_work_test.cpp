@@ -152,6 +152,27 @@ TEST(OrderedWork, PiecesAndResultsKeepTheirStorage) {
   for (const char* data : seen) EXPECT_TRUE(data == seen[0] || data == seen[1]);
 }
 
+TEST(OrderedWork, ThePiecesLeftAreTheHeldOneAndThoseReadAfter) {
+  for (unsigned threads : {1u, 3u}) {
+    int read = 0;
+    InOrder<int, int> inOrder(
+        threads, 4,
+        [&read](int& piece) {
+          if (read == 10) return false;
+          piece = read++;
+          return true;
+        },
+        [](const int& piece, int& result) { result = piece; });
+    std::vector<int> left;
+    inOrder.forEachLeft([&](int piece) { left.push_back(piece); });
+    EXPECT_TRUE(left.empty());
+    ASSERT_EQ(*inOrder.next(), 0);
+    ASSERT_EQ(*inOrder.next(), 1);
+    inOrder.forEachLeft([&](int piece) { left.push_back(piece); });
+    EXPECT_EQ(left, (std::vector<int>{1, 2, 3, 4})) << threads;
+  }
+}
+
 TEST(OrderedWork, TheDefaultIsAtLeastOneThread) { EXPECT_GE(ztxml::defaultThreadCount(), 1u); }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <istream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "dom/ZtXMLElement.h"
 #include "io/ZtXMLParser.h"
 #include "result/DataSetRowReader.h"
+#include "tests/support/failing_buf.h"
 
 namespace {
 
@@ -30,19 +33,38 @@ struct Read {
   std::vector<std::string> columns;
 };
 
+// Where a read takes the document from: the whole text, a stream, or a
+// stream whose buffer fails after failAt bytes.
+struct Source {
+  enum { TEXT, STREAM, FAILING } kind = TEXT;
+  std::size_t failAt = 0;
+};
+
 Read readOn(unsigned threads, std::size_t pieceBytes, const std::string& document,
-            const char* className = "") {
+            const char* className = "", Source source = {}) {
   DataSetRowReader reader{RWEString(className)};
   reader.setThreads(threads, pieceBytes);
   Read read;
-  reader.onSchema([&](ZtXMLElement& c) { read.events.push_back("class " + text(c.getAttribute("Name", 0))); });
-  read.parsed = reader.read(RWEString(document), [&](const DataSetRow& row) {
+  reader.onSchema(
+      [&](ZtXMLElement& c) { read.events.push_back("class " + text(c.getAttribute("Name", 0))); });
+  const DataSetRowReader::RowHandler onRow = [&](const DataSetRow& row) {
     std::string columns;
     for (const ztxml::DataSetColumn& c : row.columns) columns += text(c.name) + ",";
     read.events.push_back(text(row.className) + "{" + columns + "}" + text(row.id) + "/" +
-                          text(row.parent) + "/" + text(row.modified) + ":" + text(row.text) +
-                          "|" + std::string(1, row.separator));
-  });
+                          text(row.parent) + "/" + text(row.modified) + ":" + text(row.text) + "|" +
+                          std::string(1, row.separator));
+  };
+  if (source.kind == Source::TEXT) {
+    read.parsed = reader.read(RWEString(document), onRow);
+  } else if (source.kind == Source::STREAM) {
+    std::istringstream in(document);
+    read.parsed = reader.read(in, onRow);
+  } else {
+    FailingBuf buffer(document, source.failAt, 1000, FailingBuf::inputOutputError);
+    std::istream in(&buffer);
+    read.parsed = reader.read(in, onRow);
+    EXPECT_TRUE(in.bad());
+  }
   read.error = text(reader.errorMessage());
   read.line = reader.errorLine();
   read.column = reader.errorColumn();
@@ -53,13 +75,13 @@ Read readOn(unsigned threads, std::size_t pieceBytes, const std::string& documen
 }
 
 void expectSameRead(const std::string& label, const std::string& document,
-                    const char* className = "") {
-  const Read one = readOn(1, DataSetRowReader::kDefaultPieceBytes, document, className);
+                    const char* className = "", Source source = {}) {
+  const Read one = readOn(1, DataSetRowReader::kDefaultPieceBytes, document, className, source);
   for (unsigned threads : {2u, 4u}) {
-    for (std::size_t pieceBytes : {1u, 60u, 500u}) {
+    for (std::size_t pieceBytes : {1u, 60u, 5000u}) {
       SCOPED_TRACE(label + ", " + std::to_string(threads) + " threads, pieces of " +
                    std::to_string(pieceBytes));
-      const Read many = readOn(threads, pieceBytes, document, className);
+      const Read many = readOn(threads, pieceBytes, document, className, source);
       EXPECT_EQ(many.events, one.events);
       EXPECT_EQ(many.parsed, one.parsed);
       EXPECT_EQ(many.error, one.error);
@@ -116,8 +138,8 @@ std::string objects(int count, int at = -1, const std::string& bad = "") {
 }
 
 std::string answer(const std::string& data, const std::string& head = "") {
-  return "<?xml version=\"1.0\"?>\n" + head + "<DATASET Separator=\"|\">\n" + kSchema +
-         "<DATA>\n" + data + "</DATA>\n</DATASET>\n";
+  return "<?xml version=\"1.0\"?>\n" + head + "<DATASET Separator=\"|\">\n" + kSchema + "<DATA>\n" +
+         data + "</DATA>\n</DATASET>\n";
 }
 
 TEST(DataSetPieces, AWellFormedAnswerReadsAlike) {
@@ -184,10 +206,10 @@ TEST(DataSetPieces, AnAnswerCutShortReadsAlike) {
 }
 
 TEST(DataSetPieces, SeveralDataSetsReadAlike) {
-  const std::string document = "<ROOT>\n<DATASET Separator=\"|\">" + std::string(kSchema) +
-                               "<DATA>" + objects(30) + "</DATA></DATASET>\n<DATASET Separator=\";\">" +
-                               kSchema + "<DATA>\n" + objects(30) + "</DATA></DATASET>\n" +
-                               "<DATASET><DATA>" + objects(20) + "</DATA></DATASET></ROOT>";
+  const std::string document =
+      "<ROOT>\n<DATASET Separator=\"|\">" + std::string(kSchema) + "<DATA>" + objects(30) +
+      "</DATA></DATASET>\n<DATASET Separator=\";\">" + kSchema + "<DATA>\n" + objects(30) +
+      "</DATA></DATASET>\n" + "<DATASET><DATA>" + objects(20) + "</DATA></DATASET></ROOT>";
   const Read one = readOn(1, DataSetRowReader::kDefaultPieceBytes, document);
   ASSERT_TRUE(one.parsed) << one.error;
   expectSameRead("several", document);
@@ -196,14 +218,37 @@ TEST(DataSetPieces, SeveralDataSetsReadAlike) {
 }
 
 TEST(DataSetPieces, EncodingsAndDoctypesReadAlike) {
-  expectSameRead("ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
-                                   answer(objects(40, 33, "<OBJECT Class=\"Emp\">\xE9\xE9</OBJEKT>"))
-                                       .substr(22));
+  expectSameRead("ISO-8859-1",
+                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
+                     answer(objects(40, 33, "<OBJECT Class=\"Emp\">\xE9\xE9</OBJEKT>")).substr(22));
   expectSameRead("ZT-RAW8", "<?xml version=\"1.0\" encoding=\"ZT-RAW8\"?>" +
                                 answer(objects(40, 33, "<OBJECT>\x85\x85&x;</OBJECT>")).substr(22));
   expectSameRead("DOCTYPE", answer(objects(40, 20, "<OBJECT Class=\"Emp\">&e;</OBJECT>"),
                                    "<!DOCTYPE DATASET [<!ENTITY e \"1|&#60;OBJECT\">]>\n"));
   expectSameRead("a byte order mark", "\xEF\xBB\xBF" + answer(objects(40, 30, "<x")));
+}
+
+// Streams are read a part at a time: these answers span several parts.
+TEST(DataSetPieces, AStreamReadsAlike) {
+  const Source stream{Source::STREAM};
+  expectSameRead("stream", answer(objects(3000)), "", stream);
+  expectSameRead("stream of one class", answer(objects(3000)), "Emp", stream);
+  expectSameRead("stream with a comment",
+                 answer(objects(1500) + "<!--" + objects(300) + "-->" + objects(1500)), "", stream);
+  expectSameRead("stream with an error",
+                 answer(objects(3000, 2500, "<OBJECT Class=\"Emp\">1|&bad;</OBJECT>")), "", stream);
+  expectSameRead("stream cut short", answer(objects(3000)).substr(0, 150000), "", stream);
+}
+
+TEST(DataSetPieces, AStreamThatFailsMidwayReadsAlike) {
+  const std::string document = answer(objects(3000));
+  for (std::size_t failAt : {std::size_t{100}, std::size_t{70000}, document.size() - 10}) {
+    const Source failing{Source::FAILING, failAt};
+    const Read one = readOn(1, DataSetRowReader::kDefaultPieceBytes, document, "", failing);
+    ASSERT_FALSE(one.parsed);
+    EXPECT_EQ(one.line, 0u);
+    expectSameRead("failing at " + std::to_string(failAt), document, "", failing);
+  }
 }
 
 TEST(DataSetPieces, AnExceptionFromAHandlerComesOutAfterTheRowsBefore) {
