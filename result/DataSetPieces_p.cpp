@@ -61,16 +61,18 @@ ByteReading byteReading(std::string_view text) {
   if (text.size() < 2) return {false, false};
   const auto first = static_cast<unsigned char>(text[0]);
   const auto second = static_cast<unsigned char>(text[1]);
-  // What expat takes for UTF-16, unless told an encoding of the family's.
+  // What expat takes for UTF-16, or for UTF-8 whatever it was told, unless
+  // told an encoding of the family's.
   const bool utf16 = (first == 0xFE && second == 0xFF) || (first == 0xFF && second == 0xFE) ||
                      first == 0 || second == 0;
+  const bool utf8Mark = text.substr(0, 3) == "\xEF\xBB\xBF";
   if (const char* forced = forcedEncoding()) {
     if (std::strncmp(forced, "ZT-", 3) == 0) return {true, false};
-    return {!utf16, std::strcmp(forced, "UTF-8") == 0};
+    return {!utf16, utf8Mark || std::strcmp(forced, "UTF-8") == 0};
   }
   if (utf16) return {false, false};
   const std::string name = declaredEncoding(text);
-  if (name.empty() || name == "UTF-8") return {true, true};
+  if (name.empty() || name == "UTF-8" || utf8Mark) return {true, true};
   for (const char* bytes : {"US-ASCII", "ISO-8859-1", "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0"}) {
     if (name == bytes) return {true, false};
   }
@@ -197,7 +199,7 @@ struct KeptRow {
 
 // What a worker makes of a piece: whether it read as whole content after the
 // primer, its rows and how far it moves the place.
-struct Batch : DataSetSink {
+struct Batch final : DataSetSink {
   std::size_t start = 0, end = 0;
   bool whole = false;
   TextPosition moved;

@@ -226,6 +226,9 @@ TEST(DataSetPieces, EncodingsAndDoctypesReadAlike) {
   expectSameRead("DOCTYPE", answer(objects(40, 20, "<OBJECT Class=\"Emp\">&e;</OBJECT>"),
                                    "<!DOCTYPE DATASET [<!ENTITY e \"1|&#60;OBJECT\">]>\n"));
   expectSameRead("a byte order mark", "\xEF\xBB\xBF" + answer(objects(40, 30, "<x")));
+  // Whatever encoding is forced, but the family's, the mark makes it UTF-8.
+  expectSameRead("a byte order mark before UTF-8",
+                 "\xEF\xBB\xBF" + answer(objects(40, 30, "\xC3\xA9\xC3\xA9<OBJECT>x <x</OBJECT>")));
 }
 
 // Streams are read a part at a time: these answers span several parts.
