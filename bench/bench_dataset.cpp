@@ -22,6 +22,7 @@
 #include "../dom/ZtXMLElement.h"
 #include "../io/SmartPtr.h"
 #include "../io/ZtXMLio.h"
+#include "../result/DataSetCursor.h"
 #include "../result/DataSetRowReader.h"
 #include "../result/XMLQueryResult.h"
 
@@ -135,6 +136,22 @@ void BM_RowReader(benchmark::State& state) {
     ztxml::DataSetRowReader reader("Order");
     reader.read(text, [&rows](const ztxml::DataSetRow&) { ++rows; });
     if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
+// The cursor over the same text, every field of every row looked at.
+void BM_Cursor(benchmark::State& state) {
+  const RWEString& text = documentText();
+  for (auto _ : state) {
+    std::size_t rows = 0, fields = 0;
+    ztxml::DataSetCursor cursor =
+        ztxml::DataSetCursor::fromText(std::string_view(text.data(), text.length()), "Order");
+    for (const ztxml::CursorRow& row : cursor) {
+      ++rows;
+      fields += row.fieldCount();
+    }
+    if (rows != kRows || fields != 8u * kRows) state.SkipWithError("wrong row count");
   }
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
@@ -304,6 +321,7 @@ BENCHMARK(BM_GenerateData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadStreamedTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Cursor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RowReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SplitRowsAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);

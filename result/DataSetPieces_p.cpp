@@ -15,7 +15,10 @@
 #include "../io/ZtXMLParser.h"
 #include "../io/ZtXMLParser_p.h"
 #include "../io/ZtXMLPositions_p.h"
+#include "DataSetBatch_p.h"
+#include "DataSetCore_p.h"
 #include "DataSetCuts_p.h"
+#include "DataSetRowsToSink_p.h"
 
 namespace ztxml {
 
@@ -31,7 +34,7 @@ bool allSpace(std::string_view text) {
 }
 
 // The value of the encoding that the XML declaration at text's start names,
-// upper-cased; "" without one, "?" for a declaration that does not end.
+// as spelled; "" without one, "?" for a declaration that does not end.
 std::string declaredEncoding(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (text.substr(0, 5) != "<?xml") return "";
@@ -45,9 +48,7 @@ std::string declaredEncoding(std::string_view text) {
   if (at == end) return "?";
   const std::size_t close = declaration.find(declaration[at], at + 1);
   if (close == npos) return "?";
-  std::string name(declaration.substr(at + 1, close - at - 1));
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name;
+  return std::string(declaration.substr(at + 1, close - at - 1));
 }
 
 // How a document's bytes are read: whether a byte search finds its markup,
@@ -68,10 +69,14 @@ ByteReading byteReading(std::string_view text) {
   const bool utf8Mark = text.substr(0, 3) == "\xEF\xBB\xBF";
   if (const char* forced = forcedEncoding()) {
     if (std::strncmp(forced, "ZT-", 3) == 0) return {true, false};
-    return {!utf16, utf8Mark || std::strcmp(forced, "UTF-8") == 0};
+    // A piece carries no mark: one that makes expat read otherwise than it
+    // was told leaves the document to one thread.
+    const bool utf8 = std::strcmp(forced, "UTF-8") == 0;
+    return {!utf16 && (utf8 || !utf8Mark), utf8 || utf8Mark};
   }
   if (utf16) return {false, false};
-  const std::string name = declaredEncoding(text);
+  std::string name = declaredEncoding(text);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (name.empty() || name == "UTF-8" || utf8Mark) return {true, true};
   for (const char* bytes : {"US-ASCII", "ISO-8859-1", "ZT-RAW8", "ZT-WINDOWS", "ZT-WINDOWS-0"}) {
     if (name == bytes) return {true, false};
@@ -89,137 +94,6 @@ TextPosition positionAfter(std::string_view text, bool utf8) {
 struct Place {
   std::size_t offset;
   TextPosition at;
-};
-
-class Window;
-
-// A parser reading the text from base on, on the calling thread, after a
-// primer: none at the document's start, else the start tags open at base.
-class InContext {
- public:
-  InContext(std::string primer, std::size_t base, TextPosition baseAt, bool utf8,
-            ClassSelection selection, DataSetSink& sink, DataSetColumnsByClass& columns)
-      : primer_(std::move(primer)),
-        base_(base),
-        baseAt_(baseAt),
-        primerEnd_(positionAfter(primer_, utf8)),
-        events_(selection, sink, columns),
-        parser_(events_, ZtXMLParser::TREE_READING) {
-    events_.followPlaces(parser_);
-    parsed_ = primer_.empty() || parser_.parse(std::string_view(primer_), 0) != 0;
-  }
-
-  bool feed(std::string_view bytes, int isFinal) {
-    parsed_ = parsed_ && parser_.parse(bytes, isFinal) != 0;
-    return parsed_;
-  }
-
-  // How the read ended, the error's place the whole text's.
-  DataSetReadEnd end() const;
-  // Feeds the last bytes, then ends as the window's stream ended; lets out
-  // what the stream threw that was not its buffer's failure.
-  DataSetReadEnd finish(std::string_view last, const Window& window);
-
-  // Where in the text the innermost open DATA element's start tag or last
-  // child ended, while that DATA is the innermost open element; else npos.
-  std::size_t objectsEnd() const {
-    const std::uint64_t end = events_.objectsEnd();
-    if (end == DataSetEvents::kNowhere) return npos;
-    return end <= primer_.size() ? base_ : base_ + static_cast<std::size_t>(end - primer_.size());
-  }
-
-  // What primes a parser at a place where objectsEnd() is known: the bytes
-  // before the root and the open start tags; "" where those cannot be told
-  // (expat keeps no context, start does not reach the root) or may change
-  // how the rest reads (a DOCTYPE). start: the document's first bytes.
-  std::string primerHere(std::string_view start) const;
-  const std::vector<std::string>& openTags() const { return events_.openTags(); }
-
- private:
-  const std::string primer_;
-  const std::size_t base_;
-  const TextPosition baseAt_;
-  const TextPosition primerEnd_;
-  DataSetEvents events_;
-  ZtXMLParser parser_;
-  bool parsed_;
-};
-
-DataSetReadEnd InContext::end() const {
-  if (parsed_) return {true, RWEString(), 0, 0};
-  RWEString message = parser_.errorMessage();
-  std::uint64_t line = parser_.errorLine(), column = parser_.errorColumn();
-  if (!primer_.empty() && line != 0 && line >= primerEnd_.line) {
-    const TextPosition found{line, column - 1};
-    if (line > primerEnd_.line || found.column >= primerEnd_.column) {
-      const TextPosition at = after(baseAt_, since(primerEnd_, found));
-      const std::string said = " at line " + std::to_string(line);
-      const std::string_view text = message;
-      if (text.size() >= said.size() && text.substr(text.size() - said.size()) == said) {
-        message = RWEString(std::string(text.substr(0, text.size() - said.size())) + " at line " +
-                            std::to_string(at.line));
-      }
-      line = at.line;
-      column = at.column + 1;
-    }
-  }
-  return {false, message, line, column};
-}
-
-std::string InContext::primerHere(std::string_view start) const {
-  const std::size_t rootStart = static_cast<std::size_t>(events_.rootStart());
-  const std::string_view head = primer_.empty() ? start : std::string_view(primer_);
-  if (rootStart > head.size()) return "";
-  if (head.substr(0, rootStart).find("<!DOCTYPE") != npos) return "";
-  std::string primer(head.substr(0, rootStart));
-  for (const std::string& tag : events_.openTags()) {
-    if (tag.empty()) return "";
-    primer += tag;
-  }
-  return primer;
-}
-
-// The end tags that close openTags, innermost first.
-std::string closingTags(const std::vector<std::string>& openTags) {
-  std::string closing;
-  for (auto tag = openTags.rbegin(); tag != openTags.rend(); ++tag) {
-    std::size_t end = 1;
-    while (end < tag->size() && !endsTagName((*tag)[end])) ++end;
-    closing += "</" + tag->substr(1, end - 1) + ">";
-  }
-  return closing;
-}
-
-// A row as a worker keeps it until the calling thread hands it out.
-struct KeptRow {
-  RWEString className, id, parent, modified, text;
-  const std::vector<DataSetColumn>* columns;
-  char separator;
-};
-
-// What a worker makes of a piece: whether it read as whole content after the
-// primer, its rows and how far it moves the place.
-struct Batch final : DataSetSink {
-  std::size_t start = 0, end = 0;
-  bool whole = false;
-  TextPosition moved;
-  DataSetColumnsByClass columns;  // the run's, and the classes its rows met
-  std::vector<KeptRow> rows;
-  std::size_t rowCount = 0;
-
-  // A CLASS ends only past a DATA element's end, where the piece is not whole.
-  void classEnded(ZtXMLElement&) override {}
-  void row(const DataSetRow& row) override {
-    if (rowCount == rows.size()) rows.emplace_back();
-    KeptRow& kept = rows[rowCount++];
-    kept.className = row.className;
-    kept.id = row.id;
-    kept.parent = row.parent;
-    kept.modified = row.modified;
-    kept.text = row.text;
-    kept.columns = &row.columns;
-    kept.separator = row.separator;
-  }
 };
 
 struct Piece {
@@ -257,11 +131,12 @@ class Window {
     }
     start_ = offset;
   }
-  // A piece's bytes from here: in place where they stay put, else copied.
+  // A piece's bytes from here to end: in place where they stay put, else copied.
   void fill(Piece& piece, std::size_t end) const;
 
   // How the stream ended: the bytes it gave, whether its buffer failed, and
-  // what it threw (that buffer's failure, or an exception in.exceptions() asks for).
+  // what it threw (that buffer's failure, or an exception in.exceptions()
+  // asks for).
   std::uint64_t bytesRead() const { return bytesRead_; }
   bool failed() const { return failed_; }
   const std::exception_ptr& thrown() const { return thrown_; }
@@ -315,48 +190,119 @@ void Window::fill(Piece& piece, std::size_t end) const {
   }
 }
 
+// The answer core reading the document on the calling thread from base on,
+// after a primer: none at the document's start, else the document's bytes
+// before its root and the start tags open at base. Rows go to the sink.
+class InContext {
+ public:
+  InContext(ClassSelection selection, DataSetSink& sink, DataSetColumnsByClass& columns)
+      : rows_(sink), core_(selection, columns, &rows_) {
+    core_.followPlaces();
+  }
+  InContext(std::string primer, std::size_t base, TextPosition baseAt, bool utf8,
+            ClassSelection selection, DataSetSink& sink, DataSetColumnsByClass& columns)
+      : primer_(std::move(primer)),
+        base_(base),
+        rows_(sink),
+        core_(selection, columns, &rows_, primer_, positionAfter(primer_, utf8), baseAt) {}
+
+  bool feed(std::string_view bytes) {
+    const bool parsed = core_.read(bytes, false, batch_);
+    rows_.handOver(batch_);
+    return parsed;
+  }
+  // Feeds the last bytes, then ends as the window's stream ended; lets out
+  // what the stream threw that was not its buffer's failure.
+  DataSetReadEnd finish(std::string_view last, const Window& window);
+  DataSetReadEnd end() const { return core_.end(); }
+
+  // Where in the text the innermost open DATA element's start tag or last
+  // child ended, while that DATA is the innermost open element; else npos.
+  std::size_t objectsEnd() const {
+    const std::uint64_t end = core_.objectsEnd();
+    if (end == DataSetCore::kNowhere) return npos;
+    return end <= primer_.size() ? base_ : base_ + static_cast<std::size_t>(end - primer_.size());
+  }
+  // What primes a parser at a place where objectsEnd() is known: the bytes
+  // before the root and the open start tags; "" where those cannot be told
+  // (expat keeps no context, start does not reach the root) or may change
+  // how the rest reads (a DOCTYPE). start: the document's first bytes.
+  std::string primerHere(std::string_view start) const;
+  const std::vector<std::string>& openTags() const { return core_.openTags(); }
+  std::string separator() const { return std::string(core_.separator()); }
+
+ private:
+  const std::string primer_;
+  const std::size_t base_ = 0;
+  RowsToSink rows_;
+  DataSetCore core_;
+  DataSetBatch batch_;
+};
+
 DataSetReadEnd InContext::finish(std::string_view last, const Window& window) {
-  if (!feed(last, 0)) return end();
+  if (!feed(last)) return end();
   if (window.failed()) {
     try {
       if (window.thrown()) std::rethrow_exception(window.thrown());
-      failReading(parser_, window.bytesRead(), nullptr);
+      core_.failReading(readErrorMessage(window.bytesRead(), nullptr));
     } catch (const std::exception& thrown) {
-      failReading(parser_, window.bytesRead(), &thrown);
+      core_.failReading(readErrorMessage(window.bytesRead(), &thrown));
     }
-    parsed_ = false;
     return end();
   }
   if (window.thrown()) std::rethrow_exception(window.thrown());
-  feed(std::string_view(), 1);
+  core_.read(std::string_view(), true, batch_);
+  rows_.handOver(batch_);
   return end();
 }
+
+std::string InContext::primerHere(std::string_view start) const {
+  const std::size_t rootStart = static_cast<std::size_t>(core_.rootStart());
+  const std::string_view head = primer_.empty() ? start : std::string_view(primer_);
+  if (rootStart > head.size()) return "";
+  if (head.substr(0, rootStart).find("<!DOCTYPE") != npos) return "";
+  std::string primer(head.substr(0, rootStart));
+  for (const std::string& tag : core_.openTags()) {
+    if (tag.empty()) return "";
+    primer += tag;
+  }
+  return primer;
+}
+
+// What a worker makes of a piece: whether it read as whole content, its rows
+// (split into fields) and how far it moves the place.
+struct Batch {
+  std::size_t start = 0, end = 0;
+  bool whole = false;
+  TextPosition moved;
+  DataSetBatch rows;
+};
 
 // One run of pieces read at once, from a cut where a DATA element's objects
 // follow, up to the first piece that does not read whole or the last piece.
 class ObjectRun {
  public:
-  ObjectRun(std::string primer, std::string closing, bool utf8, ClassSelection selection,
+  ObjectRun(std::string encoding, std::string separator, bool utf8, ClassSelection selection,
             const DataSetColumnsByClass& columns)
-      : primer_(std::move(primer)),
-        closing_(std::move(closing)),
+      : encoding_(std::move(encoding)),
+        separator_(std::move(separator)),
         utf8_(utf8),
         selection_(selection),
         columns_(columns) {}
 
-  // Hands sink the rows of the pieces from place on that read whole, moving
+  // Hands rows the rows of the pieces from place on that read whole, moving
   // place past them; columns gains the classes their rows met; window holds
   // the rest from place on. Answers where the next cut is to be looked for:
   // past the piece that did not read whole, else (the rest, with no cut past
   // a piece's size, is left to read in context) nowhere.
   std::size_t read(Window& window, Place& place, unsigned threads, std::size_t pieceBytes,
-                   DataSetSink& sink, DataSetColumnsByClass& columns);
+                   RowsToSink& rows, DataSetColumnsByClass& columns);
 
  private:
   void readPiece(const Piece& piece, Batch& batch) const;
 
-  const std::string primer_;
-  const std::string closing_;
+  const std::string encoding_;
+  const std::string separator_;
   const bool utf8_;
   const ClassSelection selection_;
   const DataSetColumnsByClass& columns_;  // unchanged while the run lasts
@@ -365,20 +311,22 @@ class ObjectRun {
 void ObjectRun::readPiece(const Piece& piece, Batch& batch) const {
   batch.start = piece.start;
   batch.end = piece.end;
-  batch.rowCount = 0;
-  batch.columns = columns_;
-  DataSetEvents events(selection_, batch, batch.columns);
-  ZtXMLParser parser(events, ZtXMLParser::TREE_READING);
-  events.followPlaces(parser);
-  batch.whole = parser.parse(std::string_view(primer_), 0) && parser.parse(piece.bytes, 0) &&
-                !events.leftParts() && parser.parse(std::string_view(closing_), 1);
+  batch.rows.clear();
+  DataSetPieceStart start;
+  start.encoding = encoding_;
+  start.separator = separator_;
+  DataSetCore core(selection_, columns_, start);
+  // A piece that leaves its DATA element may meet a schema, which a piece
+  // does not read: it is read in context.
+  batch.whole = piece.bytes.find("</DATA") == npos && core.read(piece.bytes, false, batch.rows) &&
+                core.endPiece(batch.rows);
   if (batch.whole) batch.moved = positionAfter(piece.bytes, utf8_);
 }
 
 std::size_t ObjectRun::read(Window& window, Place& place, unsigned threads, std::size_t pieceBytes,
-                            DataSetSink& sink, DataSetColumnsByClass& columns) {
+                            RowsToSink& rows, DataSetColumnsByClass& columns) {
   std::size_t lookFrom = npos;
-  std::set<RWEString> metClasses;
+  std::set<std::string> metClasses;
   {
     InOrder<Piece, Batch> pieces(
         threads, 2 * static_cast<std::size_t>(threads),
@@ -400,19 +348,21 @@ std::size_t ObjectRun::read(Window& window, Place& place, unsigned threads, std:
         window.putBack(batch->start, ahead);
         break;
       }
-      for (std::size_t i = 0; i < batch->rowCount; ++i) {
-        const KeptRow& row = batch->rows[i];
-        sink.row(DataSetRow{row.className, *row.columns, row.id, row.parent, row.modified, row.text,
-                            row.separator});
+      std::string_view lastClass;
+      for (std::size_t i = 0; i < batch->rows.size(); ++i) {
+        const std::string_view className = batch->rows.row(i).className;
+        if (className == lastClass) continue;
+        lastClass = className;
+        if (columns_.find(RWEString(className)) == columns_.end()) {
+          metClasses.emplace(className);
+        }
       }
-      if (batch->columns.size() != columns_.size()) {
-        for (const auto& met : batch->columns) metClasses.insert(met.first);
-      }
+      rows.handOver(batch->rows);
       place = {batch->end, after(place.at, batch->moved)};
     }
   }
   // A row of a class without a CLASS gave that class its (empty) columns.
-  for (const RWEString& met : metClasses) columns[met];
+  for (const std::string& met : metClasses) columns[RWEString(met)];
   return lookFrom;
 }
 
@@ -422,8 +372,8 @@ DataSetReadEnd readInPieces(Window& window, std::string_view start, ClassSelecti
                             DataSetSink& sink, DataSetColumnsByClass& columns, unsigned threads,
                             std::size_t pieceBytes) {
   const ByteReading bytes = byteReading(start);
-  auto reader =
-      std::make_unique<InContext>("", 0, TextPosition(), bytes.utf8, selection, sink, columns);
+  const std::string encoding = forcedEncoding() == nullptr ? declaredEncoding(start) : "";
+  auto reader = std::make_unique<InContext>(selection, sink, columns);
   Place fed{0, TextPosition()};  // how far reader has been fed, and the place there
   std::size_t from = bytes.searchable ? 0 : npos;  // where the next cut is looked for
   for (;;) {
@@ -436,7 +386,7 @@ DataSetReadEnd readInPieces(Window& window, std::string_view start, ClassSelecti
     // What is held goes to reader up to the cut, or up to where one may begin.
     const std::string_view before = held.substr(0, cut);
     fed = {window.start() + cut, after(fed.at, positionAfter(before, bytes.utf8))};
-    if (!reader->feed(before, 0)) return reader->end();
+    if (!reader->feed(before)) return reader->end();
     if (!confirmed) {
       window.drop(fed.offset);
       if (window.more()) continue;
@@ -453,8 +403,9 @@ DataSetReadEnd readInPieces(Window& window, std::string_view start, ClassSelecti
     std::string primer = reader->primerHere(start);
     if (primer.empty()) continue;
     Place place = fed;
-    from = ObjectRun(primer, closingTags(reader->openTags()), bytes.utf8, selection, columns)
-               .read(window, place, threads, pieceBytes, sink, columns);
+    RowsToSink rows(sink);
+    from = ObjectRun(encoding, reader->separator(), bytes.utf8, selection, columns)
+               .read(window, place, threads, pieceBytes, rows, columns);
     // The rest goes on in context from the piece that did not read whole.
     reader = std::make_unique<InContext>(std::move(primer), place.offset, place.at, bytes.utf8,
                                          selection, sink, columns);
@@ -469,7 +420,7 @@ DataSetReadEnd readDataSetInPieces(const DataSetSource& source, ClassSelection s
                                    unsigned threads, std::size_t pieceBytes) {
   if (threads <= 1) return readDataSet(source, selection, sink, columns);
   if (source.text != nullptr) {
-    const std::string_view text = *source.text;
+    const std::string_view text(source.text->data(), source.text->length());
     if (text.size() <= pieceBytes || !byteReading(text).searchable) {
       return readDataSet(source, selection, sink, columns);
     }
