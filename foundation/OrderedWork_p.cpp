@@ -1,8 +1,15 @@
 #include "OrderedWork_p.h"
 
+#include <sched.h>
+
 namespace ztxml {
 
 unsigned defaultThreadCount() {
+  // The cores this process may run on (taskset narrows them), else the hardware's.
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&cores));
+  }
   const unsigned count = std::thread::hardware_concurrency();
   return count == 0 ? 1 : count;
 }

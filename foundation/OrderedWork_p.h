@@ -17,7 +17,8 @@
 
 namespace ztxml {
 
-// The hardware's number of threads, at least 1.
+// The number of cores the process may run on (the hardware's when that
+// cannot be told), at least 1.
 unsigned defaultThreadCount();
 
 // The slots of pieces in flight and the workers that work them, by slot

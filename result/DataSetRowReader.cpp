@@ -26,7 +26,7 @@ DataSetRowReader::DataSetRowReader(const RWEString& className)
     : className_(className), threads_(defaultThreadCount()), pieceBytes_(kPieceBytes) {}
 
 void DataSetRowReader::setThreads(unsigned threads, std::size_t pieceBytes) {
-  threads_ = threads == 0 ? 1 : threads;
+  threads_ = threads == 0 ? defaultThreadCount() : threads;
   pieceBytes_ = pieceBytes == 0 ? 1 : pieceBytes;
 }
 

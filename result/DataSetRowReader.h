@@ -40,8 +40,8 @@ class ZTXML_EXPORT DataSetRowReader {
 
   // Called for every CLASS element of a wanted class; none by default.
   void onSchema(SchemaHandler handler) { onSchema_ = std::move(handler); }
-  // Reads a text on threads threads at once (the hardware's number by
-  // default; 0 counts as 1), in pieces of about pieceBytes (at least 1): the
+  // Reads a text on threads threads at once (0, the default: as many as the
+  // process may run on), in pieces of about pieceBytes (at least 1): the
   // rows, the verdict and the error are those of reading it on one thread,
   // which starts no other thread; the handlers run on the calling thread.
   void setThreads(unsigned threads, std::size_t pieceBytes = kDefaultPieceBytes);

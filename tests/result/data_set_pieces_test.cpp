@@ -14,7 +14,9 @@
 
 #include "dom/ZtXMLElement.h"
 #include "io/ZtXMLParser.h"
+#include "result/DSQueryResult.h"
 #include "result/DataSetRowReader.h"
+#include "result/XMLQueryResult.h"
 #include "tests/support/failing_buf.h"
 
 namespace {
@@ -251,6 +253,47 @@ TEST(DataSetPieces, AStreamThatFailsMidwayReadsAlike) {
     ASSERT_FALSE(one.parsed);
     EXPECT_EQ(one.line, 0u);
     expectSameRead("failing at " + std::to_string(failAt), document, "", failing);
+  }
+}
+
+// Every cell of a streamed table, with its row's attributes.
+std::vector<std::string> cells(const XMLQueryResult& table) {
+  std::vector<std::string> out;
+  for (int r = 0; r < table.rowCount(); ++r) {
+    out.push_back(text(table.rowId(r)) + "/" + text(table.rowParent(r)) +
+                  (table.rowModified(r) ? "/m" : ""));
+    const RWEStringCollection& row = table.row(r);
+    for (std::size_t f = 0; f < row.entries(); ++f) {
+      out.push_back(text(row.getString(static_cast<int>(f))));
+    }
+  }
+  return out;
+}
+
+TEST(DataSetPieces, StreamedTablesReadAlike) {
+  const std::string whole = answer(objects(8000));
+  ASSERT_GT(whole.size(), 2 * DataSetRowReader::kDefaultPieceBytes);
+  for (const std::string& document : {whole, answer(objects(8000, 7000, "<x"))}) {
+    RWEString oneError, manyError;
+    const auto one = XMLQueryResult::fromString(RWEString(document), RWEString("Emp"), '|',
+                                                RWEStringCollection::NONE, &oneError, 1);
+    const auto many = XMLQueryResult::fromString(RWEString(document), RWEString("Emp"), '|',
+                                                 RWEStringCollection::NONE, &manyError, 3);
+    EXPECT_EQ(text(manyError), text(oneError));
+    ASSERT_EQ(many == nullptr, one == nullptr);
+    if (one != nullptr) {
+      EXPECT_GT(one->rowCount(), 1000);
+      EXPECT_EQ(cells(*many), cells(*one));
+    }
+    std::istringstream oneIn(document), manyIn(document);
+    const auto oneStreamed = DSQueryResult::fromStream(oneIn, RWEString("Dept"), '|',
+                                                       RWEStringCollection::NONE, nullptr, 1);
+    const auto manyStreamed = DSQueryResult::fromStream(manyIn, RWEString("Dept"), '|',
+                                                        RWEStringCollection::NONE, nullptr, 3);
+    ASSERT_EQ(manyStreamed == nullptr, oneStreamed == nullptr);
+    if (oneStreamed != nullptr) {
+      EXPECT_EQ(cells(*manyStreamed), cells(*oneStreamed));
+    }
   }
 }
 
