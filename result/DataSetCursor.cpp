@@ -1,14 +1,18 @@
 #include "DataSetCursor.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <utility>
 
+#include "../foundation/OrderedWork_p.h"
 #include "../foundation/RWBoundsErr.h"
 #include "../foundation/ZtException.h"
 #include "AnswerSource_p.h"
 #include "DataSetBatch_p.h"
 #include "DataSetCore_p.h"
 #include "FieldText_p.h"
+#include "PiecedBatches_p.h"
 
 namespace ztxml {
 
@@ -128,13 +132,18 @@ ZTXML_CURSOR_TYPE(std::string_view)
 
 class DataSetCursor::Impl {
  public:
-  Impl(std::unique_ptr<AnswerSource> source, const std::string& className)
+  Impl(std::unique_ptr<AnswerSource> source, const std::string& className, unsigned threads)
       : className_(className.data(), className.size()),
-        core_(className_.length() == 0 ? ClassSelection::everyClass()
-                                       : ClassSelection::named(className_),
-              columns_),
+        core_(selection(), columns_),
         source_(std::move(source)) {
     row_.batch_ = &batch_;
+    if (threads == 0) threads = defaultThreadCount();
+    std::istream* const in = source_->stream();
+    const std::optional<std::string_view> text = source_->text();
+    if (threads > 1 && (in != nullptr || text)) {
+      pieces_ = std::make_unique<PiecedBatches>(text.value_or(std::string_view()), in, selection(),
+                                                columns_, threads);
+    }
     // The first row is found now, so that its class, columns and separator
     // are known before it is taken.
     fill();
@@ -152,7 +161,7 @@ class DataSetCursor::Impl {
       fill();
     }
     if (row_.index_ < batch_.size()) return true;
-    const DataSetReadEnd end = core_.end();
+    const DataSetReadEnd& end = readEnd();
     if (!end.parsed) throw ZtException(end.error);
     return false;
   }
@@ -174,16 +183,33 @@ class DataSetCursor::Impl {
     return firstFound() ? batch_.row(row_.index_).separator : std::string_view();
   }
 
-  std::uint64_t errorLine() const { return core_.end().errorLine; }
-  std::uint64_t errorColumn() const { return core_.end().errorColumn; }
+  std::uint64_t errorLine() const { return readEnd().errorLine; }
+  std::uint64_t errorColumn() const { return readEnd().errorColumn; }
 
  private:
   // The row the cursor stands on, or the first one before next().
   bool firstFound() const { return row_.index_ < batch_.size(); }
 
+  ClassSelection selection() const {
+    return className_.length() == 0 ? ClassSelection::everyClass()
+                                    : ClassSelection::named(className_);
+  }
+
   // Reads until the batch holds a row or the answer ends.
   void fill() {
+    if (pieces_) {
+      while (batch_.empty() && !piecesDone_) piecesDone_ = !pieces_->take(batch_);
+      return;
+    }
     while (batch_.empty() && !core_.done()) source_->feed(core_, batch_);
+  }
+
+  // How the read has ended so far: parsed while the pieces go on.
+  const DataSetReadEnd& readEnd() const {
+    static const DataSetReadEnd kGoingOn{true, RWEString(), 0, 0};
+    if (pieces_) return piecesDone_ ? pieces_->end() : kGoingOn;
+    end_ = core_.end();
+    return end_;
   }
 
   const RWEString className_;
@@ -193,6 +219,9 @@ class DataSetCursor::Impl {
   DataSetBatch batch_;
   CursorRow row_;
   bool started_ = false;
+  std::unique_ptr<PiecedBatches> pieces_;  // on more than one thread; last, to stop first
+  bool piecesDone_ = false;
+  mutable DataSetReadEnd end_{true, RWEString(), 0, 0};
 };
 
 DataSetCursor::DataSetCursor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -200,20 +229,24 @@ DataSetCursor::DataSetCursor(DataSetCursor&&) noexcept = default;
 DataSetCursor& DataSetCursor::operator=(DataSetCursor&&) noexcept = default;
 DataSetCursor::~DataSetCursor() = default;
 
-DataSetCursor DataSetCursor::fromText(std::string_view text, const std::string& className) {
-  return DataSetCursor(std::make_unique<Impl>(AnswerSource::text(text), className));
+DataSetCursor DataSetCursor::fromText(std::string_view text, const std::string& className,
+                                      unsigned threads) {
+  return DataSetCursor(std::make_unique<Impl>(AnswerSource::text(text), className, threads));
 }
 
-DataSetCursor DataSetCursor::fromStream(std::istream& in, const std::string& className) {
-  return DataSetCursor(std::make_unique<Impl>(AnswerSource::stream(in), className));
+DataSetCursor DataSetCursor::fromStream(std::istream& in, const std::string& className,
+                                        unsigned threads) {
+  return DataSetCursor(std::make_unique<Impl>(AnswerSource::stream(in), className, threads));
 }
 
-DataSetCursor DataSetCursor::fromFile(const std::string& path, const std::string& className) {
-  return DataSetCursor(std::make_unique<Impl>(AnswerSource::file(path), className));
+DataSetCursor DataSetCursor::fromFile(const std::string& path, const std::string& className,
+                                      unsigned threads) {
+  return DataSetCursor(std::make_unique<Impl>(AnswerSource::file(path), className, threads));
 }
 
-DataSetCursor DataSetCursor::fromDescriptor(int fd, const std::string& className) {
-  return DataSetCursor(std::make_unique<Impl>(AnswerSource::descriptor(fd), className));
+DataSetCursor DataSetCursor::fromDescriptor(int fd, const std::string& className,
+                                            unsigned threads) {
+  return DataSetCursor(std::make_unique<Impl>(AnswerSource::descriptor(fd), className, threads));
 }
 
 bool DataSetCursor::next() { return impl_->next(); }

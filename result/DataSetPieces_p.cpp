@@ -195,12 +195,12 @@ void Window::fill(Piece& piece, std::size_t end) const {
 // before its root and the start tags open at base. Rows go to the sink.
 class InContext {
  public:
-  InContext(ClassSelection selection, DataSetSink& sink, DataSetColumnsByClass& columns)
+  InContext(ClassSelection selection, DataSetBatchSink& sink, DataSetColumnsByClass& columns)
       : rows_(sink), core_(selection, columns, &rows_) {
     core_.followPlaces();
   }
   InContext(std::string primer, std::size_t base, TextPosition baseAt, bool utf8,
-            ClassSelection selection, DataSetSink& sink, DataSetColumnsByClass& columns)
+            ClassSelection selection, DataSetBatchSink& sink, DataSetColumnsByClass& columns)
       : primer_(std::move(primer)),
         base_(base),
         rows_(sink),
@@ -208,7 +208,7 @@ class InContext {
 
   bool feed(std::string_view bytes) {
     const bool parsed = core_.read(bytes, false, batch_);
-    rows_.handOver(batch_);
+    rows_.batch(batch_);
     return parsed;
   }
   // Feeds the last bytes, then ends as the window's stream ended; lets out
@@ -234,7 +234,7 @@ class InContext {
  private:
   const std::string primer_;
   const std::size_t base_ = 0;
-  RowsToSink rows_;
+  DataSetBatchSink& rows_;
   DataSetCore core_;
   DataSetBatch batch_;
 };
@@ -252,7 +252,7 @@ DataSetReadEnd InContext::finish(std::string_view last, const Window& window) {
   }
   if (window.thrown()) std::rethrow_exception(window.thrown());
   core_.read(std::string_view(), true, batch_);
-  rows_.handOver(batch_);
+  rows_.batch(batch_);
   return end();
 }
 
@@ -296,7 +296,7 @@ class ObjectRun {
   // past the piece that did not read whole, else (the rest, with no cut past
   // a piece's size, is left to read in context) nowhere.
   std::size_t read(Window& window, Place& place, unsigned threads, std::size_t pieceBytes,
-                   RowsToSink& rows, DataSetColumnsByClass& columns);
+                   DataSetBatchSink& rows, DataSetColumnsByClass& columns);
 
  private:
   void readPiece(const Piece& piece, Batch& batch) const;
@@ -324,7 +324,7 @@ void ObjectRun::readPiece(const Piece& piece, Batch& batch) const {
 }
 
 std::size_t ObjectRun::read(Window& window, Place& place, unsigned threads, std::size_t pieceBytes,
-                            RowsToSink& rows, DataSetColumnsByClass& columns) {
+                            DataSetBatchSink& rows, DataSetColumnsByClass& columns) {
   std::size_t lookFrom = npos;
   std::set<std::string> metClasses;
   {
@@ -357,7 +357,7 @@ std::size_t ObjectRun::read(Window& window, Place& place, unsigned threads, std:
           metClasses.emplace(className);
         }
       }
-      rows.handOver(batch->rows);
+      rows.batch(batch->rows);
       place = {batch->end, after(place.at, batch->moved)};
     }
   }
@@ -369,8 +369,8 @@ std::size_t ObjectRun::read(Window& window, Place& place, unsigned threads, std:
 // The read of what window holds and will hold, start being the document's
 // first bytes.
 DataSetReadEnd readInPieces(Window& window, std::string_view start, ClassSelection selection,
-                            DataSetSink& sink, DataSetColumnsByClass& columns, unsigned threads,
-                            std::size_t pieceBytes) {
+                            DataSetBatchSink& sink, DataSetColumnsByClass& columns,
+                            unsigned threads, std::size_t pieceBytes) {
   const ByteReading bytes = byteReading(start);
   const std::string encoding = forcedEncoding() == nullptr ? declaredEncoding(start) : "";
   auto reader = std::make_unique<InContext>(selection, sink, columns);
@@ -403,9 +403,8 @@ DataSetReadEnd readInPieces(Window& window, std::string_view start, ClassSelecti
     std::string primer = reader->primerHere(start);
     if (primer.empty()) continue;
     Place place = fed;
-    RowsToSink rows(sink);
     from = ObjectRun(encoding, reader->separator(), bytes.utf8, selection, columns)
-               .read(window, place, threads, pieceBytes, rows, columns);
+               .read(window, place, threads, pieceBytes, sink, columns);
     // The rest goes on in context from the piece that did not read whole.
     reader = std::make_unique<InContext>(std::move(primer), place.offset, place.at, bytes.utf8,
                                          selection, sink, columns);
@@ -415,24 +414,37 @@ DataSetReadEnd readInPieces(Window& window, std::string_view start, ClassSelecti
 
 }  // namespace
 
+DataSetReadEnd readBatchesInPieces(std::string_view text, ClassSelection selection,
+                                   DataSetBatchSink& sink, DataSetColumnsByClass& columns,
+                                   unsigned threads, std::size_t pieceBytes) {
+  Window window(text);
+  return readInPieces(window, text, selection, sink, columns, threads, pieceBytes);
+}
+
+DataSetReadEnd readBatchesInPieces(std::istream& in, ClassSelection selection,
+                                   DataSetBatchSink& sink, DataSetColumnsByClass& columns,
+                                   unsigned threads, std::size_t pieceBytes) {
+  // What the document's start says (its encoding, what precedes its root) is
+  // kept from the stream's first bytes.
+  Window window(in);
+  window.more();
+  const std::string start(window.held());
+  return readInPieces(window, start, selection, sink, columns, threads, pieceBytes);
+}
+
 DataSetReadEnd readDataSetInPieces(const DataSetSource& source, ClassSelection selection,
                                    DataSetSink& sink, DataSetColumnsByClass& columns,
                                    unsigned threads, std::size_t pieceBytes) {
   if (threads <= 1) return readDataSet(source, selection, sink, columns);
-  if (source.text != nullptr) {
-    const std::string_view text(source.text->data(), source.text->length());
-    if (text.size() <= pieceBytes || !byteReading(text).searchable) {
-      return readDataSet(source, selection, sink, columns);
-    }
-    Window window(text);
-    return readInPieces(window, text, selection, sink, columns, threads, pieceBytes);
+  RowsToSink rows(sink);
+  if (source.in != nullptr) {
+    return readBatchesInPieces(*source.in, selection, rows, columns, threads, pieceBytes);
   }
-  // What the document's start says (its encoding, what precedes its root) is
-  // kept from the stream's first bytes.
-  Window window(*source.in);
-  window.more();
-  const std::string start(window.held());
-  return readInPieces(window, start, selection, sink, columns, threads, pieceBytes);
+  const std::string_view text(source.text->data(), source.text->length());
+  if (text.size() <= pieceBytes || !byteReading(text).searchable) {
+    return readDataSet(source, selection, sink, columns);
+  }
+  return readBatchesInPieces(text, selection, rows, columns, threads, pieceBytes);
 }
 
 }  // namespace ztxml

@@ -12,8 +12,11 @@
 #define ZTXML_RESULT_DATASETPIECES_P_H
 
 #include <cstddef>
+#include <iosfwd>
 #include <string_view>
 
+#include "DataSetBatch_p.h"
+#include "DataSetCore_p.h"
 #include "DataSetEvents_p.h"
 
 namespace ztxml {
@@ -27,6 +30,26 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 // meets (std::bad_alloc) comes out there too, all workers stopped.
 DataSetReadEnd readDataSetInPieces(const DataSetSource& source, ClassSelection selection,
                                    DataSetSink& sink, DataSetColumnsByClass& columns,
+                                   unsigned threads, std::size_t pieceBytes = kPieceBytes);
+
+// What a read in pieces hands over on its calling thread: batches of rows
+// in document order, and the schema as the answer core tells it.
+class DataSetBatchSink : public DataSetSchemaSink {
+ public:
+  // Rows to take now: rows is left empty (cleared or swapped).
+  virtual void batch(DataSetBatch& rows) = 0;
+
+ protected:
+  ~DataSetBatchSink() = default;
+};
+
+// The same read, in batches, of text (read in place; it must outlive the
+// read) or of the rest of in; threads at least 2.
+DataSetReadEnd readBatchesInPieces(std::string_view text, ClassSelection selection,
+                                   DataSetBatchSink& sink, DataSetColumnsByClass& columns,
+                                   unsigned threads, std::size_t pieceBytes = kPieceBytes);
+DataSetReadEnd readBatchesInPieces(std::istream& in, ClassSelection selection,
+                                   DataSetBatchSink& sink, DataSetColumnsByClass& columns,
                                    unsigned threads, std::size_t pieceBytes = kPieceBytes);
 
 }  // namespace ztxml

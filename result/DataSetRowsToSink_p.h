@@ -9,16 +9,18 @@
 #include "DataSetBatch_p.h"
 #include "DataSetCore_p.h"
 #include "DataSetEvents_p.h"
+#include "DataSetPieces_p.h"
 
 namespace ztxml {
 
 // Hands a sink each batch's rows, as the one-row form that it takes.
-class RowsToSink final : public DataSetSchemaSink {
+class RowsToSink final : public DataSetBatchSink {
  public:
   explicit RowsToSink(DataSetSink& sink) : sink_(sink) {}
 
   void rowsBeforeSchema(DataSetBatch& rows) override { handOver(rows); }
   void classEnded(ZtXMLElement& classElement) override { sink_.classEnded(classElement); }
+  void batch(DataSetBatch& rows) override { handOver(rows); }
 
   void handOver(DataSetBatch& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "dom/ZtXMLElement.h"
+#include "foundation/ZtException.h"
 #include "io/ZtXMLParser.h"
 #include "result/DSQueryResult.h"
+#include "result/DataSetCursor.h"
 #include "result/DataSetRowReader.h"
 #include "result/XMLQueryResult.h"
 #include "tests/support/failing_buf.h"
@@ -295,6 +297,58 @@ TEST(DataSetPieces, StreamedTablesReadAlike) {
       EXPECT_EQ(cells(*manyStreamed), cells(*oneStreamed));
     }
   }
+}
+
+// What a cursor hands out, row by row, and how it ends.
+std::vector<std::string> pulled(ztxml::DataSetCursor cursor) {
+  std::vector<std::string> out;
+  try {
+    while (cursor.next()) {
+      const ztxml::CursorRow& row = cursor.row();
+      std::string line = std::string(row.className()) + "/" + std::to_string(row.columns().size()) +
+                         "/" + std::string(row.id().value_or("-")) + ":";
+      for (std::size_t i = 0; i < row.fieldCount(); ++i) line += std::string(row.field(i)) + ",";
+      out.push_back(line);
+    }
+    out.push_back("end");
+  } catch (const ZtException& thrown) {
+    out.push_back(std::string("error ") + thrown.what() + " " + std::to_string(cursor.errorLine()) +
+                  ":" + std::to_string(cursor.errorColumn()));
+  }
+  return out;
+}
+
+TEST(DataSetPieces, CursorsReadAlike) {
+  // A later schema of another class: the rows before it are not held back.
+  const std::string several =
+      "<ROOT>\n<DATASET Separator=\"|\">" + std::string(kSchema) + "<DATA>" + objects(4000) +
+      "</DATA></DATASET>\n<DATASET Separator=\";\"><SCHEMA><CLASS Name=\"Loose\">"
+      "<DATAMEMBER Name=\"l\" Type=\"INT\"/></CLASS></SCHEMA><DATA>\n" +
+      objects(4000) + "<OBJECT Class=\"Loose\">1;2</OBJECT></DATA></DATASET></ROOT>";
+  const std::string documents[] = {
+      answer(objects(8000)),
+      answer(objects(8000, 6000, "<OBJECT Class=\"Emp\">1|&bad;</OBJECT>")),
+      answer(objects(4000) + "<!--" + objects(100) + "-->" + objects(4000)),
+      several,
+  };
+  for (const std::string& document : documents) {
+    for (const char* className : {"", "Emp"}) {
+      const auto one = pulled(ztxml::DataSetCursor::fromText(document, className, 1));
+      ASSERT_GT(one.size(), 1000u);
+      EXPECT_EQ(pulled(ztxml::DataSetCursor::fromText(document, className, 3)), one);
+      std::istringstream in(document);
+      EXPECT_EQ(pulled(ztxml::DataSetCursor::fromStream(in, className, 2)), one);
+    }
+  }
+}
+
+TEST(DataSetPieces, ACursorLeftEarlyStopsItsThreads) {
+  const std::string document = answer(objects(20000));
+  for (int taken : {0, 1, 5000}) {
+    ztxml::DataSetCursor cursor = ztxml::DataSetCursor::fromText(document, "", 4);
+    EXPECT_FALSE(cursor.className().empty());
+    for (int i = 0; i < taken; ++i) ASSERT_TRUE(cursor.next());
+  }  // each cursor goes with its reading thread and workers
 }
 
 TEST(DataSetPieces, AnExceptionFromAHandlerComesOutAfterTheRowsBefore) {
