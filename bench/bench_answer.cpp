@@ -65,12 +65,14 @@ void BM_AnswerRawExpat(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(answer().size()) * state.iterations());
 }
 
-// Every row of every class, each field looked at.
+// Every row of every class, each field looked at, on the number of threads
+// the argument gives.
 void BM_AnswerCursor(benchmark::State& state) {
   const std::string& text = answer();
   for (auto _ : state) {
     std::size_t rows = 0, bytes = 0;
-    ztxml::DataSetCursor cursor = ztxml::DataSetCursor::fromText(text, "");
+    ztxml::DataSetCursor cursor =
+        ztxml::DataSetCursor::fromText(text, "", static_cast<unsigned>(state.range(0)));
     for (const ztxml::CursorRow& row : cursor) {
       ++rows;
       for (std::size_t i = 0; i < row.fieldCount(); ++i) bytes += row.field(i).size();
@@ -159,8 +161,16 @@ void BM_AnswerCursorFilePeak(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AnswerRawExpat)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_AnswerCursor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // Threads: 1, 2, 4, 8 and the cores the process may run on (0).
+BENCHMARK(BM_AnswerCursor)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK(BM_AnswerRowReader)
     ->Arg(1)
     ->Arg(2)
