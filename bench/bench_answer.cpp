@@ -65,13 +65,15 @@ void BM_AnswerRawExpat(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(answer().size()) * state.iterations());
 }
 
-// Every row of every class, each field looked at.
+// Every row of every class, each field looked at, on the number of threads
+// the argument gives.
 void BM_AnswerCursor(benchmark::State& state) {
   const std::string& text = answer();
   const std::size_t expected = expectedRows();  // counted outside the time
   for (auto _ : state) {
     std::size_t rows = 0, bytes = 0;
-    ztxml::DataSetCursor cursor = ztxml::DataSetCursor::fromText(text, "");
+    ztxml::DataSetCursor cursor =
+        ztxml::DataSetCursor::fromText(text, "", static_cast<unsigned>(state.range(0)));
     for (const ztxml::CursorRow& row : cursor) {
       ++rows;
       for (std::size_t i = 0; i < row.fieldCount(); ++i) bytes += row.field(i).size();
@@ -82,24 +84,28 @@ void BM_AnswerCursor(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
 }
 
+// The row reader on the number of threads the argument gives (1 starts none).
 void BM_AnswerRowReader(benchmark::State& state) {
   const RWEString text(answer());
   const std::size_t expected = expectedRows();
   for (auto _ : state) {
     std::size_t rows = 0;
     ztxml::DataSetRowReader reader("");
+    reader.setThreads(static_cast<unsigned>(state.range(0)));
     reader.read(text, [&rows](const ztxml::DataSetRow&) { ++rows; });
     if (rows != expected) state.SkipWithError("wrong row count");
   }
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
 
-// The Order table (a third of the rows) read straight from the text.
+// The Order table (a third of the rows) read straight from the text, on the
+// number of threads the argument gives.
 void BM_AnswerStreamedTable(benchmark::State& state) {
   const RWEString text(answer());
   for (auto _ : state) {
     std::unique_ptr<XMLQueryResult> table =
-        XMLQueryResult::fromString(text, "Order", '|', RWEStringCollection::NONE, nullptr);
+        XMLQueryResult::fromString(text, "Order", '|', RWEStringCollection::NONE, nullptr,
+                                   static_cast<unsigned>(state.range(0)));
     state.PauseTiming();
     if (!table || table->rowCount() == 0) state.SkipWithError("no table");
     table.reset();
@@ -158,9 +164,32 @@ void BM_AnswerCursorFilePeak(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AnswerRawExpat)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_AnswerCursor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_AnswerRowReader)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_AnswerStreamedTable)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Threads: 1, 2, 4, 8 and the cores the process may run on (0).
+BENCHMARK(BM_AnswerCursor)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_AnswerRowReader)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_AnswerStreamedTable)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK(BM_AnswerCursorStreamPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AnswerCursorFilePeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 

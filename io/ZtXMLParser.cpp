@@ -90,6 +90,8 @@ class ZtXMLParser::Impl {
   // Stops the parse for good: its stream could not be read past bytesRead.
   void readFailed(const std::string& message);
   bool readFailed() const { return !readError_.empty(); }
+  std::string_view currentMarkup() const;
+  std::uint64_t currentMarkupEnd() const;
 
  private:
   using NameSet = ztxml::NameSet;
@@ -437,6 +439,20 @@ void ZtXMLParser::Impl::readFailed(const std::string& message) {
   runs_.clear();
 }
 
+std::string_view ZtXMLParser::Impl::currentMarkup() const {
+  int offset = 0, size = 0;
+  const char* context = XML_GetInputContext(handle_.get(), &offset, &size);
+  const int count = XML_GetCurrentByteCount(handle_.get());
+  if (context == nullptr || count <= 0 || count > size - offset) return {};
+  return {context + offset, static_cast<std::size_t>(count)};
+}
+
+std::uint64_t ZtXMLParser::Impl::currentMarkupEnd() const {
+  const XML_Index at = XML_GetCurrentByteIndex(handle_.get());
+  const int count = XML_GetCurrentByteCount(handle_.get());
+  return static_cast<std::uint64_t>(at < 0 ? 0 : at) + static_cast<std::uint64_t>(count);
+}
+
 RWEString ZtXMLParser::Impl::errorMessage() const {
   RWEString message;
   if (readFailed()) {
@@ -771,12 +787,11 @@ int ZtXMLParser::parse(const RWEString& text, int isFinal) {
 
 int ZtXMLParser::parse(std::string_view text, int isFinal) { return impl_->parse(text, isFinal); }
 
-namespace {
-
 // in.read(), asking in for badbit's exception meanwhile: istream keeps what
 // its buffer throws to itself unless asked, and then the cause is lost. The
 // caller's own exceptions() is back before anything leaves.
-std::streamsize readKeepingCause(std::istream& in, char* piece, std::streamsize room) {
+std::streamsize ztxml::readStreamPiece(std::istream& in, char* piece, std::size_t size) {
+  const auto room = static_cast<std::streamsize>(size);
   const std::ios::iostate asked = in.exceptions();
   if (in.bad() || (asked & std::ios::badbit)) return in.read(piece, room).gcount();
   in.exceptions(asked | std::ios::badbit);
@@ -790,6 +805,8 @@ std::streamsize readKeepingCause(std::istream& in, char* piece, std::streamsize 
   in.exceptions(asked);
   return n;
 }
+
+namespace {
 
 // What a buffer's exception says of why it failed: the system's text for an
 // error number, else its own.
@@ -815,9 +832,7 @@ int ztxml::parseStream(ZtXMLParser& parser, std::istream& in, std::size_t pieceB
 }
 
 ztxml::ReadPiece ztxml::streamPieces(std::istream& in) {
-  return [&in](char* piece, std::size_t room) {
-    return readKeepingCause(in, piece, static_cast<std::streamsize>(room));
-  };
+  return [&in](char* piece, std::size_t room) { return readStreamPiece(in, piece, room); };
 }
 
 namespace ztxml {
@@ -828,7 +843,23 @@ struct StreamReading {
   }
 };
 
+struct MarkupReading {
+  static const ZtXMLParser::Impl& impl(const ZtXMLParser& parser) { return *parser.impl_; }
+};
+
 }  // namespace ztxml
+
+void ztxml::failReading(ZtXMLParser& parser, const std::string& message) {
+  StreamReading::failed(parser, message);
+}
+
+std::string_view ztxml::currentMarkup(const ZtXMLParser& parser) {
+  return MarkupReading::impl(parser).currentMarkup();
+}
+
+std::uint64_t ztxml::currentMarkupEnd(const ZtXMLParser& parser) {
+  return MarkupReading::impl(parser).currentMarkupEnd();
+}
 
 ztxml::StreamFeed::StreamFeed(Parse parse, Fail fail, std::istream& in, std::size_t pieceBytes,
                               ReadPiece readPiece)
@@ -846,8 +877,14 @@ ztxml::StreamFeed::StreamFeed(ZtXMLParser& parser, std::istream& in, std::size_t
           [&parser](const std::string& message) { StreamReading::failed(parser, message); }, in,
           pieceBytes, std::move(readPiece)) {}
 
-int ztxml::StreamFeed::failed(const std::string& cause) {
-  fail_("read error after byte " + std::to_string(bytesRead_) + ": " + cause);
+std::string ztxml::readErrorMessage(std::uint64_t bytesRead, const std::exception* thrown) {
+  return "read error after byte " + std::to_string(bytesRead) + ": " +
+         (thrown != nullptr ? causeOf(*thrown)
+                            : std::make_error_code(std::io_errc::stream).message());
+}
+
+int ztxml::StreamFeed::failed(const std::exception* thrown) {
+  fail_(readErrorMessage(bytesRead_, thrown));
   return 0;
 }
 
@@ -860,9 +897,9 @@ int ztxml::StreamFeed::next() {
     throw;
   } catch (const std::exception& thrown) {
     if (!in_.bad()) throw;  // an exception that in.exceptions() asked for
-    return failed(causeOf(thrown));
+    return failed(&thrown);
   }
-  if (in_.bad()) return failed(std::make_error_code(std::io_errc::stream).message());
+  if (in_.bad()) return failed(nullptr);
   if (n <= 0) return parse_(std::string_view(), 1);
   bytesRead_ += static_cast<std::uint64_t>(n);
   more_ = parse_(std::string_view(piece_.get(), static_cast<std::size_t>(n)), 0) != 0;

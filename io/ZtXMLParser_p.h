@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <ios>
 #include <memory>
@@ -20,6 +21,18 @@ namespace ztxml {
 // how many, 0 or less at the stream's end. When the stream's buffer fails, it
 // leaves the stream bad, and lets out the buffer's exception if there is one.
 using ReadPiece = std::function<std::streamsize(char* piece, std::size_t room)>;
+
+// in.read() of at most room bytes into piece; answers how many. Lets out
+// what in's buffer throws (in then bad), whatever in.exceptions() asks.
+std::streamsize readStreamPiece(std::istream& in, char* piece, std::size_t room);
+
+// Why a stream could not be read after bytesRead bytes: "read error after
+// byte N: " and the cause, thrown's (what its buffer threw) or the stream's.
+std::string readErrorMessage(std::uint64_t bytesRead, const std::exception* thrown);
+
+// Stops parser for good: its stream could not be read, as message says
+// (readFailed() then true).
+void failReading(ZtXMLParser& parser, const std::string& message);
 
 // Reads in as ZtXMLParser::parse(in, pieceBytes) reads it: a buffer's
 // exception is kept as the cause of the read error. Refers to in.
@@ -46,7 +59,7 @@ class StreamFeed {
   bool more() const { return more_; }
 
  private:
-  int failed(const std::string& cause);
+  int failed(const std::exception* thrown);
 
   const Parse parse_;
   const Fail fail_;
@@ -70,6 +83,13 @@ int parsePieces(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
 // above: the formatter stops reading once its output fails.
 int parseStream(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
                 const std::function<bool()>& keepReading);
+
+// During a callback: the bytes of the markup being reported as the input
+// spells them (empty where expat keeps no context of its input), and the
+// offset just past them, counted from the first byte the parser was fed.
+// Readers of a document in pieces find with these where a piece may start.
+std::string_view currentMarkup(const ZtXMLParser& parser);
+std::uint64_t currentMarkupEnd(const ZtXMLParser& parser);
 
 }  // namespace ztxml
 

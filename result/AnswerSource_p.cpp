@@ -32,6 +32,7 @@ class TextSource : public AnswerSource {
     at_ += n;
     return core.read(part, last, into);
   }
+  std::optional<std::string_view> text() const override { return text_; }
 
  protected:
   // The bytes fed so far.
@@ -46,6 +47,7 @@ class StreamSource : public AnswerSource {
  public:
   explicit StreamSource(std::istream& in) : in_(in) {}
   bool feed(DataSetCore& core, DataSetBatch& into) override { return core.read(in_, into); }
+  std::istream* stream() override { return &in_; }
 
  private:
   std::istream& in_;
@@ -82,6 +84,7 @@ class DescriptorSource : public AnswerSource {
     if (owned_) ::close(fd_);
   }
   bool feed(DataSetCore& core, DataSetBatch& into) override { return core.read(in_, into); }
+  std::istream* stream() override { return &in_; }
 
  private:
   int fd_;

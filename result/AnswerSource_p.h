@@ -6,6 +6,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,11 @@ class AnswerSource {
   // Feeds core the next part of the answer (the last one marked final), its
   // rows going to into; core.read()'s verdict.
   virtual bool feed(DataSetCore& core, DataSetBatch& into) = 0;
+
+  // For a read in pieces, what the answer is read from: all of it in memory
+  // (a string, a mapped file), or else the stream it comes from.
+  virtual std::optional<std::string_view> text() const { return std::nullopt; }
+  virtual std::istream* stream() { return nullptr; }
 };
 
 }  // namespace ztxml

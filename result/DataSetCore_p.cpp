@@ -28,8 +28,6 @@ namespace ztxml {
 
 namespace {
 
-constexpr std::size_t kStreamPiece = 64 * 1024;
-
 // What a piece is read inside: the elements a whole-document read has open
 // there, written as the piece's own first line; and what closes them.
 constexpr char kPieceOpening[] = "<DATASET><DATA>";
@@ -48,6 +46,16 @@ std::string_view viewOf(const RWEString& s) { return std::string_view(s.data(), 
 // in the pieces ZtXMLParser reports (trimmed runs), each CDATA section whole.
 // Follows the parts of the open elements only as deep as DATASET's classes
 // and objects; a row goes into the batch when it is complete.
+// Where the markup being reported lies in the input, for following places.
+class MarkupPlace {
+ public:
+  virtual std::string_view markup() const = 0;
+  virtual std::uint64_t markupEnd() const = 0;
+
+ protected:
+  ~MarkupPlace() = default;
+};
+
 class Rows {
  public:
   Rows(ClassSelection selection, DataSetColumnsByClass* columns, const DataSetColumnsByClass& known,
@@ -71,9 +79,30 @@ class Rows {
       copyAttributes(*classElement_->appendElement(RWEString(name)), attributes);
     }
     parts_.push_back(partOf(parent, name, attributes));
+    if (followed_ != nullptr) followStart(parts_.back());
   }
 
   void end() {
+    endPart();
+    if (followed_ != nullptr) followEnd();
+  }
+
+  void followPlaces(const MarkupPlace& place) { followed_ = &place; }
+  std::uint64_t objectsEnd() const { return objectsEnd_; }
+  const std::vector<std::string>& openTags() const { return openTags_; }
+  std::uint64_t rootStart() const { return rootStart_; }
+  std::string_view separator() const {
+    return separators_.empty() ? std::string_view() : std::string_view(separators_.back());
+  }
+
+  void text(std::string_view data) {
+    if (!inObject()) return;
+    flushRow();
+    holdOrHand(data);
+  }
+
+ private:
+  void endPart() {
     switch (parts_.back()) {
       case DataSetPart::OBJECT:
         flushRow();
@@ -91,12 +120,36 @@ class Rows {
     parts_.pop_back();
   }
 
-  void text(std::string_view data) {
-    if (!inObject()) return;
-    flushRow();
-    holdOrHand(data);
+  // The open root, DATASET and DATA elements are a run from the root; the
+  // elements inside them only count, so that the run's end is known again.
+  void followStart(DataSetPart part) {
+    objectsEnd_ = DataSetCore::kNowhere;
+    const bool run = part == DataSetPart::ROOT || part == DataSetPart::ROOT_DATASET ||
+                     part == DataSetPart::DATASET || part == DataSetPart::DATA;
+    if (otherDepth_ != 0 || !run) {
+      ++otherDepth_;
+      return;
+    }
+    const std::string_view markup = followed_->markup();
+    openTags_.emplace_back(markup);
+    const std::uint64_t end = followed_->markupEnd();
+    if (openTags_.size() == 1) rootStart_ = end - markup.size();
+    if (part == DataSetPart::DATA) objectsEnd_ = end;
   }
 
+  void followEnd() {
+    objectsEnd_ = DataSetCore::kNowhere;
+    if (otherDepth_ != 0) {
+      --otherDepth_;
+      if (otherDepth_ == 0 && !parts_.empty() && parts_.back() == DataSetPart::DATA) {
+        objectsEnd_ = followed_->markupEnd();
+      }
+      return;
+    }
+    if (!openTags_.empty()) openTags_.pop_back();
+  }
+
+ public:
   void cdata(std::string_view data) {
     if (!inObject()) return;
     if (holding_ && ZtXMLio::continuesCDATA(held_, data)) {
@@ -201,12 +254,20 @@ class Rows {
   std::string held_;
   bool holding_ = false;
   std::vector<std::string> separators_;  // announced by each open DATASET
+
+  const MarkupPlace* followed_ = nullptr;
+  std::vector<std::string> openTags_;
+  std::size_t otherDepth_ = 0;  // open elements past openTags_
+  std::uint64_t rootStart_ = 0;
+  std::uint64_t objectsEnd_ = DataSetCore::kNowhere;
 };
 
 // How a core's bytes reach expat and its events reach the rules.
-class Driver {
+class Driver : public MarkupPlace {
  public:
   virtual ~Driver() = default;
+  // Stops the parse for good: the stream could not be read, as message says.
+  virtual void failReading(const std::string& message) = 0;
   // parse()'s result for the bytes; exceptions of the rules propagate.
   virtual int parse(std::string_view bytes, int isFinal) = 0;
   virtual StreamFeed feedFrom(std::istream& in) = 0;
@@ -228,6 +289,9 @@ class ParserDriver : public Driver, private ZtXMLParserClient {
   RWEString errorMessage() const override { return parser_.errorMessage(); }
   std::uint64_t errorLine() const override { return parser_.errorLine(); }
   std::uint64_t errorColumn() const override { return parser_.errorColumn(); }
+  void failReading(const std::string& message) override { ztxml::failReading(parser_, message); }
+  std::string_view markup() const override { return currentMarkup(parser_); }
+  std::uint64_t markupEnd() const override { return currentMarkupEnd(parser_); }
 
  private:
   void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override {
@@ -271,8 +335,9 @@ class ExpatDriver : public Driver {
   ExpatDriver& operator=(const ExpatDriver&) = delete;
 
   int parse(std::string_view bytes, int isFinal) override {
+    if (!readError_.empty()) return 0;
     if (converted_) return converted_->parse(bytes, isFinal);
-    if (handle_ == nullptr || !readError_.empty()) return 0;
+    if (handle_ == nullptr) return 0;
     if (judging_) return judgeStart(bytes, isFinal);
     if (done_) {
       // expat refuses the input and keeps its error for the message.
@@ -321,6 +386,24 @@ class ExpatDriver : public Driver {
   std::uint64_t errorColumn() const override {
     if (!readError_.empty()) return 0;
     return converted_ ? converted_->errorColumn() : errorColumn_;
+  }
+  void failReading(const std::string& message) override {
+    readError_ = message;
+    done_ = true;
+  }
+  std::string_view markup() const override {
+    if (converted_) return converted_->markup();
+    int offset = 0, size = 0;
+    const char* context = XML_GetInputContext(handle_, &offset, &size);
+    const int count = XML_GetCurrentByteCount(handle_);
+    if (context == nullptr || count <= 0 || count > size - offset) return {};
+    return {context + offset, static_cast<std::size_t>(count)};
+  }
+  std::uint64_t markupEnd() const override {
+    if (converted_) return converted_->markupEnd();
+    const XML_Index at = XML_GetCurrentByteIndex(handle_);
+    return static_cast<std::uint64_t>(at < 0 ? 0 : at) +
+           static_cast<std::uint64_t>(XML_GetCurrentByteCount(handle_));
   }
 
  private:
@@ -487,18 +570,32 @@ class DataSetCore::Events {
   // describes.
   void enterPiece(const DataSetPieceStart& start) {
     piece_ = true;
-    pieceLine_ = start.line;
-    pieceColumn_ = start.column;
     std::string opening;
     if (!start.encoding.empty()) {
       opening = "<?xml version=\"1.0\" encoding=\"" + start.encoding + "\"?>";
     }
     opening += kPieceOpening;
-    openingColumns_ = opening.size();
+    enterContext(opening, {1, opening.size()}, {start.line, start.column - 1});
+    rows_.enterPiece(start.separator);
+  }
+
+  // Reads primer, which ends at primerEnd, as what comes before start.
+  void enterContext(std::string_view primer, TextPosition primerEnd, TextPosition start) {
+    primed_ = true;
+    primerEnd_ = primerEnd;
+    start_ = start;
     DataSetBatch none;
     feed(
-        none, [&] { return driver_->parse(opening, 0); }, false);
-    rows_.enterPiece(start.separator);
+        none, [&] { return driver_->parse(primer, 0); }, false);
+  }
+
+  void followPlaces() { rows_.followPlaces(*driver_); }
+  const Rows& rows() const { return rows_; }
+
+  void failReading(const std::string& message) {
+    driver_->failReading(message);
+    failed_ = true;
+    done_ = true;
   }
 
   bool read(std::string_view bytes, bool isFinal, DataSetBatch& into) {
@@ -534,9 +631,13 @@ class DataSetCore::Events {
     RWEString message = driver_->errorMessage();
     std::uint64_t line = driver_->errorLine();
     std::uint64_t column = driver_->errorColumn();
-    if (piece_ && line != 0) {
-      if (line == 1) column = pieceColumn_ + column - 1 - openingColumns_;
-      line = pieceLine_ + line - 1;
+    const TextPosition found{line, column - 1};
+    if (primed_ && line != 0 &&
+        (line > primerEnd_.line ||
+         (line == primerEnd_.line && found.column >= primerEnd_.column))) {
+      const TextPosition place = after(start_, since(primerEnd_, found));
+      line = place.line;
+      column = place.column + 1;
       // The message ends in the line as the piece counts it.
       static constexpr std::string_view kAtLine = " at line ";
       const std::string_view text = viewOf(message);
@@ -580,11 +681,12 @@ class DataSetCore::Events {
   const std::istream* streamIn_ = nullptr;
   bool done_ = false;
   bool failed_ = false;
-  // A piece: where it lies in the document, and whether it is being closed.
+  // A piece, and whether it is being closed.
   bool piece_ = false;
   bool closingPiece_ = false;
-  std::uint64_t pieceLine_ = 1, pieceColumn_ = 1;
-  std::size_t openingColumns_ = 0;
+  // Read after a primer: where the primer ends, and where what follows lies.
+  bool primed_ = false;
+  TextPosition primerEnd_, start_;
 };
 
 DataSetCore::DataSetCore(ClassSelection selection, DataSetColumnsByClass& columns,
@@ -597,7 +699,27 @@ DataSetCore::DataSetCore(ClassSelection selection, const DataSetColumnsByClass& 
   events_->enterPiece(start);
 }
 
+DataSetCore::DataSetCore(ClassSelection selection, DataSetColumnsByClass& columns,
+                         DataSetSchemaSink* schema, std::string_view primer, TextPosition primerEnd,
+                         TextPosition start)
+    : events_(new Events(selection, &columns, columns, schema)) {
+  events_->followPlaces();
+  events_->enterContext(primer, primerEnd, start);
+}
+
 DataSetCore::~DataSetCore() = default;
+
+void DataSetCore::failReading(const std::string& message) { events_->failReading(message); }
+
+void DataSetCore::followPlaces() { events_->followPlaces(); }
+
+std::uint64_t DataSetCore::objectsEnd() const { return events_->rows().objectsEnd(); }
+
+const std::vector<std::string>& DataSetCore::openTags() const { return events_->rows().openTags(); }
+
+std::uint64_t DataSetCore::rootStart() const { return events_->rows().rootStart(); }
+
+std::string_view DataSetCore::separator() const { return events_->rows().separator(); }
 
 bool DataSetCore::read(std::string_view bytes, bool isFinal, DataSetBatch& into) {
   return events_->read(bytes, isFinal, into);

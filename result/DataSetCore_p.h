@@ -11,13 +11,16 @@
 #ifndef ZTXML_RESULT_DATASETCORE_P_H
 #define ZTXML_RESULT_DATASETCORE_P_H
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../foundation/ZtxmlExport.h"
+#include "../io/ZtXMLPositions_p.h"
 #include "DataSetBatch_p.h"
 #include "DataSetEvents_p.h"
 #include "DataSetParts_p.h"
@@ -25,6 +28,9 @@
 class ZtXMLElement;
 
 namespace ztxml {
+
+// How many bytes of a stream a core reads at a time.
+constexpr std::size_t kStreamPiece = 64 * 1024;
 
 // What a reader hears of the schema while a whole document is read.
 class DataSetSchemaSink {
@@ -67,6 +73,12 @@ class ZTXML_EXPORT DataSetCore {
   // inside the piece is not a schema and adds nothing.
   DataSetCore(ClassSelection selection, const DataSetColumnsByClass& columns,
               const DataSetPieceStart& start);
+  // Goes on with a document in context, as the whole-document form: primer
+  // (the document's bytes before its root and the start tags open at a cut
+  // between its objects) is read first, and what follows it lies from start
+  // on, primer ending at primerEnd as the parser counts.
+  DataSetCore(ClassSelection selection, DataSetColumnsByClass& columns, DataSetSchemaSink* schema,
+              std::string_view primer, TextPosition primerEnd, TextPosition start);
   ~DataSetCore();
   DataSetCore(const DataSetCore&) = delete;
   DataSetCore& operator=(const DataSetCore&) = delete;
@@ -83,6 +95,9 @@ class ZTXML_EXPORT DataSetCore {
   bool read(std::istream& in, DataSetBatch& into);
   // True after the final bytes or a failure: the core takes no more input.
   bool done() const;
+  // Stops the read for good: its stream could not be read, as message
+  // (readErrorMessage() of ZtXMLParser_p.h) says; line and column 0.
+  void failReading(const std::string& message);
 
   // Ends a piece after its bytes: true when it ended in the DATA content
   // with nothing left open (no element, comment, CDATA section, processing
@@ -95,6 +110,22 @@ class ZTXML_EXPORT DataSetCore {
 
   // How the read ended so far: parsed while nothing failed.
   DataSetReadEnd end() const;
+
+  // For reading in pieces, in a whole-document core: from now on the core
+  // keeps where its objects may be cut.
+  void followPlaces();
+  // While the innermost open element is a DATA element: where in the core's
+  // input (counted from its first byte, primer included) that element's start
+  // tag or last child element ended; else kNowhere.
+  static constexpr std::uint64_t kNowhere = ~std::uint64_t{0};
+  std::uint64_t objectsEnd() const;
+  // The start tags of the open root, DATASET and DATA elements as the input
+  // spells them, outermost first, while every open element is one of those;
+  // and where in the input the root's start tag begins.
+  const std::vector<std::string>& openTags() const;
+  std::uint64_t rootStart() const;
+  // The Separator the innermost open DATASET announces, "" for none.
+  std::string_view separator() const;
 
  private:
   class Events;

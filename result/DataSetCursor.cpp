@@ -1,15 +1,18 @@
 #include "DataSetCursor.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <utility>
 
+#include "../foundation/OrderedWork_p.h"
 #include "../foundation/RWBoundsErr.h"
 #include "../foundation/ZtException.h"
 #include "AnswerSource_p.h"
 #include "DataSetBatch_p.h"
-#include "DataSetBatches_p.h"
 #include "DataSetCore_p.h"
 #include "FieldText_p.h"
+#include "PiecedBatches_p.h"
 
 namespace ztxml {
 
@@ -127,48 +130,20 @@ ZTXML_CURSOR_TYPE(std::string_view)
 
 // ---- the cursor -------------------------------------------------------------
 
-namespace {
-
-// One core reading a source on the cursor's thread.
-class OneCore : public DataSetBatches {
- public:
-  OneCore(std::unique_ptr<AnswerSource> source, const RWEString& className)
-      : className_(className),
-        core_(className_.length() == 0 ? ClassSelection::everyClass()
-                                       : ClassSelection::named(className_),
-              columns_),
-        source_(std::move(source)) {}
-
-  bool fill(DataSetBatch& into) override {
-    if (!core_.done()) source_->feed(core_, into);
-    return !core_.done();
-  }
-  DataSetReadEnd end() const override { return core_.end(); }
-  const std::vector<DataSetColumn>& columnsOf(const RWEString& className) const override {
-    static const std::vector<DataSetColumn> kNone;
-    const auto found = columns_.find(className);
-    return found == columns_.end() ? kNone : found->second;
-  }
-
- private:
-  const RWEString className_;
-  DataSetColumnsByClass columns_;
-  DataSetCore core_;
-  std::unique_ptr<AnswerSource> source_;
-};
-
-}  // namespace
-
-std::unique_ptr<DataSetBatches> readByOneCore(std::unique_ptr<AnswerSource> source,
-                                              const RWEString& className) {
-  return std::make_unique<OneCore>(std::move(source), className);
-}
-
 class DataSetCursor::Impl {
  public:
-  Impl(std::unique_ptr<DataSetBatches> batches, const std::string& className)
-      : className_(className.data(), className.size()), batches_(std::move(batches)) {
+  Impl(std::unique_ptr<AnswerSource> source, const std::string& className, unsigned threads)
+      : className_(className.data(), className.size()),
+        core_(selection(), columns_),
+        source_(std::move(source)) {
     row_.batch_ = &batch_;
+    if (threads == 0) threads = defaultThreadCount();
+    std::istream* const in = source_->stream();
+    const std::optional<std::string_view> text = source_->text();
+    if (threads > 1 && (in != nullptr || text)) {
+      pieces_ = std::make_unique<PiecedBatches>(text.value_or(std::string_view()), in, selection(),
+                                                columns_, threads);
+    }
     // The first row is found now, so that its class, columns and separator
     // are known before it is taken.
     fill();
@@ -186,7 +161,7 @@ class DataSetCursor::Impl {
       fill();
     }
     if (row_.index_ < batch_.size()) return true;
-    const DataSetReadEnd end = batches_->end();
+    const DataSetReadEnd& end = readEnd();
     if (!end.parsed) throw ZtException(end.error);
     return false;
   }
@@ -198,66 +173,80 @@ class DataSetCursor::Impl {
   }
 
   const std::vector<DataSetColumn>& columns() const {
-    return firstFound() ? *batch_.row(row_.index_).columns : batches_->columnsOf(className_);
+    if (firstFound()) return *batch_.row(row_.index_).columns;
+    static const std::vector<DataSetColumn> kNone;
+    const auto found = columns_.find(className_);
+    return found == columns_.end() ? kNone : found->second;
   }
 
   std::string_view separator() const {
     return firstFound() ? batch_.row(row_.index_).separator : std::string_view();
   }
 
-  std::uint64_t errorLine() const { return batches_->end().errorLine; }
-  std::uint64_t errorColumn() const { return batches_->end().errorColumn; }
+  std::uint64_t errorLine() const { return readEnd().errorLine; }
+  std::uint64_t errorColumn() const { return readEnd().errorColumn; }
 
  private:
   // The row the cursor stands on, or the first one before next().
   bool firstFound() const { return row_.index_ < batch_.size(); }
 
+  ClassSelection selection() const {
+    return className_.length() == 0 ? ClassSelection::everyClass()
+                                    : ClassSelection::named(className_);
+  }
+
   // Reads until the batch holds a row or the answer ends.
   void fill() {
-    while (batch_.empty() && more_) more_ = batches_->fill(batch_);
+    if (pieces_) {
+      while (batch_.empty() && !piecesDone_) piecesDone_ = !pieces_->take(batch_);
+      return;
+    }
+    while (batch_.empty() && !core_.done()) source_->feed(core_, batch_);
+  }
+
+  // How the read has ended so far: parsed while the pieces go on.
+  const DataSetReadEnd& readEnd() const {
+    static const DataSetReadEnd kGoingOn{true, RWEString(), 0, 0};
+    if (pieces_) return piecesDone_ ? pieces_->end() : kGoingOn;
+    end_ = core_.end();
+    return end_;
   }
 
   const RWEString className_;
-  std::unique_ptr<DataSetBatches> batches_;
+  DataSetColumnsByClass columns_;
+  DataSetCore core_;
+  std::unique_ptr<AnswerSource> source_;
   DataSetBatch batch_;
   CursorRow row_;
-  bool more_ = true;
   bool started_ = false;
+  std::unique_ptr<PiecedBatches> pieces_;  // on more than one thread; last, to stop first
+  bool piecesDone_ = false;
+  mutable DataSetReadEnd end_{true, RWEString(), 0, 0};
 };
-
-DataSetCursor cursorOverBatches(std::unique_ptr<DataSetBatches> batches,
-                                const std::string& className) {
-  return DataSetCursor(std::make_unique<DataSetCursor::Impl>(std::move(batches), className));
-}
-
-namespace {
-
-DataSetCursor overOneCore(std::unique_ptr<AnswerSource> source, const std::string& className) {
-  return cursorOverBatches(
-      readByOneCore(std::move(source), RWEString(className.data(), className.size())), className);
-}
-
-}  // namespace
 
 DataSetCursor::DataSetCursor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 DataSetCursor::DataSetCursor(DataSetCursor&&) noexcept = default;
 DataSetCursor& DataSetCursor::operator=(DataSetCursor&&) noexcept = default;
 DataSetCursor::~DataSetCursor() = default;
 
-DataSetCursor DataSetCursor::fromText(std::string_view text, const std::string& className) {
-  return overOneCore(AnswerSource::text(text), className);
+DataSetCursor DataSetCursor::fromText(std::string_view text, const std::string& className,
+                                      unsigned threads) {
+  return DataSetCursor(std::make_unique<Impl>(AnswerSource::text(text), className, threads));
 }
 
-DataSetCursor DataSetCursor::fromStream(std::istream& in, const std::string& className) {
-  return overOneCore(AnswerSource::stream(in), className);
+DataSetCursor DataSetCursor::fromStream(std::istream& in, const std::string& className,
+                                        unsigned threads) {
+  return DataSetCursor(std::make_unique<Impl>(AnswerSource::stream(in), className, threads));
 }
 
-DataSetCursor DataSetCursor::fromFile(const std::string& path, const std::string& className) {
-  return overOneCore(AnswerSource::file(path), className);
+DataSetCursor DataSetCursor::fromFile(const std::string& path, const std::string& className,
+                                      unsigned threads) {
+  return DataSetCursor(std::make_unique<Impl>(AnswerSource::file(path), className, threads));
 }
 
-DataSetCursor DataSetCursor::fromDescriptor(int fd, const std::string& className) {
-  return overOneCore(AnswerSource::descriptor(fd), className);
+DataSetCursor DataSetCursor::fromDescriptor(int fd, const std::string& className,
+                                            unsigned threads) {
+  return DataSetCursor(std::make_unique<Impl>(AnswerSource::descriptor(fd), className, threads));
 }
 
 bool DataSetCursor::next() { return impl_->next(); }

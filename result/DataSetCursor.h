@@ -45,11 +45,6 @@ struct Time {
 };
 
 class DataSetBatch;
-class DataSetBatches;
-class DataSetCursor;
-// A cursor over rows read another way (DataSetBatches_p.h).
-ZTXML_EXPORT DataSetCursor cursorOverBatches(std::unique_ptr<DataSetBatches> batches,
-                                             const std::string& className);
 
 // The row a cursor stands on; valid until the cursor moves on.
 class ZTXML_EXPORT CursorRow {
@@ -118,18 +113,25 @@ class ZTXML_EXPORT DataSetCursor {
  public:
   // A cursor over the rows of className ("" for every class) of an answer
   // held in text, which must outlive the cursor and is read in place.
-  static DataSetCursor fromText(std::string_view text, const std::string& className);
+  // Each source is read on threads threads at once (0: as many as the
+  // process may run on; 1 starts no thread): the rows and the errors are
+  // those of one thread. On more, the answer is read ahead of the rows
+  // taken, by a few pieces of a quarter MiB per thread.
+  static DataSetCursor fromText(std::string_view text, const std::string& className,
+                                unsigned threads = 0);
   // Of the rest of in, which must outlive the cursor. A stream that cannot
   // be read fails as a malformed answer does, with the read error
   // (ZtXMLParser::readFailed()) and line and column 0.
-  static DataSetCursor fromStream(std::istream& in, const std::string& className);
+  static DataSetCursor fromStream(std::istream& in, const std::string& className,
+                                  unsigned threads = 0);
   // Of the file at path, mapped (read as a stream when it is not a regular
   // file). Throws ZtException naming the path and the system's reason when
   // it cannot be opened.
-  static DataSetCursor fromFile(const std::string& path, const std::string& className);
+  static DataSetCursor fromFile(const std::string& path, const std::string& className,
+                                unsigned threads = 0);
   // Of what the open descriptor fd gives from where it stands; fd stays
   // the caller's, open, and must outlive the cursor.
-  static DataSetCursor fromDescriptor(int fd, const std::string& className);
+  static DataSetCursor fromDescriptor(int fd, const std::string& className, unsigned threads = 0);
 
   // A cursor moved from may only be assigned to or destroyed.
   DataSetCursor(DataSetCursor&&) noexcept;
@@ -183,8 +185,6 @@ class ZTXML_EXPORT DataSetCursor {
   iterator end() { return iterator(nullptr); }
 
  private:
-  friend DataSetCursor cursorOverBatches(std::unique_ptr<DataSetBatches> batches,
-                                         const std::string& className);
   class Impl;
   explicit DataSetCursor(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;

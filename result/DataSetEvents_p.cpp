@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "DataSetCore_p.h"
+#include "DataSetRowsToSink_p.h"
 
 namespace ztxml {
 
@@ -11,37 +12,6 @@ namespace {
 
 // Parts of a string fed at once: rows go to the sink batch by batch.
 constexpr std::size_t kTextPiece = 256 * 1024;
-
-// Hands a sink each batch's rows, as the one-row form that it takes.
-class RowsToSink : public DataSetSchemaSink {
- public:
-  explicit RowsToSink(DataSetSink& sink) : sink_(sink) {}
-
-  void rowsBeforeSchema(DataSetBatch& rows) override { handOver(rows); }
-  void classEnded(ZtXMLElement& classElement) override { sink_.classEnded(classElement); }
-
-  void handOver(DataSetBatch& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const DataSetBatchRow row = rows.row(i);
-      assign(className_, row.className);
-      assign(id_, row.id);
-      assign(parent_, row.parent);
-      assign(modified_, row.modified);
-      assign(text_, row.text);
-      sink_.row(DataSetRow{className_, *row.columns, id_, parent_, modified_, text_,
-                           row.separator.size() == 1 ? row.separator[0] : '\0', row.separator});
-    }
-    rows.clear();
-  }
-
- private:
-  static void assign(RWEString& into, std::string_view bytes) {
-    into.assign(bytes.data(), bytes.size());
-  }
-
-  DataSetSink& sink_;
-  RWEString className_, id_, parent_, modified_, text_;
-};
 
 }  // namespace
 

@@ -6,10 +6,12 @@
 
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/BasicIncrementer.h"
+#include "../foundation/OrderedWork_p.h"
 #include "../foundation/RWBoundsErr.h"
 #include "../foundation/ZtException.h"
 #include "DataSetEvents_p.h"
 #include "DataSetParts_p.h"
+#include "DataSetPieces_p.h"
 #include "FieldText_p.h"
 
 const RWEString XMLQueryResult::_TABLE1("Table1");
@@ -268,11 +270,13 @@ class XMLQueryResult::StreamedRows : public ztxml::DataSetSink {
   XMLQueryResult& table_;
 };
 
-bool XMLQueryResult::readStreamed(const ztxml::DataSetSource& source, RWEString* error) {
+bool XMLQueryResult::readStreamed(const ztxml::DataSetSource& source, RWEString* error,
+                                  unsigned threads) {
   StreamedRows rows(*this);
   ztxml::DataSetColumnsByClass columns;  // what the rows' columns refer to; the table keeps its own
   const ztxml::DataSetReadEnd end =
-      ztxml::readDataSet(source, ztxml::ClassSelection::named(*this), rows, columns);
+      ztxml::readDataSetInPieces(source, ztxml::ClassSelection::named(*this), rows, columns,
+                                 threads == 0 ? ztxml::defaultThreadCount() : threads);
   if (error != nullptr) *error = end.error;
   return end.parsed;
 }
@@ -281,18 +285,18 @@ std::unique_ptr<XMLQueryResult> XMLQueryResult::fromStream(std::istream& in,
                                                            const RWEString& className,
                                                            char separator,
                                                            RWEStringCollection::StripType strip,
-                                                           RWEString* error) {
+                                                           RWEString* error, unsigned threads) {
   return streamed(std::make_unique<XMLQueryResult>(nullptr, SmartPtr<ZtXMLElement>(), className,
                                                    separator, strip),
-                  in, error);
+                  in, error, threads);
 }
 
 std::unique_ptr<XMLQueryResult> XMLQueryResult::fromString(const RWEString& text,
                                                            const RWEString& className,
                                                            char separator,
                                                            RWEStringCollection::StripType strip,
-                                                           RWEString* error) {
+                                                           RWEString* error, unsigned threads) {
   return streamed(std::make_unique<XMLQueryResult>(nullptr, SmartPtr<ZtXMLElement>(), className,
                                                    separator, strip),
-                  text, error);
+                  text, error, threads);
 }

@@ -17,7 +17,6 @@
 
 #include "foundation/RWBoundsErr.h"
 #include "foundation/ZtException.h"
-#include "result/DataSetBatches_p.h"
 #include "result/DataSetCursor.h"
 #include "result/DataSetRowReader.h"
 
@@ -315,49 +314,6 @@ TEST(DataSetCursor, AFileThatCannotBeOpenedOrReadIsNamed) {
   DataSetCursor cursor = DataSetCursor::fromFile("/tmp", "");
   EXPECT_EQ(refusal([&] { cursor.next(); }), "read error after byte 0: Is a directory");
   EXPECT_EQ(cursor.errorLine(), 0u);
-}
-
-// Batches from another reader (one that reads pieces on several threads)
-// come out of the cursor in order, an error after their rows.
-class TwoBatchesThenAnError : public ztxml::DataSetBatches {
- public:
-  bool fill(ztxml::DataSetBatch& into) override {
-    ++fills_;
-    if (fills_ <= 2) {
-      const std::string id = std::to_string(fills_);
-      into.add("Emp", columns_, id, "", "", "n" + id + "|" + id, "|");
-      into.add("Emp", columns_, id + "b", "", "", "m|", "|");
-    }
-    return fills_ < 3;
-  }
-  ztxml::DataSetReadEnd end() const override {
-    if (fills_ < 3) return {true, RWEString(), 0, 0};
-    return {false, RWEString("mismatched tag at line 9"), 9, 4};
-  }
-  const std::vector<ztxml::DataSetColumn>& columnsOf(const RWEString&) const override {
-    return columns_;
-  }
-
- private:
-  int fills_ = 0;
-  const std::vector<ztxml::DataSetColumn> columns_{{RWEString("name"), RWEString("STRING")},
-                                                   {RWEString("age"), RWEString("INT")}};
-};
-
-TEST(DataSetCursor, RowsOfBatchesMadeElsewhereComeInOrder) {
-  DataSetCursor cursor = ztxml::cursorOverBatches(std::make_unique<TwoBatchesThenAnError>(), "Emp");
-  EXPECT_EQ(cursor.columns().size(), 2u);
-  std::vector<std::string> seen;
-  EXPECT_EQ(refusal([&] {
-              while (cursor.next()) {
-                seen.push_back(std::string(*cursor.row().id()) + ":" +
-                               std::to_string(cursor.row().get<int>("age").value_or(-1)));
-              }
-            }),
-            "mismatched tag at line 9");
-  EXPECT_EQ(seen, (std::vector<std::string>{"1:1", "1b:-1", "2:2", "2b:-1"}));
-  EXPECT_EQ(cursor.errorLine(), 9u);
-  EXPECT_EQ(cursor.errorColumn(), 4u);
 }
 
 }  // namespace

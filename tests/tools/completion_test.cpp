@@ -54,7 +54,7 @@ TEST(ToolCompletion, OffersCommandsOptionsAndFiles) {
       {"commands by their start", {tool, "f"}, {"ffe", "fmt"}},
       {"a command's options",
        {tool, "table", "--"},
-       {"--class", "--csv", "--help", "--json", "--quiet", "--separator"}},
+       {"--class", "--csv", "--help", "--json", "--quiet", "--separator", "--threads"}},
       {"options by their start", {tool, "table", xml, "--c"}, {"--class", "--csv"}},
       {"files as operands", {tool, "fmt", "--compact", prefix}, files},
       {"a FILE value", {tool, "ffe", "--directive", prefix}, files},

@@ -110,7 +110,8 @@ TEST(ToolTable, Errors) {
   const std::string broken = writeTempFile("broken.xml", kBroken);
   const std::string missing = writeTempFile("dummy", "") + ".does-not-exist";
   const std::string usage =
-      "usage: ztxml table FILE --class NAME [--separator C] [--csv|--json] [--quiet]\n";
+      "usage: ztxml table FILE --class NAME [--separator C] [--csv|--json] [--threads N] "
+      "[--quiet]\n";
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -137,10 +138,14 @@ TEST(ToolTable, Errors) {
        {answer, "--class"},
        2,
        "ztxml table: --class needs a value\n" + usage},
-      {"long separator",
-       {answer, "--class", "Emp", "--separator", "ab"},
+      {"empty separator",
+       {answer, "--class", "Emp", "--separator", ""},
        2,
-       "ztxml table: --separator takes one character\n" + usage},
+       "ztxml table: --separator takes at least one character\n" + usage},
+      {"threads not a number",
+       {answer, "--class", "Emp", "--threads", "-2"},
+       2,
+       "ztxml table: --threads takes a number from 0 to 1024\n" + usage},
       {"unknown option",
        {answer, "--class", "Emp", "--tsv"},
        2,
@@ -330,11 +335,18 @@ TEST(ToolTable, StopsReadingOnceNobodyReadsTheRows) {
 // few megabytes (what the rows would take held: several times the input).
 TEST(ToolTable, WritesALargeAnswerInBoundedMemory) {
   if (underSanitizer()) GTEST_SKIP() << "the sanitizers' shadow memory is no measure";
-  for (const char* layout : {"--csv", "--json", "--quiet"}) {
-    SCOPED_TRACE(layout);
+  struct Case {
+    const char* layout;
+    const char* threads;
+    long bound;  // kilobytes
+  };
+  // Each thread holds its pieces in flight: a few MiB more.
+  for (const Case c : {Case{"--csv", "1", 24 << 10}, Case{"--json", "1", 24 << 10},
+                       Case{"--quiet", "1", 24 << 10}, Case{"--csv", "4", 64 << 10}}) {
+    SCOPED_TRACE(std::string(c.layout) + " on " + c.threads);
     long peak = 0;
     const ToolResult r = runToolFed(
-        {"table", "-", "--class", "Emp", layout},
+        {"table", "-", "--class", "Emp", c.layout, "--threads", c.threads},
         [](int fd) {
           if (!writeAll(fd, kGeneratedStart)) return;
           for (int block = 0; block < 600; ++block) {
@@ -346,7 +358,7 @@ TEST(ToolTable, WritesALargeAnswerInBoundedMemory) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_GT(r.out.size(), std::size_t{20} << 20);
-    EXPECT_LT(peak, 24 * 1024) << "kilobytes";
+    EXPECT_LT(peak, c.bound) << "kilobytes";
   }
 }
 
@@ -387,4 +399,30 @@ TEST(ToolTable, ShowsProgressOnATerminalUnlessQuiet) {
       EXPECT_EQ(r.err.substr(r.err.size() - cleared.size()), cleared);
     }
   }
+}
+
+// A Separator of several bytes splits the fields as announced, and a field
+// holding the stand-in gets that separator back; --separator of several
+// bytes likewise.
+TEST(ToolTable, SplitsAtASeparatorOfSeveralBytes) {
+  const std::string answer = writeTempFile(
+      "euro.xml",
+      "<DATASET Separator=\"\xE2\x82\xAC\"><SCHEMA><CLASS Name=\"Emp\">"
+      "<DATAMEMBER Name=\"name\" Type=\"STRING\"/><DATAMEMBER Name=\"note\" Type=\"STRING\"/>"
+      "</CLASS></SCHEMA><DATA>"
+      "<OBJECT Class=\"Emp\" Id=\"1\"><![CDATA[Ann|x\xE2\x82\xAC"
+      "a\x7F"
+      "b]]></OBJECT>"
+      "</DATA></DATASET>");
+  const ToolResult announced = runTool({"table", answer, "--class", "Emp", "--csv"});
+  EXPECT_EQ(announced.status, 0) << announced.err;
+  EXPECT_EQ(announced.out,
+            "name,note\r\nAnn|x,a\xE2\x82\xAC"
+            "b\r\n");
+  const ToolResult given =
+      runTool({"table", answer, "--class", "Emp", "--csv", "--separator", "|x"});
+  EXPECT_EQ(given.status, 0) << given.err;
+  EXPECT_EQ(given.out,
+            "name,note\r\nAnn,\xE2\x82\xAC"
+            "a|xb\r\n");
 }

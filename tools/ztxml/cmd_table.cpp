@@ -59,6 +59,7 @@ struct TableOptions {
   const char* separator = nullptr;  // null: the document's, else the default
   Layout layout = Layout::kAligned;
   bool quiet = false;
+  unsigned threads = 1;  // 0: the cores the process may run on
 };
 
 // The options of args in options; CommandLine::kRun, or the status to exit with.
@@ -68,6 +69,7 @@ int parseTableOptions(int argc, char** argv, TableOptions& options) {
                     {"separator", "C", "the field separator (default: the document's)"},
                     {"csv", nullptr, "write CSV (RFC 4180) as the rows are read"},
                     {"json", nullptr, "write JSON Lines as the rows are read (empty fields null)"},
+                    {"threads", "N", "read on N threads (default 1; 0: every core)"},
                     {"quiet", nullptr, kQuietHelp}});
   if (const int status = line.parse(argc, argv); status != CommandLine::kRun) return status;
   if (line.operands().size() > 1) return line.usageError("more than one FILE");
@@ -79,8 +81,16 @@ int parseTableOptions(int argc, char** argv, TableOptions& options) {
                                   : Layout::kAligned,
              line.given("quiet")};
   if (options.className == nullptr) return line.usageError("missing --class NAME");
-  if (options.separator != nullptr && std::strlen(options.separator) != 1) {
-    return line.usageError("--separator takes one character");
+  if (options.separator != nullptr && *options.separator == '\0') {
+    return line.usageError("--separator takes at least one character");
+  }
+  if (const char* threads = line.value("threads")) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(threads, &end, 10);
+    if (*threads < '0' || *threads > '9' || *end != '\0' || n > 1024) {
+      return line.usageError("--threads takes a number from 0 to 1024");
+    }
+    options.threads = static_cast<unsigned>(n);
   }
   return CommandLine::kRun;
 }
@@ -97,6 +107,7 @@ class TableReader {
       : options_(options), progress_(progress), className_(options.className), reader_("") {
     reader_.onSchema(
         [this](ZtXMLElement& cls) { names_.note(cls.getAttribute(format::kNameAttr, 0)); });
+    reader_.setThreads(options.threads);
   }
 
   // Calls onRow(fields, row) for each row of the class; true when the
@@ -131,8 +142,10 @@ class TableReader {
   // Into fields_, copying only the fields that hold the stand-in: rows come
   // by the million.
   void split(const ztxml::DataSetRow& row) {
-    char separator = row.separator != '\0' ? row.separator : format::kDefaultSeparator;
-    if (options_.separator != nullptr) separator = options_.separator[0];
+    static const char kDefault[] = {format::kDefaultSeparator, '\0'};
+    const std::string_view separator = options_.separator != nullptr     ? options_.separator
+                                       : !row.announcedSeparator.empty() ? row.announcedSeparator
+                                                                         : kDefault;
     const std::string_view text(row.text.data(), row.text.length());
     fields_.clear();
     std::size_t restored = 0;
@@ -142,13 +155,19 @@ class TableReader {
       if (field.find(format::kSeparatorStandIn) != std::string_view::npos) {
         if (restored == restored_.size()) restored_.emplace_back();
         std::string& copy = restored_[restored++];
-        copy.assign(field.data(), field.size());
-        std::replace(copy.begin(), copy.end(), format::kSeparatorStandIn, separator);
+        copy.clear();
+        for (const char c : field) {
+          if (c == format::kSeparatorStandIn) {
+            copy.append(separator.data(), separator.size());
+          } else {
+            copy += c;
+          }
+        }
         field = copy;
       }
       fields_.push_back(field);
       if (end == text.size()) break;
-      start = end + 1;
+      start = end + separator.size();
     }
   }
 

@@ -16,7 +16,7 @@ const Command kCommands[] = {
      "reads it)",
      kReading},
     {"check", cmdCheck, "[--quiet] FILE...", "report every file that does not read", kReading},
-    {"table", cmdTable, "FILE --class NAME [--separator C] [--csv|--json] [--quiet]",
+    {"table", cmdTable, "FILE --class NAME [--separator C] [--csv|--json] [--threads N] [--quiet]",
      "print one class of a DATASET answer as a table (aligned: FILE read twice, a pipe "
      "through a temporary file)",
      kReading},
