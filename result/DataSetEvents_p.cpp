@@ -1,5 +1,6 @@
 #include "DataSetEvents_p.h"
 
+#include <deque>
 #include <istream>
 #include <memory>
 
@@ -156,7 +157,52 @@ class Events : public ZtXMLParserClient {
   std::vector<char> separators_;  // announced by each open DATASET
 };
 
+// The scanner's events as the parser's, to the same Events.
+class ScannedEvents : public PlainScanClient {
+ public:
+  explicit ScannedEvents(Events& events) : events_(events) {}
+
+  void startElement(std::string_view name, const PlainAttribute* attributes,
+                    std::size_t count) override {
+    attributes_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i == attributeNames_.size()) attributeNames_.emplace_back();
+      RWEString& attribute = attributeNames_[i];
+      attribute.assign(attributes[i].name.data(), attributes[i].name.size());
+      attributes_.append(&attribute, attributes[i].value.data(), attributes[i].value.size());
+    }
+    events_.startElement(named(name), attributes_);
+  }
+  void endElement(std::string_view name) override { events_.endElement(named(name)); }
+  void text(std::string_view text) override { events_.text(held(text)); }
+  void cdata(std::string_view content) override { events_.CData(held(content)); }
+
+ private:
+  const RWEString& named(std::string_view name) {
+    name_.assign(name.data(), name.size());
+    return name_;
+  }
+  const RWEString& held(std::string_view text) {
+    text_.assign(text.data(), text.size());
+    return text_;
+  }
+
+  Events& events_;
+  RWEString name_, text_;
+  std::deque<RWEString> attributeNames_;  // by position; grows without moving its strings
+  ZtNamedValuePairs attributes_;
+};
+
 }  // namespace
+
+PlainRule scanDataSet(std::string_view text, ClassSelection selection, DataSetSink& sink,
+                      DataSetColumnsByClass& columns) {
+  // The scanner reads the bytes as they are; a forced encoding reads them otherwise.
+  if (forcedEncoding() != nullptr) return PlainRule::ENCODING;
+  Events events(selection, sink, columns);
+  ScannedEvents scanned(events);
+  return scanPlainDocument(text, scanned);
+}
 
 DataSetReadEnd readDataSet(const DataSetSource& source, ClassSelection selection, DataSetSink& sink,
                            DataSetColumnsByClass& columns) {

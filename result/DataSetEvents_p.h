@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "../foundation/RWEString.h"
+#include "../io/ZtXMLPlainScanner_p.h"
 #include "DataSetParts_p.h"
 #include "DataSetRow.h"
 
@@ -60,6 +62,14 @@ using DataSetColumnsByClass = std::map<RWEString, std::vector<DataSetColumn>>;
 // the read and propagates.
 DataSetReadEnd readDataSet(const DataSetSource& source, ClassSelection selection, DataSetSink& sink,
                            DataSetColumnsByClass& columns);
+
+// Reads text as readDataSet does, with the plain scanner in expat's place:
+// READ with the same classes and rows handed to sink and added to columns;
+// else the rule that stopped the scan (ENCODING while ZT_XML_ENCODING forces
+// an encoding), when sink may have received the rows of a part of text and
+// only expat's read of it counts.
+PlainRule scanDataSet(std::string_view text, ClassSelection selection, DataSetSink& sink,
+                      DataSetColumnsByClass& columns);
 
 }  // namespace ztxml
 
