@@ -53,8 +53,9 @@ bool isNameChar(Byte c) { return isNameStart(c) || (c >= '0' && c <= '9') || c =
 // The characters of Char: tab, line feed, carriage return, U+0020-U+D7FF,
 // U+E000-U+FFFD, U+10000-U+10FFFF.
 bool isXmlChar(std::uint32_t c) {
-  return c >= 0x20 ? (c <= 0xD7FF || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF))
-                   : (c == '\t' || c == '\n' || c == '\r');
+  return c >= 0x20
+             ? (c <= 0xD7FF || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF))
+             : (c == '\t' || c == '\n' || c == '\r');
 }
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lowerAscii) {
@@ -333,7 +334,10 @@ std::string_view Scanner::attributeValue(Byte quote, std::string& decoded) {
     if (c == quote) break;
     if (c >= 0x80 || c == '"' || c == '\'') {
       const Byte* const from = p_;
-      if (c >= 0x80) skipWideChar(); else ++p_;
+      if (c >= 0x80)
+        skipWideChar();
+      else
+        ++p_;
       if (copying) decoded.append(reinterpret_cast<const char*>(from), p_ - from);
       continue;
     }
@@ -434,7 +438,8 @@ std::string_view Scanner::characterReference() {
     const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
     static constexpr Byte kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
     *out++ = static_cast<char>(kLead[length] | (c >> (6 * (length - 1))));
-    for (int i = length - 2; i >= 0; --i) *out++ = static_cast<char>(0x80 | ((c >> (6 * i)) & 0x3F));
+    for (int i = length - 2; i >= 0; --i)
+      *out++ = static_cast<char>(0x80 | ((c >> (6 * i)) & 0x3F));
   }
   return {referenced_, static_cast<std::size_t>(out - referenced_)};
 }
@@ -509,9 +514,9 @@ void Scanner::instruction() {
 
 const char* plainRuleName(PlainRule rule) {
   static constexpr const char* kNames[] = {
-      "READ",      "ENCODING", "DOCTYPE",          "WIDE_NAME", "ENTITY",     "CHAR",
-      "NAME",      "TAG",      "UNIQUE_ATTRIBUTE", "VALUE_LT",  "REFERENCE",  "CHAR_REFERENCE",
-      "CDATA_END", "COMMENT",  "PI_TARGET",        "TAG_MATCH", "ONE_ROOT",   "UNFINISHED"};
+      "READ",      "ENCODING", "DOCTYPE",          "WIDE_NAME", "ENTITY",    "CHAR",
+      "NAME",      "TAG",      "UNIQUE_ATTRIBUTE", "VALUE_LT",  "REFERENCE", "CHAR_REFERENCE",
+      "CDATA_END", "COMMENT",  "PI_TARGET",        "TAG_MATCH", "ONE_ROOT",  "UNFINISHED"};
   return kNames[static_cast<std::size_t>(rule)];
 }
 

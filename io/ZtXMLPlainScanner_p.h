@@ -21,16 +21,16 @@ namespace ztxml {
 enum class PlainRule : unsigned char {
   READ,
   // Beyond the plain form: expat may still take the document.
-  ENCODING,     // a byte order mark, an encoding other than UTF-8 or US-ASCII,
-                // a byte beyond ASCII under US-ASCII, an XML declaration of
-                // another shape than version, encoding and standalone
-  DOCTYPE,      // a DOCTYPE or another "<!" declaration
-  WIDE_NAME,    // a name with a character beyond ASCII
-  ENTITY,       // a reference to an entity other than the five predefined
+  ENCODING,   // a byte order mark, an encoding other than UTF-8 or US-ASCII,
+              // a byte beyond ASCII under US-ASCII, an XML declaration of
+              // another shape than version, encoding and standalone
+  DOCTYPE,    // a DOCTYPE or another "<!" declaration
+  WIDE_NAME,  // a name with a character beyond ASCII
+  ENTITY,     // a reference to an entity other than the five predefined
   // Well-formedness: expat refuses the document.
-  CHAR,         // bytes that are not UTF-8, or a character outside Char
-  NAME,         // a name missing, or a character that cannot start or continue it
-  TAG,          // a start or end tag of another shape: spaces, '=', quotes, '>'
+  CHAR,              // bytes that are not UTF-8, or a character outside Char
+  NAME,              // a name missing, or a character that cannot start or continue it
+  TAG,               // a start or end tag of another shape: spaces, '=', quotes, '>'
   UNIQUE_ATTRIBUTE,  // a second attribute of one name in a start tag
   VALUE_LT,          // '<' in an attribute value
   REFERENCE,         // a reference of another shape than "&name;", "&#n;", "&#xh;"

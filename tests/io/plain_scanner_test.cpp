@@ -117,8 +117,9 @@ TEST(PlainScanner, ReadsThePlainFormWithTheParsersEvents) {
        PlainRule::READ},
       {"comments and PIs in content", "<a>x<!-- - -->y<?t ?\?>z<!---->w</a>", PlainRule::READ},
       {"nesting", "<a><b><c/></b><b>t</b></a>", PlainRule::READ},
-      {"UTF-8 of every length", "<a v='\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80'>\xC2\x80\xED\x9F\xBF"
-                                "\xEE\x80\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF</a>",
+      {"UTF-8 of every length",
+       "<a v='\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80'>\xC2\x80\xED\x9F\xBF"
+       "\xEE\x80\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF</a>",
        PlainRule::READ},
       {"a DEL character", "<a>\x7F</a>", PlainRule::READ},
   };
