@@ -3,9 +3,10 @@
 // serve here too), the bytes before it, after the first, a class name ("" for
 // every class). Wherever the scanner reads the document, the parser reads it
 // too, with the same events (names, attributes, text and CDATA runs), and the
-// DATASET rows and schemas read through the scanner are the row reader's;
+// DATASET rows, schemas and columns read through the scanner are expat's;
 // wherever the scanner refuses it by a rule of well-formedness, the parser
-// refuses it too.
+// refuses it too. The row reader, which takes the scanner where it can, ends
+// with expat's verdict, message, line and column, after expat's rows.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -123,27 +124,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rule >= PlainRule::CHAR && read) std::abort();
   }
 
-  ScannedRows scannedRows;
-  ztxml::DataSetColumnsByClass columns;
   const ztxml::ClassSelection selection = className.length() == 0
                                               ? ztxml::ClassSelection::everyClass()
                                               : ztxml::ClassSelection::named(className);
+  const RWEString text(document);
+  ScannedRows expected;
+  ztxml::DataSetColumnsByClass expectedColumns;
+  const ztxml::DataSetReadEnd parsedEnd =
+      ztxml::parseDataSet(text, selection, expected, expectedColumns);
+  if (parsedEnd.parsed != read) std::abort();
+
+  // The row reader, which scans first, ends as expat does, after the same rows.
+  std::vector<std::string> readRows;
+  ztxml::DataSetRowReader reader(className);
+  reader.onSchema(
+      [&](ZtXMLElement& classElement) { readRows.push_back(schemaLine(classElement)); });
+  const bool readerRead =
+      reader.read(text, [&](const ztxml::DataSetRow& row) { readRows.push_back(rowLine(row)); });
+  if (readerRead != parsedEnd.parsed || !(reader.errorMessage() == parsedEnd.error) ||
+      reader.errorLine() != parsedEnd.errorLine || reader.errorColumn() != parsedEnd.errorColumn ||
+      readRows != expected.lines) {
+    std::abort();
+  }
+
+  ScannedRows scannedRows;
+  ztxml::DataSetColumnsByClass columns;
   const PlainRule rowsRule = ztxml::scanDataSet(document, selection, scannedRows, columns);
   if (rowsRule != (forced ? PlainRule::ENCODING : rule)) std::abort();
   if (rowsRule != PlainRule::READ) return 0;
-
-  std::vector<std::string> expected;
-  ztxml::DataSetRowReader reader(className);
-  reader.onSchema(
-      [&](ZtXMLElement& classElement) { expected.push_back(schemaLine(classElement)); });
-  if (!reader.read(RWEString(document),
-                   [&](const ztxml::DataSetRow& row) { expected.push_back(rowLine(row)); })) {
-    std::abort();
-  }
+  if (scannedRows.lines != expected.lines || columns.size() != expectedColumns.size()) std::abort();
   for (const auto& [name, classColumns] : columns) {
-    scannedRows.lines.push_back(columnsLine(name, classColumns));
-    expected.push_back(columnsLine(name, reader.columns(name)));
+    const auto found = expectedColumns.find(name);
+    if (found == expectedColumns.end() ||
+        columnsLine(name, classColumns) != columnsLine(name, found->second)) {
+      std::abort();
+    }
   }
-  if (scannedRows.lines != expected) std::abort();
   return 0;
 }

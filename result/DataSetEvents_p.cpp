@@ -204,14 +204,35 @@ PlainRule scanDataSet(std::string_view text, ClassSelection selection, DataSetSi
   return scanPlainDocument(text, scanned);
 }
 
-DataSetReadEnd readDataSet(const DataSetSource& source, ClassSelection selection, DataSetSink& sink,
-                           DataSetColumnsByClass& columns) {
+DataSetReadEnd parseDataSet(const DataSetSource& source, ClassSelection selection,
+                            DataSetSink& sink, DataSetColumnsByClass& columns) {
   Events events(selection, sink, columns);
   ZtXMLParser parser(events, ZtXMLParser::TREE_READING);
   const bool parsed = (source.text != nullptr ? parser.parse(*source.text, 1)
                                               : parser.parse(*source.in, kStreamPiece)) != 0;
   return {parsed, parsed ? RWEString() : parser.errorMessage(), parser.errorLine(),
           parser.errorColumn()};
+}
+
+DataSetReadEnd readDataSet(const DataSetSource& source, ClassSelection selection, DataSetSink& sink,
+                           DataSetColumnsByClass& columns) {
+  // The scanner hands rows over as it reads, and a document it gives up on
+  // must reach the sink from expat alone: a first pass only checks. Both
+  // passes together take about half of raw expat's time (bench_dataset).
+  if (source.text != nullptr && forcedEncoding() == nullptr) {
+    struct Unheard : PlainScanClient {
+      void startElement(std::string_view, const PlainAttribute*, std::size_t) override {}
+      void endElement(std::string_view) override {}
+      void text(std::string_view) override {}
+      void cdata(std::string_view) override {}
+    } unheard;
+    const std::string_view text = nameView(*source.text);
+    if (scanPlainDocument(text, unheard) == PlainRule::READ &&
+        scanDataSet(text, selection, sink, columns) == PlainRule::READ) {
+      return {true, RWEString(), 0, 0};
+    }
+  }
+  return parseDataSet(source, selection, sink, columns);
 }
 
 }  // namespace ztxml
