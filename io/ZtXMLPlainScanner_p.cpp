@@ -165,7 +165,10 @@ void Scanner::skipWideChar() {
 }
 
 void Scanner::document() {
-  if (startsWith("\xEF\xBB\xBF")) stop(PlainRule::ENCODING);
+  // expat reads UTF-16 where a byte order mark or a zero byte comes first or second.
+  const bool wideUnits =
+      end_ - p_ >= 2 && (p_[0] == 0 || p_[1] == 0 || p_[0] == 0xFE || p_[0] == 0xFF);
+  if (wideUnits || startsWith("\xEF\xBB\xBF")) stop(PlainRule::ENCODING);
   if (startsWith("<?xml") && end_ - p_ > 5 && (isSpace(p_[5]) || p_[5] == '?')) declaration();
   misc();
   if (p_ == end_) stop(PlainRule::ONE_ROOT);

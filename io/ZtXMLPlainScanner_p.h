@@ -21,7 +21,7 @@ namespace ztxml {
 enum class PlainRule : unsigned char {
   READ,
   // Beyond the plain form: expat may still take the document.
-  ENCODING,   // a byte order mark, an encoding other than UTF-8 or US-ASCII,
+  ENCODING,   // a byte order mark or UTF-16, an encoding other than UTF-8 or US-ASCII,
               // a byte beyond ASCII under US-ASCII, an XML declaration of
               // another shape than version, encoding and standalone
   DOCTYPE,    // a DOCTYPE or another "<!" declaration

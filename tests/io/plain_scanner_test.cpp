@@ -6,63 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ZtNamedValuePairs.h"
 #include "io/ZtXMLParser.h"
-#include "io/ZtXMLParserClient.h"
 #include "io/ZtXMLPlainScanner_p.h"
+#include "tests/support/plain_events.h"
 
 namespace {
 
 using ztxml::PlainAttribute;
 using ztxml::PlainRule;
 
-std::string attributesText(std::vector<std::string> pairs) {
-  std::string text;
-  for (const std::string& pair : pairs) text += " " + pair;
-  return text;
-}
-
-// The events as lines, for the parser and the scanner alike.
-class ParserEvents : public ZtXMLParserClient {
- public:
-  std::vector<std::string> lines;
-  void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override {
-    std::vector<std::string> pairs;
-    for (int i = 0; i < attributes.entries(); ++i) {
-      pairs.push_back(std::string(attributes.name(i).data()) + "=[" +
-                      std::string(attributes.value(i).data(), attributes.value(i).length()) + "]");
-    }
-    lines.push_back("<" + std::string(name.data()) + attributesText(pairs));
-  }
-  void endElement(const RWEString& name) override {
-    lines.push_back("/" + std::string(name.data()));
-  }
-  void text(const RWEString& data) override {
-    lines.push_back("text[" + std::string(data.data(), data.length()) + "]");
-  }
-  void CData(const RWEString& data) override {
-    lines.push_back("cdata[" + std::string(data.data(), data.length()) + "]");
-  }
-};
-
-class ScannerEvents : public ztxml::PlainScanClient {
- public:
-  std::vector<std::string> lines;
-  void startElement(std::string_view name, const PlainAttribute* attributes,
-                    std::size_t count) override {
-    std::vector<std::string> pairs;
-    for (std::size_t i = 0; i < count; ++i) {
-      pairs.push_back(std::string(attributes[i].name) + "=[" + std::string(attributes[i].value) +
-                      "]");
-    }
-    lines.push_back("<" + std::string(name) + attributesText(pairs));
-  }
-  void endElement(std::string_view name) override { lines.push_back("/" + std::string(name)); }
-  void text(std::string_view text) override { lines.push_back("text[" + std::string(text) + "]"); }
-  void cdata(std::string_view content) override {
-    lines.push_back("cdata[" + std::string(content) + "]");
-  }
-};
+using plain_events::ParserEvents;
+using plain_events::ScannerEvents;
 
 struct Parsed {
   bool read;
@@ -129,6 +83,8 @@ TEST(PlainScanner, ReadsThePlainFormWithTheParsersEvents) {
 TEST(PlainScanner, GivesUpBeyondThePlainForm) {
   const Case cases[] = {
       {"a byte order mark", "\xEF\xBB\xBF<a/>", PlainRule::ENCODING},
+      {"UTF-16 with its mark", std::string("\xFF\xFE<\0a\0/\0>\0", 8), PlainRule::ENCODING},
+      {"UTF-16 without", std::string("<\0a\0/\0>\0", 6), PlainRule::ENCODING},
       {"another encoding", "<?xml version='1.0' encoding='ISO-8859-1'?><a/>", PlainRule::ENCODING},
       {"another version", "<?xml version='1.1'?><a/>", PlainRule::ENCODING},
       {"a wide byte under US-ASCII", "<?xml version='1.0' encoding='us-ascii'?><a>\xC3\xA9</a>",
