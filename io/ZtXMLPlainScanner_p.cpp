@@ -22,23 +22,36 @@ struct Stop {
 
 using Byte = unsigned char;
 
-// The bytes that a loop over one kind of content must look at one by one;
-// every other byte is a character of that content as it stands.
-using Stops = std::array<bool, 256>;
+// One table of byte classes serves every loop over content: a byte's bit for
+// a kind of content is set when the loop must look at that byte itself; every
+// other byte is a character of that content as it stands. Control characters
+// but tab, and every byte beyond ASCII, stop them all.
+enum Content : Byte {
+  TEXT = 1,         // character data: '<', '&', ']'
+  VALUE = 2,        // an attribute value: '<', '&', quotes, tab
+  SECTION = 4,      // a CDATA section: ']'
+  COMMENT = 8,      // a comment: '-'
+  INSTRUCTION = 16  // a processing instruction: '?'
+};
 
-constexpr Stops stopsAt(std::string_view bytes) {
-  Stops stops{};
-  for (int c = 0; c < 0x20; ++c) stops[static_cast<std::size_t>(c)] = c != '\t';
-  for (int c = 0x80; c < 0x100; ++c) stops[static_cast<std::size_t>(c)] = true;
-  for (const char c : bytes) stops[static_cast<Byte>(c)] = true;
-  return stops;
+constexpr std::array<Byte, 256> byteClasses() {
+  std::array<Byte, 256> classes{};
+  constexpr Byte kAll = TEXT | VALUE | SECTION | COMMENT | INSTRUCTION;
+  for (int c = 0; c < 0x20; ++c) {
+    classes[static_cast<std::size_t>(c)] = c == '\t' ? Byte{VALUE} : kAll;
+  }
+  for (int c = 0x80; c < 0x100; ++c) classes[static_cast<std::size_t>(c)] = kAll;
+  classes['<'] = TEXT | VALUE;
+  classes['&'] = TEXT | VALUE;
+  classes[']'] = TEXT | SECTION;
+  classes['"'] = VALUE;
+  classes['\''] = VALUE;
+  classes['-'] = COMMENT;
+  classes['?'] = INSTRUCTION;
+  return classes;
 }
 
-constexpr Stops kTextStops = stopsAt("<&]");
-constexpr Stops kValueStops = stopsAt("<&\"'\t");
-constexpr Stops kSectionStops = stopsAt("]");  // of a CDATA section
-constexpr Stops kCommentStops = stopsAt("-");
-constexpr Stops kInstructionStops = stopsAt("?");
+constexpr std::array<Byte, 256> kByteClasses = byteClasses();
 
 // White space as the markup has it (S).
 bool isSpace(Byte c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -102,9 +115,9 @@ class Scanner {
     while (p_ != end_ && isSpace(*p_)) ++p_;
     return p_ != from;
   }
-  // Past the bytes that stops lets through, to the first it stops at or the end.
-  void skipPlain(const Stops& stops) {
-    while (p_ != end_ && !stops[*p_]) ++p_;
+  // Past the bytes that content takes as they stand, to the first it must look at, or the end.
+  void skipPlain(Content content) {
+    while (p_ != end_ && !(kByteClasses[*p_] & content)) ++p_;
   }
   // Past one character that the plain loops stop at: a control character, or
   // one of several bytes, which must be one of Char in UTF-8.
@@ -330,7 +343,7 @@ std::string_view Scanner::attributeValue(Byte quote, std::string& decoded) {
   bool copying = false;
   for (;;) {
     const Byte* const plain = p_;
-    skipPlain(kValueStops);
+    skipPlain(VALUE);
     if (copying) decoded.append(reinterpret_cast<const char*>(plain), p_ - plain);
     if (p_ == end_) stop(PlainRule::UNFINISHED);
     const Byte c = *p_;
@@ -377,7 +390,7 @@ void Scanner::endTag() {
 void Scanner::textRun() {
   const Byte* const begin = p_;
   for (;;) {
-    skipPlain(kTextStops);
+    skipPlain(TEXT);
     if (p_ == end_) break;
     const Byte c = *p_;
     if (c == '<' || c == '&' || c == '\r' || c == '\n') break;
@@ -452,7 +465,7 @@ void Scanner::cdataSection() {
   const Byte* const begin = p_;
   bool lineEnds = false;  // a carriage return to make "\n"
   for (;;) {
-    skipPlain(kSectionStops);
+    skipPlain(SECTION);
     if (p_ == end_) stop(PlainRule::UNFINISHED);
     if (startsWith("]]>")) break;
     lineEnds = lineEnds || *p_ == '\r';
@@ -479,7 +492,7 @@ void Scanner::cdataSection() {
 void Scanner::comment() {
   p_ += 4;  // "<!--"
   for (;;) {
-    skipPlain(kCommentStops);
+    skipPlain(COMMENT);
     if (p_ == end_) stop(PlainRule::UNFINISHED);
     if (*p_ != '-') {
       skipChar();
@@ -501,7 +514,7 @@ void Scanner::instruction() {
     stop(p_ == end_ ? PlainRule::UNFINISHED : PlainRule::PI_TARGET);
   }
   for (;;) {
-    skipPlain(kInstructionStops);
+    skipPlain(INSTRUCTION);
     if (p_ == end_) stop(PlainRule::UNFINISHED);
     if (startsWith("?>")) break;
     if (*p_ == '?') {

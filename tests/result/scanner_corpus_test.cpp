@@ -101,7 +101,8 @@ int expectSameReads(const std::vector<fs::path>& files) {
 
 fs::path conformanceArchive() {
   const char* named = std::getenv("ZTXML_XMLCONF");
-  return named != nullptr ? fs::path(named) : fs::path(ZTXML_SOURCE_DIR) / "../shared/xmlconf.tar.gz";
+  return named != nullptr ? fs::path(named)
+                          : fs::path(ZTXML_SOURCE_DIR) / "../shared/xmlconf.tar.gz";
 }
 
 TEST(ScannerCorpus, TheConformanceSuiteReadsAsThroughExpat) {
@@ -111,8 +112,7 @@ TEST(ScannerCorpus, TheConformanceSuiteReadsAsThroughExpat) {
   char pattern[] = "/tmp/ztxml-xmlconf-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path unpacked(pattern);
-  const std::string unpack =
-      "tar -xzf '" + archive.string() + "' -C '" + unpacked.string() + "'";
+  const std::string unpack = "tar -xzf '" + archive.string() + "' -C '" + unpacked.string() + "'";
   ASSERT_EQ(std::system(unpack.c_str()), 0) << unpack;
   const std::vector<fs::path> files = xmlFilesUnder(unpacked);
   EXPECT_GT(files.size(), 1000u);

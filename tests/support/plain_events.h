@@ -51,9 +51,7 @@ class ScannerEvents : public ztxml::PlainScanClient {
     lines.push_back(line);
   }
   void endElement(std::string_view name) override { lines.push_back("/" + std::string(name)); }
-  void text(std::string_view text) override {
-    lines.push_back("text[" + std::string(text) + "]");
-  }
+  void text(std::string_view text) override { lines.push_back("text[" + std::string(text) + "]"); }
   void cdata(std::string_view content) override {
     lines.push_back("cdata[" + std::string(content) + "]");
   }
@@ -85,7 +83,9 @@ inline std::string rowLine(const ztxml::DataSetRow& row) {
 class DataSetLines : public ztxml::DataSetSink {
  public:
   std::vector<std::string> lines;
-  void classEnded(ZtXMLElement& classElement) override { lines.push_back(schemaLine(classElement)); }
+  void classEnded(ZtXMLElement& classElement) override {
+    lines.push_back(schemaLine(classElement));
+  }
   void row(const ztxml::DataSetRow& row) override { lines.push_back(rowLine(row)); }
 };
 
