@@ -6,10 +6,14 @@
 // DATASET rows, schemas and columns read through the scanner are expat's;
 // wherever the scanner refuses it by a rule of well-formedness, the parser
 // refuses it too. The row reader, which takes the scanner where it can, ends
-// with expat's verdict, message, line and column, after expat's rows.
+// with expat's verdict, message, line and column, after expat's rows. Read as
+// a piece of content, the same bytes are judged as expat judges them inside an
+// element.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/ZtXMLParser.h"
 #include "io/ZtXMLPlainScanner_p.h"
@@ -38,6 +42,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!forced) {
     if (rule == PlainRule::READ && (!read || scanned.lines != parsed.lines)) std::abort();
     if (rule >= PlainRule::CHAR && read) std::abort();
+  }
+
+  // The same bytes as a piece of content: what expat reports of them inside
+  // an element around them.
+  plain_events::ScannerEvents pieceEvents;
+  const PlainRule pieceRule = ztxml::scanPlainPiece(document, pieceEvents);
+  if (!forced && (pieceRule == PlainRule::READ || pieceRule >= PlainRule::CHAR)) {
+    plain_events::ParserEvents around;
+    ZtXMLParser aroundParser(around, ZtXMLParser::TREE_READING);
+    const bool aroundRead =
+        aroundParser.parse("<around>" + std::string(document) + "</around>", 1) != 0;
+    if (aroundRead != (pieceRule == PlainRule::READ)) std::abort();
+    if (aroundRead && std::vector<std::string>(around.lines.begin() + 1, around.lines.end() - 1) !=
+                          pieceEvents.lines) {
+      std::abort();
+    }
   }
 
   const ztxml::ClassSelection selection = className.length() == 0

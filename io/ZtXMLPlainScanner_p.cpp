@@ -96,6 +96,7 @@ class Scanner {
         client_(client) {}
 
   void document();
+  void piece();
 
  private:
   std::string_view view(const Byte* begin, const Byte* end) const {
@@ -127,7 +128,7 @@ class Scanner {
   void declaration();
   std::string_view pseudoAttribute(std::string_view name);
   void misc();
-  void element();
+  void content(bool piece);
   void markup();
   std::string_view name();
   void startTag();
@@ -185,7 +186,8 @@ void Scanner::document() {
   if (startsWith("<?xml") && end_ - p_ > 5 && (isSpace(p_[5]) || p_[5] == '?')) declaration();
   misc();
   if (p_ == end_) stop(PlainRule::ONE_ROOT);
-  element();
+  startTag();
+  content(false);
   misc();
   if (p_ != end_) stop(PlainRule::ONE_ROOT);
 }
@@ -247,9 +249,9 @@ void Scanner::misc() {
   }
 }
 
-void Scanner::element() {
-  startTag();
-  while (!open_.empty()) {
+// A piece of content reads to its end, a root's content until the root ends.
+void Scanner::content(bool piece) {
+  while (piece ? p_ != end_ : !open_.empty()) {
     if (p_ == end_) stop(PlainRule::UNFINISHED);
     switch (*p_) {
       case '<':
@@ -271,7 +273,10 @@ void Scanner::element() {
         textRun();
     }
   }
+  if (!open_.empty()) stop(PlainRule::UNFINISHED);
 }
+
+void Scanner::piece() { content(true); }
 
 void Scanner::markup() {
   if (startsWith("</")) {
@@ -381,6 +386,7 @@ void Scanner::endTag() {
   const std::string_view element = name();
   skipSpace();
   expect('>', PlainRule::TAG);
+  if (open_.empty()) stop(PlainRule::PIECE_END);
   if (element != open_.back()) stop(PlainRule::TAG_MATCH);
   open_.pop_back();
   client_.endElement(element);
@@ -530,15 +536,25 @@ void Scanner::instruction() {
 
 const char* plainRuleName(PlainRule rule) {
   static constexpr const char* kNames[] = {
-      "READ",      "ENCODING", "DOCTYPE",          "WIDE_NAME", "ENTITY",    "CHAR",
-      "NAME",      "TAG",      "UNIQUE_ATTRIBUTE", "VALUE_LT",  "REFERENCE", "CHAR_REFERENCE",
-      "CDATA_END", "COMMENT",  "PI_TARGET",        "TAG_MATCH", "ONE_ROOT",  "UNFINISHED"};
+      "READ",      "ENCODING",  "DOCTYPE",        "WIDE_NAME", "ENTITY",
+      "PIECE_END", "CHAR",      "NAME",           "TAG",       "UNIQUE_ATTRIBUTE",
+      "VALUE_LT",  "REFERENCE", "CHAR_REFERENCE", "CDATA_END", "COMMENT",
+      "PI_TARGET", "TAG_MATCH", "ONE_ROOT",       "UNFINISHED"};
   return kNames[static_cast<std::size_t>(rule)];
 }
 
 PlainRule scanPlainDocument(std::string_view document, PlainScanClient& client) {
   try {
     Scanner(document, client).document();
+  } catch (const Stop& stopped) {
+    return stopped.rule;
+  }
+  return PlainRule::READ;
+}
+
+PlainRule scanPlainPiece(std::string_view piece, PlainScanClient& client) {
+  try {
+    Scanner(piece, client).piece();
   } catch (const Stop& stopped) {
     return stopped.rule;
   }

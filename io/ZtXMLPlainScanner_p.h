@@ -27,6 +27,7 @@ enum class PlainRule : unsigned char {
   DOCTYPE,    // a DOCTYPE or another "<!" declaration
   WIDE_NAME,  // a name with a character beyond ASCII
   ENTITY,     // a reference to an entity other than the five predefined
+  PIECE_END,  // in a piece, an end tag of an element open before it
   // Well-formedness: expat refuses the document.
   CHAR,              // bytes that are not UTF-8, or a character outside Char
   NAME,              // a name missing, or a character that cannot start or continue it
@@ -79,6 +80,12 @@ class PlainScanClient {
 // scan, after the events of the part before it. An exception thrown by client
 // stops the scan and propagates.
 PlainRule scanPlainDocument(std::string_view document, PlainScanClient& client);
+
+// Scans piece as a run of an element's content in a UTF-8 document (no
+// declaration of another encoding; the element and those around it open
+// before it): READ when it is content in the plain form that closes every
+// element it opens, with every event handed to client; otherwise as above.
+PlainRule scanPlainPiece(std::string_view piece, PlainScanClient& client);
 
 }  // namespace ztxml
 

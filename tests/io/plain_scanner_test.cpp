@@ -152,6 +152,44 @@ TEST(PlainScanner, RefusesWhatExpatRefusesByItsRule) {
   for (const Case& c : cases) expectJudgedAsExpat(c);
 }
 
+// A piece is judged as the same bytes inside an element that holds nothing else.
+void expectPieceJudgedAsExpat(const Case& c) {
+  SCOPED_TRACE(c.what);
+  ScannerEvents scanned;
+  const PlainRule rule = ztxml::scanPlainPiece(c.document, scanned);
+  EXPECT_STREQ(ztxml::plainRuleName(rule), ztxml::plainRuleName(c.rule));
+  Parsed parsed = parse("<around>" + c.document + "</around>");
+  if (rule == PlainRule::READ) {
+    ASSERT_TRUE(parsed.read);
+    ASSERT_GE(parsed.lines.size(), 2u);
+    const std::vector<std::string> inside(parsed.lines.begin() + 1, parsed.lines.end() - 1);
+    EXPECT_EQ(scanned.lines, inside);
+  } else if (refusedByExpat(rule)) {
+    EXPECT_FALSE(parsed.read);
+  }
+}
+
+TEST(PlainScanner, ReadsPiecesOfContent) {
+  const Case cases[] = {
+      {"nothing", "", PlainRule::READ},
+      {"rows",
+       "\n  <OBJECT Class='A' Id='1'>\n    <![CDATA[x|y]]>\n  </OBJECT>\n"
+       "  <OBJECT Class='A' Id='2'>a&amp;b</OBJECT>",
+       PlainRule::READ},
+      {"text, comments and PIs", "t <!-- c --> u <?p?>", PlainRule::READ},
+      {"an element left open", "<OBJECT>", PlainRule::UNFINISHED},
+      {"the end of the element around", "<a/></DATA><DATA>", PlainRule::PIECE_END},
+      {"a mismatched end tag", "<a></b>", PlainRule::TAG_MATCH},
+      {"a declaration", "<?xml version='1.0'?>", PlainRule::PI_TARGET},
+      {"']]>' in text", "]]>", PlainRule::CDATA_END},
+      {"a cut comment", "<!-- x", PlainRule::UNFINISHED},
+      {"a cut CDATA section", "<![CDATA[x]]", PlainRule::UNFINISHED},
+      {"a cut tag", "<a x='1", PlainRule::UNFINISHED},
+      {"a cut character", "\xE2\x82", PlainRule::CHAR},
+  };
+  for (const Case& c : cases) expectPieceJudgedAsExpat(c);
+}
+
 // Views lie in the document unless something had to be replaced.
 TEST(PlainScanner, HandsOutViewsIntoTheDocument) {
   struct Views : ztxml::PlainScanClient {
