@@ -21,6 +21,8 @@
 #include "../dataset/DataSetCreator.h"
 #include "../dom/ZtXMLElement.h"
 #include "../io/SmartPtr.h"
+#include "../io/ZtXMLParser.h"
+#include "../io/ZtXMLParserClient.h"
 #include "../io/ZtXMLPlainScanner_p.h"
 #include "../io/ZtXMLio.h"
 #include "../result/DataSetEvents_p.h"
@@ -279,6 +281,21 @@ void BM_PlainScan(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
 
+// What ztxml check runs on the same text: the parser with nothing asked for.
+void BM_CheckParse(benchmark::State& state) {
+  struct Nothing : ZtXMLParserClient {
+    void startElement(const RWEString&, const ZtNamedValuePairs&) override {}
+    void endElement(const RWEString&) override {}
+  };
+  const RWEString& text = documentText();
+  for (auto _ : state) {
+    Nothing nothing;
+    ZtXMLParser parser(nothing, 0);
+    if (!parser.parse(text, 1)) state.SkipWithError("the parser failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
 // The rows of BM_RowReader read through the plain scanner in expat's place.
 void BM_ScannedRows(benchmark::State& state) {
   struct Count : ztxml::DataSetSink {
@@ -351,6 +368,7 @@ BENCHMARK(BM_ReadStreamedTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RowReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SplitRowsAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CheckParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ScannedRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
