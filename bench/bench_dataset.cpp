@@ -25,6 +25,7 @@
 #include "../io/ZtXMLParserClient.h"
 #include "../io/ZtXMLPlainScanner_p.h"
 #include "../io/ZtXMLio.h"
+#include "../result/DataSetCursor.h"
 #include "../result/DataSetEvents_p.h"
 #include "../result/DataSetRowReader.h"
 #include "../result/XMLQueryResult.h"
@@ -139,6 +140,22 @@ void BM_RowReader(benchmark::State& state) {
     ztxml::DataSetRowReader reader("Order");
     reader.read(text, [&rows](const ztxml::DataSetRow&) { ++rows; });
     if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
+// The cursor over the same text, every field of every row looked at.
+void BM_Cursor(benchmark::State& state) {
+  const RWEString& text = documentText();
+  for (auto _ : state) {
+    std::size_t rows = 0, fields = 0;
+    ztxml::DataSetCursor cursor =
+        ztxml::DataSetCursor::fromText(std::string_view(text.data(), text.length()), "Order");
+    for (const ztxml::CursorRow& row : cursor) {
+      ++rows;
+      fields += row.fieldCount();
+    }
+    if (rows != kRows || fields != 8u * kRows) state.SkipWithError("wrong row count");
   }
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
@@ -296,8 +313,9 @@ void BM_CheckParse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
 
-// The rows of BM_RowReader read through the plain scanner in expat's place.
-void BM_ScannedRows(benchmark::State& state) {
+// The rows of BM_RowReader read through expat alone, as before the plain
+// scanner took the answers it can read.
+void BM_RowReaderExpat(benchmark::State& state) {
   struct Count : ztxml::DataSetSink {
     std::size_t rows = 0;
     void classEnded(ZtXMLElement&) override {}
@@ -308,11 +326,10 @@ void BM_ScannedRows(benchmark::State& state) {
   for (auto _ : state) {
     Count count;
     ztxml::DataSetColumnsByClass columns;
-    if (ztxml::scanDataSet(std::string_view(text.data(), text.length()),
-                           ztxml::ClassSelection::named(className), count,
-                           columns) != ztxml::PlainRule::READ ||
+    if (!ztxml::parseDataSet(text, ztxml::ClassSelection::named(className), count, columns)
+             .parsed ||
         count.rows != kRows) {
-      state.SkipWithError("the scanner gave up");
+      state.SkipWithError("wrong row count");
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
@@ -365,12 +382,13 @@ BENCHMARK(BM_GenerateData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadStreamedTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Cursor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RowReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SplitRowsAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CheckParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ScannedRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RowReaderExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StreamedTableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 // 1 GB by default; --benchmark_filter=Generated/10240 is the 10 GB answer.

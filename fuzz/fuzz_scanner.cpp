@@ -8,7 +8,8 @@
 // refuses it too. The row reader, which takes the scanner where it can, ends
 // with expat's verdict, message, line and column, after expat's rows. Read as
 // a piece of content, the same bytes are judged as expat judges them inside an
-// element.
+// element, and a piece of DATA read by the answer core, scanner first, ends
+// as through expat alone, with the same rows.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,8 @@
 
 #include "io/ZtXMLParser.h"
 #include "io/ZtXMLPlainScanner_p.h"
+#include "result/DataSetBatch_p.h"
+#include "result/DataSetCore_p.h"
 #include "result/DataSetEvents_p.h"
 #include "result/DataSetRowReader.h"
 #include "tests/support/plain_events.h"
@@ -81,14 +84,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       readRows.lines != expected.lines) {
     std::abort();
   }
+  for (const auto& [name, classColumns] : expectedColumns) {
+    const ztxml::DataSetColumnsByClass one{{name, classColumns}},
+        read{{name, reader.columns(name)}};
+    if (plain_events::columnLines(one) != plain_events::columnLines(read)) std::abort();
+  }
 
-  plain_events::DataSetLines scannedRows;
-  ztxml::DataSetColumnsByClass columns;
-  const PlainRule rowsRule = ztxml::scanDataSet(document, selection, scannedRows, columns);
-  if (rowsRule != (forced ? PlainRule::ENCODING : rule)) std::abort();
-  if (rowsRule == PlainRule::READ &&
-      (scannedRows.lines != expected.lines ||
-       plain_events::columnLines(columns) != plain_events::columnLines(expectedColumns))) {
+  // A piece core reads the same bytes as a piece of DATA as expat reads them.
+  const ztxml::DataSetPieceStart start{"", "|", 3, 7};
+  const ztxml::DataSetColumnsByClass known;
+  ztxml::DataSetBatch scannedBatch, parsedBatch;
+  ztxml::DataSetCore scanning(selection, known, start), parsing(selection, known, start);
+  const bool scannedPiece = scanning.readPiece(document, scannedBatch);
+  parsing.read(document, false, parsedBatch);
+  const bool parsedPiece = parsing.endPiece(parsedBatch);
+  const ztxml::DataSetReadEnd a = scanning.end(), b = parsing.end();
+  if (scannedPiece != parsedPiece || a.parsed != b.parsed || !(a.error == b.error) ||
+      a.errorLine != b.errorLine || a.errorColumn != b.errorColumn ||
+      plain_events::batchLines(scannedBatch) != plain_events::batchLines(parsedBatch)) {
     std::abort();
   }
   return 0;

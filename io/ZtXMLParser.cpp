@@ -18,19 +18,18 @@
 #include "../foundation/ZtEnvironment.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
-#include "XMLEncoding.h"
 #include "ZtXMLDoctype_p.h"
-#include "ZtXMLIconvEncoding_p.h"
+#include "ZtXMLExpatSetup_p.h"
 #include "ZtXMLParserClient.h"
 #include "ZtXMLParserPool_p.h"
 #include "ZtXMLParser_p.h"
 #include "ZtXMLPieces_p.h"
+#include "ZtXMLTextRuns_p.h"
 #include "ZtXMLWindows0Fold_p.h"
 
 namespace {
 
 const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
-const ZtEnvironment TRACE_ENCODING("ZT_TRACE_ENCODING", nullptr);
 const ZtEnvironment __envXML("ZT_XML_ENCODING", nullptr);
 
 const char* const known_encodings[] = {"UTF-8",      "US-ASCII",     "ISO-8859-1", "ZT-RAW8",
@@ -94,9 +93,6 @@ class ZtXMLParser::Impl {
     void operator()(XML_Parser handle) const { XML_ParserFree(handle); }
   };
 
-  // Untrimmed text comes in pieces of at most this many bytes.
-  static const std::size_t kRunPiece = std::size_t{1} << 20;
-
   static void startElementHandlerCB(void* self, const char* name, const char** attributes);
   static void endElementHandlerCB(void* self, const char* name);
   static void characterDataHandlerCB(void* self, const char* data, int length);
@@ -114,18 +110,14 @@ class ZtXMLParser::Impl {
   template <bool kFlushText = true, class Body>
   void guarded(Body&& body);
   int feed(const char* data, std::size_t length, int isFinal);
-  // How the document spells ASCII characters: as bytes, or as 16-bit units of
-  // either byte order, judged as expat judges from the first two bytes.
-  enum class MarkupUnits : unsigned char { UNDECIDED, BYTES, UTF16_LE, UTF16_BE };
-  static MarkupUnits markupUnitsOf(unsigned char first, unsigned char second);
-  // The ASCII character at p in the document's units, 0x100 for another
-  // character, -1 when fewer than one unit of left bytes remain.
-  int asciiAt(const char* p, std::size_t left);
   int feedExpat(const char* data, std::size_t length, int isFinal);
   // Keeps expat's current position as the error's; returns 0.
   int failed();
   void reportText(const char* data, std::size_t length);
-  void flushText();
+  void flushText() { runs_.flush(); }
+  static void reportTextCB(void* self, const char* data, std::size_t length) {
+    static_cast<Impl*>(self)->reportText(data, length);
+  }
 
   // The string as the client sees it: folded, then translated, as configured.
   RWEString convert(const char* data, std::size_t length) const;
@@ -154,7 +146,6 @@ class ZtXMLParser::Impl {
   int flags_;
   bool inCData_;         // gathering a CDATA section's content (CDATA asked for)
   bool inSection_;       // between a CDATA section's start and end, whatever is asked
-  bool folding_;         // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
   bool done_;            // the last piece or an error was seen
   const char* refusal_;  // why the parser stopped a document expat takes, or null
   RWEString cdata_;      // the open CDATA section's bytes as expat gives them
@@ -172,12 +163,10 @@ class ZtXMLParser::Impl {
   // of their pointer and first byte, attribute names by position.
   RWEString elementNameScratch_[1 << kElementScratchBits];
   std::deque<RWEString> attributeNameScratch_;  // grows without moving its strings
-  unsigned char head_[2];                       // the document's first bytes, for units_
+  unsigned char head_[2];                       // the document's first bytes, for the runs' units
   std::size_t headSize_;
-  std::string encodingRefusal_;  // why the declared encoding cannot be read
-  MarkupUnits units_;
-  std::string run_;   // a run of text that the next report may continue
-  long long runEnd_;  // where in the input that run ends
+  ztxml::DeclaredEncoding encoding_;  // what the document's declaration asks for
+  ztxml::TextRuns runs_;
   std::exception_ptr thrown_;
   std::uint64_t errorLine_;
   std::uint64_t errorColumn_;
@@ -214,7 +203,6 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       flags_(flags),
       inCData_(false),
       inSection_(false),
-      folding_(false),
       done_(false),
       refusal_(nullptr),
       names_(ztxml::takeParserNames()),
@@ -224,38 +212,16 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       elementCache_(names_->elementCache),
       attributeCache_(names_->attributeCache),
       headSize_(0),
-      units_(MarkupUnits::UNDECIDED),
-      runEnd_(0),
+      runs_(reportTextCB, this, (flags & UNTRIMMED) != 0),
       errorLine_(0),
       errorColumn_(0) {
   XML_Parser handle = handle_.get();
-  if (handle != nullptr) {
-    // The family's handler, except that ZT-WINDOWS-0 is read through the
-    // ZT-WINDOWS map (expat refuses its own) and folded afterwards; then
-    // whatever iconv converts.
-    XML_SetUnknownEncodingHandler(
-        handle,
-        [](void* self, const XML_Char* name, XML_Encoding* info) -> int {
-          Impl* parser = static_cast<Impl*>(self);
-          if (ztxml::fillWindows0Encoding(name, info)) {
-            parser->folding_ = true;
-            return 1;
-          }
-          return XMLEncoding_ZantrelixDefined(self, name, info) ||
-                 ztxml::iconvEncoding(name, info, parser->encodingRefusal_);
-        },
-        this);
-  }
-  if (const char* forced = ztxml::forcedEncoding()) {
-    if (TRACE_ENCODING.level() != 0) {
-      ZtTraceStatic::output("ZtXMLParser::ZtXMLParser()",
-                            (RWEString("Using encoding ") + forced).data());
-    }
-    if (handle != nullptr) XML_SetEncoding(handle, forced);
+  if (handle != nullptr) ztxml::readUnknownEncodings(handle, encoding_);
+  if (const char* forced = ztxml::forceEncoding(handle)) {
     // The family's encodings reach expat through the unknown-encoding handler
     // and are read as bytes; the names expat knows leave it telling UTF-16 by
     // the first bytes.
-    if (std::strncmp(forced, "ZT-", 3) == 0) units_ = MarkupUnits::BYTES;
+    if (std::strncmp(forced, "ZT-", 3) == 0) runs_.setUnits(ztxml::MarkupUnits::BYTES);
     translator_.reset(new ZtEncoding(ZtEncoding::UTF_8, ZtEncoding::ISO_8859_1));
   }
   if (handle == nullptr) return;
@@ -318,35 +284,12 @@ int ZtXMLParser::Impl::feed(const char* data, std::size_t length, int isFinal) {
   return feedExpat(data, length, isFinal);
 }
 
-// A byte order mark, or else a zero byte first (big-endian) or second
-// (little-endian): expat tells UTF-16 by these, whatever encoding it was told
-// by name, unless that name is one it reads through the unknown-encoding
-// handler.
-ZtXMLParser::Impl::MarkupUnits ZtXMLParser::Impl::markupUnitsOf(unsigned char first,
-                                                                unsigned char second) {
-  if (first == 0xFE && second == 0xFF) return MarkupUnits::UTF16_BE;
-  if (first == 0xFF && second == 0xFE) return MarkupUnits::UTF16_LE;
-  if (first == 0) return MarkupUnits::UTF16_BE;
-  if (second == 0) return MarkupUnits::UTF16_LE;
-  return MarkupUnits::BYTES;
-}
-
-int ZtXMLParser::Impl::asciiAt(const char* p, std::size_t left) {
-  if (units_ == MarkupUnits::UNDECIDED) {
-    units_ = headSize_ < sizeof head_ ? MarkupUnits::BYTES : markupUnitsOf(head_[0], head_[1]);
-  }
-  const auto byte = [p](std::size_t i) { return static_cast<unsigned char>(p[i]); };
-  switch (units_) {
-    case MarkupUnits::UTF16_LE:
-      return left < 2 ? -1 : byte(1) == 0 ? byte(0) : 0x100;
-    case MarkupUnits::UTF16_BE:
-      return left < 2 ? -1 : byte(0) == 0 ? byte(1) : 0x100;
-    default:
-      return left < 1 ? -1 : byte(0);
-  }
-}
-
 int ZtXMLParser::Impl::feedExpat(const char* data, std::size_t length, int isFinal) {
+  // Every report comes from expat, once it has the first bytes (or all there are).
+  if (runs_.units() == ztxml::MarkupUnits::UNDECIDED) {
+    runs_.setUnits(headSize_ < sizeof head_ ? ztxml::MarkupUnits::BYTES
+                                            : ztxml::markupUnitsOf(head_[0], head_[1]));
+  }
   fedBytes_ += length;
   const int fed =
       feedInPieces(data, length, isFinal, INT_MAX, [this](const char* piece, int n, int final) {
@@ -379,7 +322,7 @@ void ZtXMLParser::Impl::readFailed(std::uint64_t bytesRead, const std::string& c
   done_ = true;
   inCData_ = false;
   cdata_.assign("", 0);
-  run_.clear();
+  runs_.clear();
 }
 
 RWEString ZtXMLParser::Impl::errorMessage() const {
@@ -389,13 +332,7 @@ RWEString ZtXMLParser::Impl::errorMessage() const {
   } else if (!handle_) {
     message = "Internal - Failed to create parser";
   } else {
-    const XML_LChar* text =
-        refusal_ != nullptr ? refusal_ : XML_ErrorString(XML_GetErrorCode(handle_.get()));
-    if (text != nullptr) message = text;
-    if (!encodingRefusal_.empty()) message += " (" + encodingRefusal_ + ")";
-    message += " at line ";
-    message.appendFormat(RWEString::formatInt,
-                         static_cast<int>(XML_GetCurrentLineNumber(handle_.get())));
+    message = ztxml::expatErrorMessage(handle_.get(), refusal_, encoding_);
   }
   if (TRACEFLAG.level() != 0) ZtTraceStatic::output("ZtXMLParser::errorMessage()", message.data());
   return message;
@@ -464,7 +401,7 @@ void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) 
   std::size_t count = 0;
   for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
     const RWEString* attribute = &attributeName(a[0], count++);
-    if (translator_ || folding_) {
+    if (translator_ || encoding_.folding) {
       const RWEString value = convert(a[1], std::strlen(a[1]));
       attributes_.append(attribute, value.data(), value.length());
     } else {
@@ -484,83 +421,12 @@ void ZtXMLParser::Impl::comment(const char* data) {
   client_.comment(convert(data, std::strlen(data)));
 }
 
-// expat splits a run of text where its input ends (the rest comes as a new
-// report with the next piece) and, for documents it converts, wherever its
-// conversion buffer fills; a reference and a line end are reports of their
-// own, each starting at its '&' or line-end character in the input (in a CDATA
-// section only a line end is a report of its own). A report
-// that starts with some other character right where the last one ended
-// therefore continues its run, and runs are joined again here: the client
-// sees the same pieces however the document was cut. What this relies on
-// (where a report starts, its length in the input, the input around it) is
-// what expat's XML_GetCurrentByteIndex, XML_GetCurrentByteCount and
-// XML_GetInputContext document; without context bytes (expat built without
-// XML_CONTEXT_BYTES, unlike Debian's) every report stands alone. Nothing here
-// depends on expat's verdict on malformed input.
 void ZtXMLParser::Impl::characterData(const char* data, int length) {
   if (inCData_) {
     cdata_.append(data, static_cast<std::size_t>(length));
     return;
   }
-  // Trimmed text loses blanks at a run's start, so blanks that start no run
-  // yet (between elements, mostly) are dropped without asking where they lie.
-  if (run_.empty() && !(flags_ & UNTRIMMED) &&
-      isCSpaceOnly(data, static_cast<std::size_t>(length))) {
-    return;
-  }
-  XML_Parser handle = handle_.get();
-  int offset = 0, size = 0;
-  const char* event = XML_GetInputContext(handle, &offset, &size);
-  std::size_t left = 0;
-  if (event != nullptr) {
-    event += offset;
-    left = static_cast<std::size_t>(size - offset);
-  }
-  // Inside a CDATA section '<' and '&' are characters like any other.
-  const auto breaksText = [this](int c) {
-    return c == '\r' || c == '\n' || (!inSection_ && (c == '&' || c == '<'));
-  };
-  const int first = asciiAt(event, left);
-  const bool plain = first != -1 && !breaksText(first);
-  const XML_Index at = XML_GetCurrentByteIndex(handle);
-  // In a CDATA section of a document it converts, expat gives each report of
-  // a token the token's end as its own, so there neither where a report ends
-  // nor what follows it can be told: only a line end (or the section's end)
-  // ends the run, and the reports between are one run.
-  const bool continues = plain && (inSection_ || at == runEnd_);
-  if (!run_.empty() && !continues) flushText();
-  if (!plain) {
-    reportText(data, static_cast<std::size_t>(length));
-    return;
-  }
-  // Followed by markup, a reference or a line end in the input, the run ends
-  // here; otherwise (the input's end, a full conversion buffer) it may go on.
-  const std::size_t count = static_cast<std::size_t>(XML_GetCurrentByteCount(handle));
-  const bool ends = !inSection_ && count < left && breaksText(asciiAt(event + count, left - count));
-  const bool untrimmed = (flags_ & UNTRIMMED) != 0;
-  if (ends && run_.empty() && !(untrimmed && static_cast<std::size_t>(length) >= kRunPiece)) {
-    reportText(data, static_cast<std::size_t>(length));
-    return;
-  }
-  run_.append(data, static_cast<std::size_t>(length));
-  runEnd_ = at + static_cast<XML_Index>(count);
-  // Untrimmed text needs no look at the run's end: it goes out in pieces cut
-  // at the same places of the run however the input came, so a client that
-  // streams it never waits for a whole run.
-  while (untrimmed && run_.size() >= kRunPiece) {
-    std::size_t cut = kRunPiece;
-    while (cut > 0 && isUtf8Continuation(run_[cut])) --cut;
-    reportText(run_.data(), cut);
-    run_.erase(0, cut);
-  }
-  if (ends) flushText();
-}
-
-void ZtXMLParser::Impl::flushText() {
-  if (run_.empty()) return;
-  std::string run;
-  run.swap(run_);
-  reportText(run.data(), run.size());
+  runs_.add(handle_.get(), data, length, inSection_);
 }
 
 void ZtXMLParser::Impl::reportText(const char* data, std::size_t length) {
@@ -592,12 +458,12 @@ RWEString ZtXMLParser::Impl::convert(const char* data, std::size_t length) const
 
 const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length,
                                             RWEString& into) const {
-  if (!folding_ && !translator_) {
+  if (!encoding_.folding && !translator_) {
     if (data != into.data()) into.assign(data, length);
     return into;
   }
   RWEString folded;
-  if (folding_) {
+  if (encoding_.folding) {
     folded = ztxml::foldStandIns(data, length);
     data = folded.data();
     length = folded.length();
@@ -617,7 +483,7 @@ const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length
 // UTF-8 holds U+0000-U+00FF in one byte or two with the lead 0xC2 or 0xC3.
 bool ZtXMLParser::Impl::fitsLatin1(const char* markup, std::size_t length) const {
   const RWEString folded =
-      folding_ ? ztxml::foldStandIns(markup, length) : RWEString(markup, length);
+      encoding_.folding ? ztxml::foldStandIns(markup, length) : RWEString(markup, length);
   for (std::size_t i = 0; i < folded.length(); ++i) {
     if (static_cast<unsigned char>(folded.data()[i]) >= 0xC4) return false;
   }
@@ -654,13 +520,13 @@ const RWEString& ZtXMLParser::Impl::attributeName(const char* raw, std::size_t p
 }
 
 const RWEString& ZtXMLParser::Impl::transientName(const char* raw, RWEString& scratch) const {
-  if (!folding_ && !translator_ && holdsName(scratch, raw)) return scratch;
+  if (!encoding_.folding && !translator_ && holdsName(scratch, raw)) return scratch;
   return convert(raw, std::strlen(raw), scratch);
 }
 
 const RWEString* ZtXMLParser::Impl::intern(NameSet& set, ztxml::NameCacheSlot* cache,
                                            const char* raw) {
-  if (translator_ || folding_) return getString(set, convert(raw, std::strlen(raw)));
+  if (translator_ || encoding_.folding) return getString(set, convert(raw, std::strlen(raw)));
   // expat reuses its name buffers, so a pointer says nothing by itself: a slot
   // is trusted only when its bytes match too.
   ztxml::NameCacheSlot& slot = cache[nameKey(raw) >> (64 - ztxml::kNameCacheBits)];
@@ -833,12 +699,13 @@ int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes) {
 
 int ztxml::parseStream(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
                        const std::function<bool()>& keepReading) {
-  return parsePieces(
-      parser, in, pieceBytes,
-      [&in](char* piece, std::size_t room) {
-        return readKeepingCause(in, piece, static_cast<std::streamsize>(room));
-      },
-      keepReading);
+  return parsePieces(parser, in, pieceBytes, streamPieces(in), keepReading);
+}
+
+ztxml::ReadPiece ztxml::streamPieces(std::istream& in) {
+  return [&in](char* piece, std::size_t room) {
+    return readKeepingCause(in, piece, static_cast<std::streamsize>(room));
+  };
 }
 
 namespace ztxml {
@@ -852,30 +719,44 @@ struct StreamReading {
 
 }  // namespace ztxml
 
+ztxml::StreamFeed::StreamFeed(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
+                              ReadPiece readPiece)
+    : parser_(parser),
+      in_(in),
+      pieceBytes_(pieceBytes),
+      readPiece_(std::move(readPiece)),
+      piece_(new char[pieceBytes]) {}
+
+int ztxml::StreamFeed::next() {
+  more_ = false;
+  std::streamsize n;
+  try {
+    n = readPiece_(piece_.get(), pieceBytes_);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& thrown) {
+    if (!in_.bad()) throw;  // an exception that in.exceptions() asked for
+    return StreamReading::failed(parser_, bytesRead_, causeOf(thrown));
+  }
+  if (in_.bad()) {
+    return StreamReading::failed(parser_, bytesRead_,
+                                 std::make_error_code(std::io_errc::stream).message());
+  }
+  if (n <= 0) return parser_.parse(std::string_view(), 1);
+  bytesRead_ += static_cast<std::uint64_t>(n);
+  more_ = parser_.parse(std::string_view(piece_.get(), static_cast<std::size_t>(n)), 0) != 0;
+  return more_ ? 1 : 0;
+}
+
 int ztxml::parsePieces(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
                        const ReadPiece& readPiece, const std::function<bool()>& keepReading) {
-  const std::unique_ptr<char[]> piece(new char[pieceBytes]);
-  std::uint64_t bytesRead = 0;
-  for (;;) {
+  StreamFeed feed(parser, in, pieceBytes, readPiece);
+  int parsed = 1;
+  while (feed.more()) {
     if (keepReading && !keepReading()) return 1;
-    std::streamsize n;
-    try {
-      n = readPiece(piece.get(), pieceBytes);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& thrown) {
-      if (!in.bad()) throw;  // an exception that in.exceptions() asked for
-      return StreamReading::failed(parser, bytesRead, causeOf(thrown));
-    }
-    if (in.bad()) {
-      return StreamReading::failed(parser, bytesRead,
-                                   std::make_error_code(std::io_errc::stream).message());
-    }
-    if (n <= 0) break;
-    bytesRead += static_cast<std::uint64_t>(n);
-    if (!parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
+    parsed = feed.next();
   }
-  return parser.parse(std::string_view(), 1);
+  return parsed;
 }
 
 RWEString ZtXMLParser::errorMessage() const { return impl_->errorMessage(); }

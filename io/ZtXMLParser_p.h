@@ -5,8 +5,10 @@
 #define ZTXML_IO_ZTXMLPARSER_P_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ios>
+#include <memory>
 
 class ZtXMLParser;
 
@@ -16,6 +18,33 @@ namespace ztxml {
 // how many, 0 or less at the stream's end. When the stream's buffer fails, it
 // leaves the stream bad, and lets out the buffer's exception if there is one.
 using ReadPiece = std::function<std::streamsize(char* piece, std::size_t room)>;
+
+// Reads in as ZtXMLParser::parse(in, pieceBytes) reads it: a buffer's
+// exception is kept as the cause of the read error. Refers to in.
+ReadPiece streamPieces(std::istream& in);
+
+// Feeds parser one piece of a stream at a time, for readers that pull: each
+// next() reads a piece into a buffer of pieceBytes and parses it, or at the
+// stream's end parses the final piece. Refers to parser and in, which must
+// outlive it.
+class StreamFeed {
+ public:
+  StreamFeed(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes, ReadPiece readPiece);
+  // The result of the parse() call, 0 when in went bad (the parser's
+  // readFailed() then true). What readPiece or the parser throws propagates.
+  int next();
+  // False once the final piece was parsed or a piece failed.
+  bool more() const { return more_; }
+
+ private:
+  ZtXMLParser& parser_;
+  std::istream& in_;
+  const std::size_t pieceBytes_;
+  const ReadPiece readPiece_;
+  const std::unique_ptr<char[]> piece_;
+  std::uint64_t bytesRead_ = 0;
+  bool more_ = true;
+};
 
 // Feeds parser the pieces that readPiece reads from in into a buffer of
 // pieceBytes, then the final piece; the result of the last parse() call. When

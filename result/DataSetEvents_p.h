@@ -8,11 +8,9 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
-#include <string_view>
 #include <vector>
 
 #include "../foundation/RWEString.h"
-#include "../io/ZtXMLPlainScanner_p.h"
 #include "DataSetParts_p.h"
 #include "DataSetRow.h"
 
@@ -68,14 +66,6 @@ DataSetReadEnd readDataSet(const DataSetSource& source, ClassSelection selection
 // readDataSet through expat alone.
 DataSetReadEnd parseDataSet(const DataSetSource& source, ClassSelection selection,
                             DataSetSink& sink, DataSetColumnsByClass& columns);
-
-// readDataSet through the plain scanner alone: READ with the same classes and
-// rows handed to sink and added to columns as expat's read; else the rule that
-// stopped the scan (ENCODING while ZT_XML_ENCODING forces an encoding), when
-// sink may have received the rows of a part of text and only expat's read of
-// it counts.
-PlainRule scanDataSet(std::string_view text, ClassSelection selection, DataSetSink& sink,
-                      DataSetColumnsByClass& columns);
 
 }  // namespace ztxml
 

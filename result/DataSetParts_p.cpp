@@ -95,9 +95,8 @@ std::vector<DataSetColumn> columnsOf(const ZtXMLElement& classElement) {
   return columns;
 }
 
-char announcedSeparator(const ZtNamedValuePairs& attributes) {
-  const RWEString& announced = attributeOf(attributes, format::kSeparatorAttr);
-  return announced.length() == 1 ? announced.data()[0] : '\0';
+const RWEString& announcedSeparator(const ZtNamedValuePairs& attributes) {
+  return attributeOf(attributes, format::kSeparatorAttr);
 }
 
 }  // namespace ztxml

@@ -96,9 +96,9 @@ bool isModified(const RWEString& modified);
 // children, in order.
 std::vector<DataSetColumn> columnsOf(const ZtXMLElement& classElement);
 
-// The separator that a DATASET announces: its Separator when that is one
-// byte, else '\0'.
-char announcedSeparator(const ZtNamedValuePairs& attributes);
+// The separator that a DATASET announces: its Separator as written, of any
+// length; "" without one.
+const RWEString& announcedSeparator(const ZtNamedValuePairs& attributes);
 
 }  // namespace ztxml
 

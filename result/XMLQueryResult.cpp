@@ -1,9 +1,7 @@
 #include "XMLQueryResult.h"
 
-#include <charconv>
 #include <cstddef>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 #include "../dom/ZtXMLElement.h"
@@ -12,6 +10,7 @@
 #include "../foundation/ZtException.h"
 #include "DataSetEvents_p.h"
 #include "DataSetParts_p.h"
+#include "FieldText_p.h"
 
 const RWEString XMLQueryResult::_TABLE1("Table1");
 
@@ -199,26 +198,13 @@ const RWEString& XMLQueryResult::getString(int row, int column) const {
 
 namespace {
 
-// The whole of text as T, or nothing: an optional sign and no other byte
-// than from_chars takes.
-template <class T>
-bool convert(std::string_view text, T& value) {
-  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-  const char* end = text.data() + text.size();
-  const std::from_chars_result r = std::from_chars(text.data(), end, value);
-  return !text.empty() && r.ec == std::errc() && r.ptr == end;
-}
-
 // The field's place as its reader knows it: the row by the Id of its OBJECT
 // and the column by its name; positions (from 0) only where these are empty
 // or the column lies past the schema.
 RWEString placeOf(const XMLQueryResult& table, int row, int column) {
-  const RWEString& id = table.rowId(row);
-  RWEString place = id.isNull() ? RWEString().appendFormat("row %d (no Id)", row)
-                                : RWEString("row Id '") + id + "'";
   const RWEString name = column < table.columnCount() ? table.columnName(column) : RWEString();
-  if (name.isNull()) return place.appendFormat(", column %d (no name)", column);
-  return place + ", column '" + name + "'";
+  return ztxml::fieldPlace(ztxml::nameView(table.rowId(row)), static_cast<std::size_t>(row),
+                           ztxml::nameView(name), static_cast<std::size_t>(column));
 }
 
 template <class T>
@@ -227,7 +213,7 @@ T typedField(const XMLQueryResult& table, int row, int column, const char* opera
   if (column < 0) RWBoundsErr::throwIndex(static_cast<std::size_t>(column), table.columnCount());
   const RWEString& field = table.getString(row, column);
   T value{};
-  if (!convert(ztxml::nameView(field), value)) {
+  if (!ztxml::parseNumber(ztxml::nameView(field), value)) {
     throw ZtException(RWEString("XMLQueryResult::").appendFormat("%s - ", operation) +
                       placeOf(table, row, column) + ": '" + field + "' is not " + type);
   }

@@ -88,6 +88,7 @@
 #include "request/ZtXMLQueryBuilder.h"
 #include "request/ZtXMLVariable.h"
 #include "result/DSQueryResult.h"
+#include "result/DataSetCursor.h"
 #include "result/DataSetRow.h"
 #include "result/DataSetRowReader.h"
 #include "result/XMLQueryResult.h"

@@ -121,4 +121,27 @@ TEST(DataSetRowReader, ReadStoppedByAHandlerKeepsNoEarlierError) {
   }
 }
 
+// Rows and schemas come in document order, also when a later DATASET
+// defines a class again, and each row has the columns read before it.
+TEST(DataSetRowReader, RowsAndSchemasKeepDocumentOrderAcrossDataSets) {
+  const RWEString answer(
+      "<R><DATASET Separator='\xe2\x82\xac'><SCHEMA><CLASS Name='C'><DATAMEMBER Name='a' "
+      "Type='INT'/></CLASS></SCHEMA><DATA><OBJECT Class='C'>1\xe2\x82\xac"
+      "2</OBJECT></DATA>"
+      "</DATASET><DATASET><SCHEMA><CLASS Name='C'><DATAMEMBER Name='b' Type='INT'/></CLASS>"
+      "</SCHEMA><DATA><OBJECT Class='C'>3</OBJECT></DATA></DATASET></R>");
+  DataSetRowReader reader("");
+  std::vector<std::string> events;
+  reader.onSchema([&](ZtXMLElement&) { events.push_back("schema"); });
+  ASSERT_TRUE(reader.read(answer, [&](const DataSetRow& row) {
+    events.push_back(text(row.text) + " with " + std::to_string(row.columns.size()) + " by '" +
+                     std::string(row.announcedSeparator) + "' " +
+                     (row.separator == '\0' ? "none" : std::string(1, row.separator)));
+  }));
+  EXPECT_EQ(events, (std::vector<std::string>{"schema",
+                                              "1\xe2\x82\xac"
+                                              "2 with 1 by '\xe2\x82\xac' none",
+                                              "schema", "3 with 2 by '' none"}));
+}
+
 }  // namespace

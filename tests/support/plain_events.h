@@ -12,6 +12,7 @@
 #include "foundation/ZtNamedValuePairs.h"
 #include "io/ZtXMLParserClient.h"
 #include "io/ZtXMLPlainScanner_p.h"
+#include "result/DataSetBatch_p.h"
 #include "result/DataSetEvents_p.h"
 
 namespace plain_events {
@@ -76,7 +77,24 @@ inline std::string schemaLine(const ZtXMLElement& classElement) {
 inline std::string rowLine(const ztxml::DataSetRow& row) {
   return "row " + str(row.className) + "|" + str(row.id) + "|" + str(row.parent) + "|" +
          str(row.modified) + "|" + std::to_string(static_cast<int>(row.separator)) + "|" +
-         std::to_string(row.columns.size()) + "|" + str(row.text);
+         std::string(row.announcedSeparator) + "|" + std::to_string(row.columns.size()) + "|" +
+         str(row.text);
+}
+
+// The rows of a batch, their fields split.
+inline std::vector<std::string> batchLines(const ztxml::DataSetBatch& batch) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    const ztxml::DataSetBatchRow row = batch.row(i);
+    std::string line = "row " + std::string(row.className) + "|" + std::string(row.id) + "|" +
+                       std::string(row.parent) + "|" + std::string(row.modified) + "|" +
+                       std::string(row.separator) + "|" + std::to_string(row.columns->size());
+    for (std::size_t k = 0; k < row.fieldCount; ++k) {
+      line += "|" + std::string(batch.field(row.firstField + k));
+    }
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 // The classes and rows a DATASET read hands over.
