@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& [name, classColumns] : expectedColumns) {
     const ztxml::DataSetColumnsByClass one{{name, classColumns}},
-        read{{name, reader.columns(name)}};
-    if (plain_events::columnLines(one) != plain_events::columnLines(read)) std::abort();
+        byReader{{name, reader.columns(name)}};
+    if (plain_events::columnLines(one) != plain_events::columnLines(byReader)) std::abort();
   }
 
   // A piece core reads the same bytes as a piece of DATA as expat reads them.
