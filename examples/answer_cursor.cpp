@@ -36,8 +36,8 @@ int main() {
     std::cout << ' ' << column.name << ' ' << column.type;  // known before the first row
   std::cout << '\n';
   int ages = 0;
-  for (const ztxml::CursorRow& row : cursor) {  // each row is valid until the next
-    std::optional<int> age = row.get<int>("age");          // null for an empty field
+  for (const ztxml::CursorRow& row : cursor) {     // each row is valid until the next
+    std::optional<int> age = row.get<int>("age");  // null for an empty field
     std::optional<ztxml::Date> hired = row.get<ztxml::Date>(2);
     std::cout << "Id " << row.id<std::int64_t>().value() << ": " << row.field(0) << ", "
               << (age ? std::to_string(*age) : "no age") << ", hired " << hired->year << '\n';

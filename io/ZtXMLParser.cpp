@@ -84,7 +84,7 @@ class ZtXMLParser::Impl {
   std::uint64_t errorLine() const { return errorLine_; }
   std::uint64_t errorColumn() const { return errorColumn_; }
   // Stops the parse for good: its stream could not be read past bytesRead.
-  void readFailed(std::uint64_t bytesRead, const std::string& cause);
+  void readFailed(const std::string& message);
   bool readFailed() const { return !readError_.empty(); }
 
  private:
@@ -315,8 +315,8 @@ int ZtXMLParser::Impl::failed() {
   return 0;
 }
 
-void ZtXMLParser::Impl::readFailed(std::uint64_t bytesRead, const std::string& cause) {
-  readError_ = "read error after byte " + std::to_string(bytesRead) + ": " + cause;
+void ZtXMLParser::Impl::readFailed(const std::string& message) {
+  readError_ = message;
   errorLine_ = 0;
   errorColumn_ = 0;
   done_ = true;
@@ -430,13 +430,9 @@ void ZtXMLParser::Impl::characterData(const char* data, int length) {
 }
 
 void ZtXMLParser::Impl::reportText(const char* data, std::size_t length) {
-  const char* begin = data;
-  const char* end = data + length;
-  if (!(flags_ & UNTRIMMED)) {
-    while (begin != end && isCSpace(*begin)) ++begin;
-    while (end != begin && isCSpace(end[-1])) --end;
-  }
-  if (begin != end) client_.text(convert(begin, static_cast<std::size_t>(end - begin), piece_));
+  std::string_view text(data, length);
+  if (!(flags_ & UNTRIMMED)) text = trimmedCSpace(text);
+  if (!text.empty()) client_.text(convert(text.data(), text.size(), piece_));
 }
 
 void ZtXMLParser::Impl::endCdataSection() {
@@ -711,21 +707,33 @@ ztxml::ReadPiece ztxml::streamPieces(std::istream& in) {
 namespace ztxml {
 
 struct StreamReading {
-  static int failed(ZtXMLParser& parser, std::uint64_t bytesRead, const std::string& cause) {
-    parser.impl_->readFailed(bytesRead, cause);
-    return 0;
+  static void failed(ZtXMLParser& parser, const std::string& message) {
+    parser.impl_->readFailed(message);
   }
 };
 
 }  // namespace ztxml
 
-ztxml::StreamFeed::StreamFeed(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
+ztxml::StreamFeed::StreamFeed(Parse parse, Fail fail, std::istream& in, std::size_t pieceBytes,
                               ReadPiece readPiece)
-    : parser_(parser),
+    : parse_(std::move(parse)),
+      fail_(std::move(fail)),
       in_(in),
       pieceBytes_(pieceBytes),
       readPiece_(std::move(readPiece)),
       piece_(new char[pieceBytes]) {}
+
+ztxml::StreamFeed::StreamFeed(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
+                              ReadPiece readPiece)
+    : StreamFeed(
+          [&parser](std::string_view piece, int isFinal) { return parser.parse(piece, isFinal); },
+          [&parser](const std::string& message) { StreamReading::failed(parser, message); }, in,
+          pieceBytes, std::move(readPiece)) {}
+
+int ztxml::StreamFeed::failed(const std::string& cause) {
+  fail_("read error after byte " + std::to_string(bytesRead_) + ": " + cause);
+  return 0;
+}
 
 int ztxml::StreamFeed::next() {
   more_ = false;
@@ -736,15 +744,12 @@ int ztxml::StreamFeed::next() {
     throw;
   } catch (const std::exception& thrown) {
     if (!in_.bad()) throw;  // an exception that in.exceptions() asked for
-    return StreamReading::failed(parser_, bytesRead_, causeOf(thrown));
+    return failed(causeOf(thrown));
   }
-  if (in_.bad()) {
-    return StreamReading::failed(parser_, bytesRead_,
-                                 std::make_error_code(std::io_errc::stream).message());
-  }
-  if (n <= 0) return parser_.parse(std::string_view(), 1);
+  if (in_.bad()) return failed(std::make_error_code(std::io_errc::stream).message());
+  if (n <= 0) return parse_(std::string_view(), 1);
   bytesRead_ += static_cast<std::uint64_t>(n);
-  more_ = parser_.parse(std::string_view(piece_.get(), static_cast<std::size_t>(n)), 0) != 0;
+  more_ = parse_(std::string_view(piece_.get(), static_cast<std::size_t>(n)), 0) != 0;
   return more_ ? 1 : 0;
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <ios>
 #include <memory>
+#include <string>
+#include <string_view>
 
 class ZtXMLParser;
 
@@ -23,21 +25,31 @@ using ReadPiece = std::function<std::streamsize(char* piece, std::size_t room)>;
 // exception is kept as the cause of the read error. Refers to in.
 ReadPiece streamPieces(std::istream& in);
 
-// Feeds parser one piece of a stream at a time, for readers that pull: each
-// next() reads a piece into a buffer of pieceBytes and parses it, or at the
-// stream's end parses the final piece. Refers to parser and in, which must
-// outlive it.
+// Feeds a parser one piece of a stream at a time, for readers that pull:
+// each next() reads a piece into a buffer of pieceBytes and parses it, or at
+// the stream's end parses the final piece. Refers to in, which must outlive it.
 class StreamFeed {
  public:
+  // Feeds the parser a piece (isFinal 1 for the last); its parse() result.
+  using Parse = std::function<int(std::string_view piece, int isFinal)>;
+  // Stops the parser for good: the stream could not be read, and message
+  // ("read error after byte N: " and the cause) says why.
+  using Fail = std::function<void(const std::string& message)>;
+  StreamFeed(Parse parse, Fail fail, std::istream& in, std::size_t pieceBytes, ReadPiece readPiece);
+  // Feeding parser, which must outlive the feed (its readFailed() then tells
+  // a read error).
   StreamFeed(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes, ReadPiece readPiece);
-  // The result of the parse() call, 0 when in went bad (the parser's
-  // readFailed() then true). What readPiece or the parser throws propagates.
+  // The result of the parse, 0 when in went bad (after fail). What readPiece
+  // or the parser throws propagates.
   int next();
   // False once the final piece was parsed or a piece failed.
   bool more() const { return more_; }
 
  private:
-  ZtXMLParser& parser_;
+  int failed(const std::string& cause);
+
+  const Parse parse_;
+  const Fail fail_;
   std::istream& in_;
   const std::size_t pieceBytes_;
   const ReadPiece readPiece_;

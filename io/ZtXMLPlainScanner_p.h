@@ -75,6 +75,15 @@ class PlainScanClient {
   ~PlainScanClient() = default;
 };
 
+// A client that takes nothing: a scan that only checks.
+class PlainUnheard : public PlainScanClient {
+ public:
+  void startElement(std::string_view, const PlainAttribute*, std::size_t) override {}
+  void endElement(std::string_view) override {}
+  void text(std::string_view) override {}
+  void cdata(std::string_view) override {}
+};
+
 // Scans document as a whole. READ when it is well-formed and in the plain
 // form, with every event handed to client; otherwise the rule that stopped the
 // scan, after the events of the part before it. An exception thrown by client

@@ -156,9 +156,13 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   // Whether the reader joins the CDATA piece to the character data previous
   // before it: the writer cuts "]]>" between its brackets, so a piece starting
   // with "]>" continues one ending with "]".
+  static bool continuesCDATA(std::string_view previous, std::string_view piece) {
+    return piece.size() >= 2 && piece[0] == ']' && piece[1] == '>' && !previous.empty() &&
+           previous.back() == ']';
+  }
   static bool continuesCDATA(const RWEString& previous, const RWEString& piece) {
-    return piece.length() >= 2 && piece[0] == ']' && piece[1] == '>' && previous.length() != 0 &&
-           previous[previous.length() - 1] == ']';
+    return continuesCDATA(std::string_view(previous.data(), previous.length()),
+                          std::string_view(piece.data(), piece.length()));
   }
 
  private:

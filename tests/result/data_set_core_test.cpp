@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "dom/ZtXMLElement.h"
+#include "io/SmartPtr.h"
+#include "io/ZtXMLio.h"
 #include "result/DataSetCore_p.h"
+#include "result/XMLQueryResult.h"
 
 namespace {
 
@@ -33,6 +37,8 @@ std::vector<std::string> describe(const DataSetBatch& batch) {
   }
   return rows;
 }
+
+std::string str(const RWEString& s) { return std::string(s.data(), s.length()); }
 
 struct Read {
   std::vector<std::string> rows;
@@ -210,6 +216,55 @@ TEST(DataSetCore, RowsBeforeAnErrorAreInTheBatchAndTheCoreStops) {
   EXPECT_FALSE(core.read("more", true, batch));
   EXPECT_FALSE(core.end().parsed);
   EXPECT_NE(std::string(core.end().error.data()).find("mismatched tag"), std::string::npos);
+}
+
+// However the bytes are cut (a lone first byte included), a document reads
+// into the same rows, in UTF-8, in UTF-16 and in a declared 8-bit encoding.
+TEST(DataSetCore, RowsDoNotDependOnWhereTheInputIsCut) {
+  const std::string body =
+      "<OBJECT Class=\"Emp\" Id=\"1\">Sales &amp; more|x\nline two<!--c-->after</OBJECT>\n"
+      "<OBJECT Class=\"Emp\" Id=\"2\"><![CDATA[a]]]><![CDATA[]>b|c]]> tail </OBJECT>\n";
+  const std::string utf8 = kHead + body + kTail;
+  std::string utf16 = "\xff\xfe";
+  for (const char c : utf8) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  const std::string latin1 = std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") +
+                             kHead + "<OBJECT Class=\"Emp\" Id=\"\xe9\">caf\xe9 &#233;|1</OBJECT>" +
+                             kTail;
+  for (const std::string* xml : std::vector<const std::string*>{&utf8, &utf16, &latin1}) {
+    DataSetColumnsByClass columns;
+    const Read whole = readWhole(*xml, columns);
+    ASSERT_TRUE(whole.end.parsed) << whole.end.error.data();
+    ASSERT_FALSE(whole.rows.empty());
+    // The tree reader finds the same rows.
+    const SmartPtr<ZtXMLElement> tree(ZtXMLio::elementFromString(RWEString(*xml), nullptr));
+    const XMLQueryResult table(nullptr, tree, "Emp", '|', RWEStringCollection::NONE);
+    std::vector<std::string> tableRows;
+    for (int r = 0; r < table.rowCount(); ++r) {
+      std::string fields;
+      for (std::size_t f = 0; f < table.row(r).entries(); ++f) {
+        fields += str(table.getString(r, static_cast<int>(f))) + ",";
+      }
+      tableRows.push_back(fields);
+    }
+    std::vector<std::string> coreRows;
+    for (const std::string& row : whole.rows)
+      coreRows.push_back(row.substr(row.find('{') + 1, row.size() - row.find('{') - 2));
+    EXPECT_EQ(coreRows, tableRows);
+    for (const std::size_t step : {std::size_t{1}, std::size_t{7}}) {
+      DataSetColumnsByClass cutColumns;
+      DataSetCore core(ClassSelection::everyClass(), cutColumns);
+      DataSetBatch batch;
+      for (std::size_t at = 0; at < xml->size(); at += step) {
+        const std::string_view piece = std::string_view(*xml).substr(at, step);
+        ASSERT_TRUE(core.read(piece, at + step >= xml->size(), batch));
+      }
+      EXPECT_TRUE(core.done());
+      EXPECT_EQ(describe(batch), whole.rows);
+    }
+  }
 }
 
 }  // namespace
