@@ -53,6 +53,9 @@ constexpr std::array<Byte, 256> byteClasses() {
 
 constexpr std::array<Byte, 256> kByteClasses = byteClasses();
 
+// The attributes of one start tag that the scanner reads.
+constexpr std::size_t kMostAttributes = 64;
+
 // White space as the markup has it (S).
 bool isSpace(Byte c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -324,6 +327,9 @@ void Scanner::startTag() {
       return;
     }
     if (!spaced) stop(PlainRule::TAG);
+    // Each attribute is compared with those before it: past a few, expat's
+    // hash table is the one to judge them.
+    if (attributes_.size() == kMostAttributes) stop(PlainRule::MANY_ATTRIBUTES);
     const std::string_view attribute = name();
     skipSpace();
     expect('=', PlainRule::TAG);

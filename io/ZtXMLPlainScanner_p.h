@@ -21,13 +21,14 @@ namespace ztxml {
 enum class PlainRule : unsigned char {
   READ,
   // Beyond the plain form: expat may still take the document.
-  ENCODING,   // a byte order mark or UTF-16, an encoding other than UTF-8 or US-ASCII,
-              // a byte beyond ASCII under US-ASCII, an XML declaration of
-              // another shape than version, encoding and standalone
-  DOCTYPE,    // a DOCTYPE or another "<!" declaration
-  WIDE_NAME,  // a name with a character beyond ASCII
-  ENTITY,     // a reference to an entity other than the five predefined
-  PIECE_END,  // in a piece, an end tag of an element open before it
+  ENCODING,         // a byte order mark or UTF-16, an encoding other than UTF-8 or US-ASCII,
+                    // a byte beyond ASCII under US-ASCII, an XML declaration of
+                    // another shape than version, encoding and standalone
+  DOCTYPE,          // a DOCTYPE or another "<!" declaration
+  WIDE_NAME,        // a name with a character beyond ASCII
+  ENTITY,           // a reference to an entity other than the five predefined
+  PIECE_END,        // in a piece, an end tag of an element open before it
+  MANY_ATTRIBUTES,  // more than 64 attributes in one start tag
   // Well-formedness: expat refuses the document.
   CHAR,              // bytes that are not UTF-8, or a character outside Char
   NAME,              // a name missing, or a character that cannot start or continue it

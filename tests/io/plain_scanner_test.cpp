@@ -53,6 +53,13 @@ void expectJudgedAsExpat(const Case& c) {
   }
 }
 
+// An element with count attributes a0, a1, ...
+std::string manyAttributes(int count) {
+  std::string element = "<a";
+  for (int i = 0; i < count; ++i) element += " a" + std::to_string(i) + "=''";
+  return element + "/>";
+}
+
 TEST(PlainScanner, ReadsThePlainFormWithTheParsersEvents) {
   const Case cases[] = {
       {"an empty root", "<a/>", PlainRule::READ},
@@ -76,6 +83,7 @@ TEST(PlainScanner, ReadsThePlainFormWithTheParsersEvents) {
        "\xEE\x80\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF</a>",
        PlainRule::READ},
       {"a DEL character", "<a>\x7F</a>", PlainRule::READ},
+      {"64 attributes", manyAttributes(64), PlainRule::READ},
   };
   for (const Case& c : cases) expectJudgedAsExpat(c);
 }
@@ -93,6 +101,7 @@ TEST(PlainScanner, GivesUpBeyondThePlainForm) {
       {"a wide element name", "<\xC3\xA9/>", PlainRule::WIDE_NAME},
       {"a wide attribute name", "<a b\xC3\xA9='1'/>", PlainRule::WIDE_NAME},
       {"another entity", "<a>&nbsp;</a>", PlainRule::ENTITY},
+      {"65 attributes", manyAttributes(65), PlainRule::MANY_ATTRIBUTES},
   };
   for (const Case& c : cases) expectJudgedAsExpat(c);
 }
