@@ -4,12 +4,6 @@
 
 namespace ztxml {
 
-DataSetBatchRow DataSetBatch::row(std::size_t i) const {
-  const Entry& e = rows_[i];
-  return {view(e.className), e.columns,         view(e.id),   view(e.parent), view(e.modified),
-          view(e.text),      view(e.separator), e.firstField, e.fieldCount};
-}
-
 DataSetBatch::Span DataSetBatch::keep(std::string_view bytes, Span last) {
   // Class names and separators mostly repeat the row before.
   if (last.size == bytes.size() &&

@@ -36,7 +36,11 @@ class ZTXML_EXPORT DataSetBatch {
   std::size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
   // Row i (i < size()); throws nothing.
-  DataSetBatchRow row(std::size_t i) const;
+  DataSetBatchRow row(std::size_t i) const {
+    const Entry& e = rows_[i];
+    return {view(e.className), e.columns,         view(e.id),   view(e.parent), view(e.modified),
+            view(e.text),      view(e.separator), e.firstField, e.fieldCount};
+  }
   // Field k of the batch, as DataSetBatchRow::firstField counts.
   std::string_view field(std::size_t k) const {
     return std::string_view(bytes_.data() + fields_[k].begin, fields_[k].size);

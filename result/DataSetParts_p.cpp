@@ -20,12 +20,11 @@ void eachAttribute(const ZtXMLElement& element, Visit&& visit) {
   }
 }
 
+// expat's values are measured only when wanted.
 template <class Visit>
 void eachAttribute(ExpatAttributes attributes, Visit&& visit) {
-  for (; attributes[0] != nullptr; attributes += 2) {
-    const std::string_view value(attributes[1]);
-    visit(std::string_view(attributes[0]), value);
-  }
+  for (; attributes[0] != nullptr; attributes += 2)
+    visit(std::string_view(attributes[0]), attributes[1]);
 }
 
 // Calls found(k, value) with the value of the first attribute called
