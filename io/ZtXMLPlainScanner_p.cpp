@@ -541,11 +541,29 @@ void Scanner::instruction() {
 }  // namespace
 
 const char* plainRuleName(PlainRule rule) {
-  static constexpr const char* kNames[] = {
-      "READ",      "ENCODING",  "DOCTYPE",        "WIDE_NAME", "ENTITY",
-      "PIECE_END", "CHAR",      "NAME",           "TAG",       "UNIQUE_ATTRIBUTE",
-      "VALUE_LT",  "REFERENCE", "CHAR_REFERENCE", "CDATA_END", "COMMENT",
-      "PI_TARGET", "TAG_MATCH", "ONE_ROOT",       "UNFINISHED"};
+  static constexpr const char* kNames[] = {"READ",
+                                           "ENCODING",
+                                           "DOCTYPE",
+                                           "WIDE_NAME",
+                                           "ENTITY",
+                                           "PIECE_END",
+                                           "MANY_ATTRIBUTES",
+                                           "CHAR",
+                                           "NAME",
+                                           "TAG",
+                                           "UNIQUE_ATTRIBUTE",
+                                           "VALUE_LT",
+                                           "REFERENCE",
+                                           "CHAR_REFERENCE",
+                                           "CDATA_END",
+                                           "COMMENT",
+                                           "PI_TARGET",
+                                           "TAG_MATCH",
+                                           "ONE_ROOT",
+                                           "UNFINISHED"};
+  static_assert(
+      sizeof kNames / sizeof kNames[0] == static_cast<std::size_t>(PlainRule::UNFINISHED) + 1,
+      "a name for every rule");
   return kNames[static_cast<std::size_t>(rule)];
 }
 
