@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <istream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "../io/ZtXMLParserClient.h"
 #include "../io/ZtXMLParser_p.h"
 #include "../io/ZtXMLPieces_p.h"
+#include "../io/ZtXMLPlainScanner_p.h"
 #include "../io/ZtXMLTextRuns_p.h"
 #include "../io/ZtXMLWindows0Fold_p.h"
 #include "../io/ZtXMLio.h"
@@ -27,6 +29,9 @@
 namespace ztxml {
 
 namespace {
+
+// Rows that a scanned document hands over at a time.
+constexpr std::size_t kRowsToTake = 4096;
 
 // What a piece is read inside: the elements a whole-document read has open
 // there, written as the piece's own first line; and what closes them.
@@ -551,6 +556,40 @@ class ExpatDriver : public Driver {
   std::vector<const char*> pairs_;
 };
 
+// The plain scanner's events to the rules: names and text as the scanner's
+// views, attributes copied into the NUL-terminated pairs that expat gives.
+class ScannedEvents : public PlainScanClient {
+ public:
+  explicit ScannedEvents(Rows& rows) : rows_(rows) {}
+
+  void startElement(std::string_view name, const PlainAttribute* attributes,
+                    std::size_t count) override {
+    bytes_.clear();
+    offsets_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      for (const std::string_view part : {attributes[i].name, attributes[i].value}) {
+        offsets_.push_back(bytes_.size());
+        bytes_.append(part).push_back('\0');
+      }
+    }
+    pairs_.clear();
+    for (const std::size_t offset : offsets_) pairs_.push_back(bytes_.data() + offset);
+    pairs_.push_back(nullptr);
+    rows_.start(name, pairs_.data());
+  }
+  void endElement(std::string_view) override { rows_.end(); }
+  void text(std::string_view text) override { rows_.text(text); }
+  void cdata(std::string_view content) override { rows_.cdata(content); }
+
+ protected:
+  Rows& rows_;
+
+ private:
+  std::string bytes_;  // the attributes' names and values, each ending in NUL
+  std::vector<std::size_t> offsets_;
+  std::vector<const char*> pairs_;
+};
+
 }  // namespace
 
 // A core: the rules, the driver that feeds them, and the verdict so far.
@@ -575,6 +614,7 @@ class DataSetCore::Events {
       opening = "<?xml version=\"1.0\" encoding=\"" + start.encoding + "\"?>";
     }
     opening += kPieceOpening;
+    scansPiece_ = start.encoding.empty() || start.encoding == "UTF-8" || start.encoding == "utf-8";
     enterContext(opening, {1, opening.size()}, {start.line, start.column - 1});
     rows_.enterPiece(start.separator);
   }
@@ -600,6 +640,7 @@ class DataSetCore::Events {
 
   bool read(std::string_view bytes, bool isFinal, DataSetBatch& into) {
     if (done_) return false;
+    fed_ = true;
     const bool last = isFinal && !piece_;
     return feed(
         into, [&] { return driver_->parse(bytes, last ? 1 : 0); }, last);
@@ -607,12 +648,51 @@ class DataSetCore::Events {
 
   bool read(std::istream& in, DataSetBatch& into) {
     if (done_) return false;
+    fed_ = true;
     if (!stream_ || streamIn_ != &in) {
       stream_.reset(new StreamFeed(driver_->feedFrom(in)));
       streamIn_ = &in;
     }
     return feed(
         into, [&] { return stream_->next(); }, false);
+  }
+
+  bool scanWhole(std::string_view document, DataSetBatch& into, const TakeRows& takeRows) {
+    if (fed_ || piece_ || forcedEncoding() != nullptr) return false;
+    // The scanner hands rows over as it reads, and a document it gives up on
+    // must reach the batch from expat alone: a first pass only checks.
+    PlainUnheard unheard;
+    if (scanPlainDocument(document, unheard) != PlainRule::READ) return false;
+    fed_ = true;
+    // The rows go out as they fill a batch, which so stays small.
+    class Handing : public ScannedEvents {
+     public:
+      Handing(Rows& rows, const TakeRows& takeRows) : ScannedEvents(rows), takeRows_(takeRows) {}
+      void endElement(std::string_view name) override {
+        ScannedEvents::endElement(name);
+        if (rows_.batch->size() >= kRowsToTake) takeRows_(*rows_.batch);
+      }
+
+     private:
+      const TakeRows& takeRows_;
+    } handing(rows_, takeRows);
+    return feed(
+        into, [&] { return scanPlainDocument(document, handing) == PlainRule::READ; }, true);
+  }
+
+  bool readPiece(std::string_view piece, DataSetBatch& into) {
+    PlainUnheard unheard;
+    if (!fed_ && scansPiece_ && forcedEncoding() == nullptr &&
+        scanPlainPiece(piece, unheard) == PlainRule::READ) {
+      fed_ = true;
+      // Content that closes all it opens leaves expat where it was.
+      ScannedEvents scanned(rows_);
+      feed(
+          into, [&] { return scanPlainPiece(piece, scanned) == PlainRule::READ; }, false);
+    } else {
+      read(piece, false, into);
+    }
+    return endPiece(into);
   }
 
   bool endPiece(DataSetBatch& into) {
@@ -683,7 +763,9 @@ class DataSetCore::Events {
   bool failed_ = false;
   // A piece, and whether it is being closed.
   bool piece_ = false;
+  bool scansPiece_ = false;  // the piece's encoding is the plain scanner's
   bool closingPiece_ = false;
+  bool fed_ = false;  // input came, beyond a piece's opening
   // Read after a primer: where the primer ends, and where what follows lies.
   bool primed_ = false;
   TextPosition primerEnd_, start_;
@@ -730,6 +812,15 @@ bool DataSetCore::read(std::istream& in, DataSetBatch& into) { return events_->r
 bool DataSetCore::done() const { return events_->done(); }
 
 bool DataSetCore::endPiece(DataSetBatch& into) { return events_->endPiece(into); }
+
+bool DataSetCore::scanWhole(std::string_view document, DataSetBatch& into,
+                            const TakeRows& takeRows) {
+  return events_->scanWhole(document, into, takeRows);
+}
+
+bool DataSetCore::readPiece(std::string_view piece, DataSetBatch& into) {
+  return events_->readPiece(piece, into);
+}
 
 DataSetReadEnd DataSetCore::end() const { return events_->end(); }
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -107,6 +108,18 @@ class ZTXML_EXPORT DataSetCore {
   // and the piece must be read with the text around it). A piece's own
   // verdict is the document's only when the piece before it ended clean.
   bool endPiece(DataSetBatch& into);
+
+  // Reads a whole document at once through the plain scanner, handing
+  // takeRows the rows each time they fill a few thousand (into holds the
+  // last): true when the scanner read it to its end, with the rows and
+  // verdict that expat's read gives; false, with nothing read, when the
+  // scanner gives it up, the core has been fed already, or it reads a piece.
+  // An exception from takeRows or a sink propagates as from read().
+  using TakeRows = std::function<void(DataSetBatch&)>;
+  bool scanWhole(std::string_view document, DataSetBatch& into, const TakeRows& takeRows);
+  // Reads the whole of a piece and ends it: endPiece's verdict, with the
+  // rows into into. The plain scanner reads it where it can, expat elsewhere.
+  bool readPiece(std::string_view piece, DataSetBatch& into);
 
   // How the read ended so far: parsed while nothing failed.
   DataSetReadEnd end() const;

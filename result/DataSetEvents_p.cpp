@@ -15,13 +15,19 @@ constexpr std::size_t kTextPiece = 256 * 1024;
 
 }  // namespace
 
-DataSetReadEnd readDataSet(const DataSetSource& source, ClassSelection selection, DataSetSink& sink,
-                           DataSetColumnsByClass& columns) {
+namespace {
+
+DataSetReadEnd readThroughCore(const DataSetSource& source, ClassSelection selection,
+                               DataSetSink& sink, DataSetColumnsByClass& columns, bool scanFirst) {
   RowsToSink rows(sink);
   DataSetCore core(selection, columns, &rows);
   DataSetBatch batch;
   if (source.text != nullptr) {
     const std::string_view text(source.text->data(), source.text->length());
+    if (scanFirst && core.scanWhole(text, batch, [&rows](DataSetBatch& b) { rows.handOver(b); })) {
+      rows.handOver(batch);
+      return core.end();
+    }
     std::size_t at = 0;
     do {
       const std::size_t n = std::min(kTextPiece, text.size() - at);
@@ -36,6 +42,18 @@ DataSetReadEnd readDataSet(const DataSetSource& source, ClassSelection selection
     }
   }
   return core.end();
+}
+
+}  // namespace
+
+DataSetReadEnd readDataSet(const DataSetSource& source, ClassSelection selection, DataSetSink& sink,
+                           DataSetColumnsByClass& columns) {
+  return readThroughCore(source, selection, sink, columns, true);
+}
+
+DataSetReadEnd parseDataSet(const DataSetSource& source, ClassSelection selection,
+                            DataSetSink& sink, DataSetColumnsByClass& columns) {
+  return readThroughCore(source, selection, sink, columns, false);
 }
 
 }  // namespace ztxml

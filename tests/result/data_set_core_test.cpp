@@ -1,6 +1,7 @@
 // The answer core read in pieces cut at OBJECT start tags gives the rows, the
 // verdict, the message, the line and the column of a whole-document read, and
-// tells a piece that does not end in DATA content.
+// tells a piece that does not end in DATA content; read whole with readPiece,
+// the plain scanner first, a piece ends as read and endPiece end it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,11 +96,20 @@ PiecesRead readPieces(const std::string& xml, const DataSetColumnsByClass& colum
     start.separator = separator;
     start.line = cuts[i].line;
     start.column = cuts[i].column;
+    const std::string_view piece = std::string_view(xml).substr(cuts[i].at, end - cuts[i].at);
     DataSetCore core(ClassSelection::everyClass(), columns, start);
     DataSetBatch batch;
-    const bool parsed =
-        core.read(std::string_view(xml).substr(cuts[i].at, end - cuts[i].at), false, batch);
+    const bool parsed = core.read(piece, false, batch);
     const bool clean = core.endPiece(batch);
+    // readPiece, the plain scanner first, ends the piece as read and endPiece do.
+    DataSetCore scanning(ClassSelection::everyClass(), columns, start);
+    DataSetBatch scanned;
+    EXPECT_EQ(scanning.readPiece(piece, scanned), clean);
+    EXPECT_EQ(describe(scanned), describe(batch));
+    EXPECT_EQ(scanning.end().parsed, core.end().parsed);
+    EXPECT_EQ(str(scanning.end().error), str(core.end().error));
+    EXPECT_EQ(scanning.end().errorLine, core.end().errorLine);
+    EXPECT_EQ(scanning.end().errorColumn, core.end().errorColumn);
     for (std::string& row : describe(batch)) read.rows.push_back(std::move(row));
     if (!parsed) {
       read.failed = true;
