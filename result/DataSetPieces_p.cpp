@@ -318,8 +318,7 @@ void ObjectRun::readPiece(const Piece& piece, Batch& batch) const {
   DataSetCore core(selection_, columns_, start);
   // A piece that leaves its DATA element may meet a schema, which a piece
   // does not read: it is read in context.
-  batch.whole = piece.bytes.find("</DATA") == npos && core.read(piece.bytes, false, batch.rows) &&
-                core.endPiece(batch.rows);
+  batch.whole = piece.bytes.find("</DATA") == npos && core.readPiece(piece.bytes, batch.rows);
   if (batch.whole) batch.moved = positionAfter(piece.bytes, utf8_);
 }
 
