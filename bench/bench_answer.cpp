@@ -165,7 +165,8 @@ void BM_AnswerCursorFilePeak(benchmark::State& state) {
 
 BENCHMARK(BM_AnswerRawExpat)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Threads: 1, 2, 4, 8 and the cores the process may run on (0).
+// Threads: 1, 2, 4, 8 and the cores the process may run on (0); timed by
+// the clock, since the calling thread waits while workers read.
 BENCHMARK(BM_AnswerCursor)
     ->Arg(1)
     ->Arg(2)
@@ -173,7 +174,8 @@ BENCHMARK(BM_AnswerCursor)
     ->Arg(8)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->MinTime(1.0)
+    ->UseRealTime();
 BENCHMARK(BM_AnswerRowReader)
     ->Arg(1)
     ->Arg(2)
@@ -181,7 +183,8 @@ BENCHMARK(BM_AnswerRowReader)
     ->Arg(8)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->MinTime(1.0)
+    ->UseRealTime();
 BENCHMARK(BM_AnswerStreamedTable)
     ->Arg(1)
     ->Arg(2)
@@ -189,7 +192,8 @@ BENCHMARK(BM_AnswerStreamedTable)
     ->Arg(8)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->MinTime(1.0)
+    ->UseRealTime();
 BENCHMARK(BM_AnswerCursorStreamPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AnswerCursorFilePeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
