@@ -59,6 +59,32 @@ bool holdsName(const RWEString& name, const char* raw) {
 
 constexpr int kElementScratchBits = 3;
 
+// Text converted a piece at a time, so that converting a large comment or
+// DOCTYPE holds no whole intermediate copy.
+constexpr std::size_t kConvertPiece = std::size_t{1} << 16;
+
+// Appends s[0, n) to `to` with each CR LF pair and each other CR made one LF,
+// as expat gives comments to its comment handler; afterCr carries a CR that
+// ends one piece over to the next.
+void appendLineEndsNormalized(RWEString& to, const char* s, std::size_t n, bool& afterCr) {
+  std::size_t at = afterCr && n != 0 && s[0] == '\n' ? 1 : 0;
+  if (n != 0) afterCr = false;
+  while (at < n) {
+    const void* cr = std::memchr(s + at, '\r', n - at);
+    const std::size_t upto =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - s) : n;
+    to.append(s + at, upto - at);
+    if (cr == nullptr) return;
+    to += '\n';
+    at = upto + 1;
+    if (at == n) {
+      afterCr = true;
+    } else if (s[at] == '\n') {
+      ++at;
+    }
+  }
+}
+
 }  // namespace
 
 const char* ztxml::encodingSwitch() { return __envXML.value(); }
@@ -108,6 +134,9 @@ class ZtXMLParser::Impl {
   void endElement(const char* name);
   void characterData(const char* data, int length);
   void comment(const char* data);
+  // A piece of a comment as written, from "<!--" to "-->", through the default handler.
+  void commentPiece(const char* data, std::size_t length);
+  void reportComment(RWEString& data);
   void endCdataSection();
   // Runs one callback body, after the text joined so far unless kFlushText
   // is false; an exception is kept for parse() and stops expat.
@@ -126,6 +155,8 @@ class ZtXMLParser::Impl {
   int failed();
   void reportText(const char* data, std::size_t length);
   void flushText();
+  // Drops what an open run, CDATA section, comment or start tag gathered.
+  void forgetOpenItems();
 
   // The string as the client sees it: folded, then translated, as configured.
   RWEString convert(const char* data, std::size_t length) const;
@@ -182,6 +213,17 @@ class ZtXMLParser::Impl {
   std::uint64_t errorLine_;
   std::uint64_t errorColumn_;
   std::string readError_;  // why the stream could not be read, or empty
+  // With PROLOG and TEXT, comments come as written through the default
+  // handler, which expat gives them without a copy of its own (with a comment
+  // handler a large comment was held three times: expat's input, its copy,
+  // ours). Every other token that could hold "<!--" then has a handler of its
+  // own (instructions, the XML declaration, the DOCTYPE, text, CDATA), so a
+  // piece that starts with it starts a comment.
+  const bool commentsAsWritten_;
+  bool inComment_ = false;         // between a comment's first piece and its last
+  bool commentAfterCr_ = false;    // the comment's last piece so far ended in CR
+  std::size_t commentDashes_ = 0;  // its '-' at the end of that piece, not yet taken
+  RWEString comment_;              // its content so far, line ends normalized
 
   // The events of INSTRUCTIONS, PROLOG and REFERENCES.
   void installMarkupHandlers();
@@ -227,7 +269,8 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       units_(MarkupUnits::UNDECIDED),
       runEnd_(0),
       errorLine_(0),
-      errorColumn_(0) {
+      errorColumn_(0),
+      commentsAsWritten_((flags & (PROLOG | TEXT)) == (PROLOG | TEXT)) {
   XML_Parser handle = handle_.get();
   if (handle != nullptr) {
     // The family's handler, except that ZT-WINDOWS-0 is read through the
@@ -266,7 +309,9 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
   if (flags_ & (TEXT | CDATA | CDATA_BOUNDS)) {
     XML_SetCdataSectionHandler(handle, startCdataSectionHandlerCB, endCdataSectionHandlerCB);
   }
-  if (flags_ & (TEXT | CDATA | COMMENTS)) XML_SetCommentHandler(handle, commentHandlerCB);
+  if ((flags_ & (TEXT | CDATA | COMMENTS)) && !commentsAsWritten_) {
+    XML_SetCommentHandler(handle, commentHandlerCB);
+  }
   installMarkupHandlers();
   // With PROLOG, startDoctypeHandlerCB notes the DOCTYPE; without it no
   // handler takes the DOCTYPE's parts, which none of the others reports.
@@ -357,10 +402,7 @@ int ZtXMLParser::Impl::feedExpat(const char* data, std::size_t length, int isFin
   if (!fed || thrown_) {
     failed();
     done_ = true;
-    inCData_ = false;
-    inSection_ = false;
-    cdata_.assign("", 0);
-    attributes_.clear();
+    forgetOpenItems();
   }
   if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
   return fed;
@@ -377,9 +419,19 @@ void ZtXMLParser::Impl::readFailed(std::uint64_t bytesRead, const std::string& c
   errorLine_ = 0;
   errorColumn_ = 0;
   done_ = true;
+  forgetOpenItems();
+}
+
+void ZtXMLParser::Impl::forgetOpenItems() {
   inCData_ = false;
+  inSection_ = false;
   cdata_.assign("", 0);
   run_.clear();
+  attributes_.clear();
+  inComment_ = false;
+  commentAfterCr_ = false;
+  commentDashes_ = 0;
+  comment_ = RWEString();
 }
 
 RWEString ZtXMLParser::Impl::errorMessage() const {
@@ -482,6 +534,54 @@ void ZtXMLParser::Impl::endElement(const char* name) {
 void ZtXMLParser::Impl::comment(const char* data) {
   if (keptInDoctype() || !(flags_ & (TEXT | CDATA | COMMENTS))) return;
   client_.comment(convert(data, std::strlen(data)));
+}
+
+// A comment comes whole, or (in a document that expat converts) in pieces of
+// its conversion buffer. Its content holds no "--", so the first "-->" after
+// the opening ends it; the dashes that end a piece wait for the next to tell.
+void ZtXMLParser::Impl::commentPiece(const char* data, std::size_t length) {
+  if (!inComment_) {
+    inComment_ = true;
+    data += 4;  // "<!--"
+    length -= 4;
+    comment_.reserve(length);  // a whole comment, mostly: copied once, never regrown
+  }
+  std::string joined;
+  if (commentDashes_ != 0) {
+    joined.assign(commentDashes_, '-').append(data, length);
+    data = joined.data();
+    length = joined.size();
+    commentDashes_ = 0;
+  }
+  const bool ends = length >= 3 && std::memcmp(data + length - 3, "-->", 3) == 0;
+  if (ends) {
+    length -= 3;
+  } else {
+    while (length != 0 && data[length - 1] == '-') {
+      --length;
+      ++commentDashes_;
+    }
+  }
+  appendLineEndsNormalized(comment_, data, length, commentAfterCr_);
+  if (!ends) return;
+  inComment_ = false;
+  commentAfterCr_ = false;
+  reportComment(comment_);
+}
+
+void ZtXMLParser::Impl::reportComment(RWEString& data) {
+  struct Reported {
+    RWEString& data;
+    // A large comment's storage goes; a small one's serves the next.
+    ~Reported() {
+      if (data.capacity() > kRunPiece) {
+        data = RWEString();
+      } else {
+        data.assign("", 0);
+      }
+    }
+  } reported{data};
+  client_.comment(convert(data.data(), data.length(), data));
 }
 
 // expat splits a run of text where its input ends (the rest comes as a new
@@ -596,30 +696,35 @@ const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length
     if (data != into.data()) into.assign(data, length);
     return into;
   }
-  RWEString folded;
-  if (folding_) {
-    folded = ztxml::foldStandIns(data, length);
-    data = folded.data();
-    length = folded.length();
-  }
-  if (!translator_) {
-    into = std::move(folded);
-    return into;
-  }
-  RWEString translated;
-  forEachUtf8Piece(data, length, INT_MAX, [&](const char* piece, std::size_t n) {
-    translated += translator_->translate(piece, static_cast<int>(n));
+  RWEString converted;
+  converted.reserve(length);  // folding and translating into ISO-8859-1 never lengthen
+  forEachUtf8Piece(data, length, kConvertPiece, [&](const char* piece, std::size_t n) {
+    RWEString folded;
+    if (folding_) {
+      folded = ztxml::foldStandIns(piece, n);
+      piece = folded.data();
+      n = folded.length();
+    }
+    if (translator_) {
+      converted += translator_->translate(piece, static_cast<int>(n));
+    } else {
+      converted.append(piece, n);
+    }
   });
-  into = std::move(translated);
+  into = std::move(converted);
   return into;
 }
 
 // UTF-8 holds U+0000-U+00FF in one byte or two with the lead 0xC2 or 0xC3.
 bool ZtXMLParser::Impl::fitsLatin1(const char* markup, std::size_t length) const {
-  const RWEString folded =
-      folding_ ? ztxml::foldStandIns(markup, length) : RWEString(markup, length);
-  for (std::size_t i = 0; i < folded.length(); ++i) {
-    if (static_cast<unsigned char>(folded.data()[i]) >= 0xC4) return false;
+  RWEString folded;
+  if (folding_) {
+    folded = ztxml::foldStandIns(markup, length);
+    markup = folded.data();
+    length = folded.length();
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(markup[i]) >= 0xC4) return false;
   }
   return true;
 }
@@ -734,6 +839,7 @@ void ZtXMLParser::Impl::xmlDeclHandlerCB(void* self, const char* version, const 
 }
 
 ztxml::DoctypeText::Convert ZtXMLParser::Impl::converter() {
+  if (!folding_ && !translator_) return nullptr;
   return [this](const char* text, std::size_t length) { return convert(text, length); };
 }
 
@@ -752,14 +858,15 @@ void ZtXMLParser::Impl::startDoctypeHandlerCB(void* self, const char* name, cons
 void ZtXMLParser::Impl::endDoctypeHandlerCB(void* self) {
   Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
+    // Judged as read: translated, what ISO-8859-1 lacks is a '?' already.
+    const RWEString& read = parser->doctype_.text();
+    if (parser->refusedMarkup(read.data(), read.length())) return;
     RWEString text;
     if (!parser->doctype_.end(parser->converter(), text)) {
       parser->refuseMarkup();
       return;
     }
-    if (parser->refusedMarkup(text.data(), text.length())) return;
-    // Converted in place: a large internal subset is not held twice.
-    parser->client_.doctype(parser->convert(text.data(), text.length(), text));
+    parser->client_.doctype(text);
   });
 }
 
@@ -769,6 +876,11 @@ void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int lengt
     const std::size_t n = static_cast<std::size_t>(length);
     if (parser->doctype_.open()) {
       parser->doctype_.append(data, n);
+      return;
+    }
+    if (parser->commentsAsWritten_ &&
+        (parser->inComment_ || (n >= 4 && std::memcmp(data, "<!--", 4) == 0))) {
+      parser->commentPiece(data, n);
       return;
     }
     // Outside the DOCTYPE only an unexpanded reference starts with '&' (with

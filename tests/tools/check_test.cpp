@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -83,14 +82,6 @@ TEST(ToolCheck, ChecksAFourGibibyteRunOfTextInConstantMemory) {
     while (words.size() < (std::size_t{1} << 20)) words += "text of one run ";
     return words.substr(0, std::size_t{1} << 20);
   }();
-  const auto writeAll = [](int fd, const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t n = write(fd, text.data() + done, text.size() - done);
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  };
   long peak = 0;
   const ToolResult r = runToolFed(
       {"check", "-"},

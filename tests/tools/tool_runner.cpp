@@ -91,6 +91,15 @@ int openOutput(const std::string& path) {
 
 }  // namespace
 
+bool writeAll(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 std::string writeTempFile(const std::string& name, const std::string& text) {
   std::string path = tempDir() + "/" + name;
   std::ofstream(path, std::ios::binary) << text;

@@ -35,6 +35,9 @@ std::string xmlError(const std::string& path, const std::string& doc);
 ToolResult runToolFed(const std::vector<std::string>& args, const std::function<void(int)>& feed,
                       long* peakKilobytes);
 
+// Writes all of text to the descriptor fd; false when a write fails.
+bool writeAll(int fd, const std::string& text);
+
 // Writes text into a fresh file in the test's temporary folder and returns its path.
 std::string writeTempFile(const std::string& name, const std::string& text);
 
