@@ -516,12 +516,8 @@ void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) 
   std::size_t count = 0;
   for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
     const RWEString* attribute = &attributeName(a[0], count++);
-    if (translator_ || folding_) {
-      const RWEString value = convert(a[1], std::strlen(a[1]));
-      attributes_.append(attribute, value.data(), value.length());
-    } else {
-      attributes_.append(attribute, a[1], std::strlen(a[1]));
-    }
+    RWEString& value = attributes_.append(attribute, a[1], std::strlen(a[1]));
+    convert(value.data(), value.length(), value);  // in place
   }
   client_.startElement(elementName(name), attributes_);
 }
@@ -692,26 +688,26 @@ RWEString ZtXMLParser::Impl::convert(const char* data, std::size_t length) const
 
 const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length,
                                             RWEString& into) const {
-  if (!folding_ && !translator_) {
-    if (data != into.data()) into.assign(data, length);
-    return into;
-  }
-  RWEString converted;
-  converted.reserve(length);  // folding and translating into ISO-8859-1 never lengthen
-  forEachUtf8Piece(data, length, kConvertPiece, [&](const char* piece, std::size_t n) {
-    RWEString folded;
+  if (data != into.data() || length != into.length()) into.assign(data, length);
+  if ((!folding_ && !translator_) || length == 0) return into;
+  // Converted in place, a piece at a time: a stand-in folds to one ASCII byte
+  // and the translation into ISO-8859-1 gives one byte (or a '?' for each
+  // byte it cannot read), so no piece comes out longer than it went in and
+  // each is written back over bytes read already.
+  char* const text = &into[0];
+  std::size_t written = 0;
+  forEachUtf8Piece(text, length, kConvertPiece, [&](const char* piece, std::size_t n) {
+    RWEString converted;
     if (folding_) {
-      folded = ztxml::foldStandIns(piece, n);
-      piece = folded.data();
-      n = folded.length();
+      converted = ztxml::foldStandIns(piece, n);
+      piece = converted.data();
+      n = converted.length();
     }
-    if (translator_) {
-      converted += translator_->translate(piece, static_cast<int>(n));
-    } else {
-      converted.append(piece, n);
-    }
+    if (translator_) converted = translator_->translate(piece, static_cast<int>(n));
+    std::memmove(text + written, converted.data(), converted.length());
+    written += converted.length();
   });
-  into = std::move(converted);
+  into.remove(written);
   return into;
 }
 

@@ -210,8 +210,8 @@ TEST(ToolFmt, RefusesAnUndeclaredEntity) {
   }
 }
 
-// A comment of 64 MiB, and an internal subset of as many small comments
-// under forced encodings that convert it, through a pipe: expat holds a
+// A comment of 64 MiB, as read and under a forced encoding that converts it,
+// and an internal subset of as many small comments, converted, through a pipe: expat holds a
 // construct whole while it reads it, fmt holds one copy more, never two.
 // Left out where a sanitizer would shadow every byte of it.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -231,6 +231,7 @@ TEST(ToolFmt, HoldsALargeCommentOrSubsetAboutTwice) {
   const std::string comments = blockOf("<!-- " + std::string(58, 'c') + " -->\n");
   const Case cases[] = {
       {nullptr, "<r><!--", blockOf("c"), "--></r>\n"},
+      {"ISO-8859-1", "<r><!--", blockOf("c"), "--></r>\n"},
       {"ZT-WINDOWS-0", "<!DOCTYPE r [", comments, "]><r/>\n"},
       {"ISO-8859-1", "<!DOCTYPE r [", comments, "]><r/>\n"},
   };
