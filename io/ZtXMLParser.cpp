@@ -690,13 +690,15 @@ const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length
                                             RWEString& into) const {
   if (data != into.data() || length != into.length()) into.assign(data, length);
   if ((!folding_ && !translator_) || length == 0) return into;
-  // Converted in place, a piece at a time: a stand-in folds to one ASCII byte
-  // and the translation into ISO-8859-1 gives one byte (or a '?' for each
-  // byte it cannot read), so no piece comes out longer than it went in and
-  // each is written back over bytes read already.
+  // Converted in place, a piece at a time, each written back over bytes read
+  // already: a stand-in folds to one ASCII byte and most characters
+  // translate to one. A transliteration can be longer ("(TM)" for U+2122);
+  // from a piece that no longer fits on, the rest is gathered beside.
   char* const text = &into[0];
   std::size_t written = 0;
+  RWEString beside;
   forEachUtf8Piece(text, length, kConvertPiece, [&](const char* piece, std::size_t n) {
+    const std::size_t read = static_cast<std::size_t>(piece - text) + n;
     RWEString converted;
     if (folding_) {
       converted = ztxml::foldStandIns(piece, n);
@@ -704,10 +706,15 @@ const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length
       n = converted.length();
     }
     if (translator_) converted = translator_->translate(piece, static_cast<int>(n));
-    std::memmove(text + written, converted.data(), converted.length());
-    written += converted.length();
+    if (beside.isNull() && written + converted.length() <= read) {
+      std::memmove(text + written, converted.data(), converted.length());
+      written += converted.length();
+    } else {
+      beside += converted;
+    }
   });
   into.remove(written);
+  into += beside;
   return into;
 }
 

@@ -210,6 +210,25 @@ TEST(ToolFmt, RefusesAnUndeclaredEntity) {
   }
 }
 
+// A forced encoding's translation may give more bytes than the character it
+// translates (a transliteration): text, attribute values and comments still
+// come out whole, each character as it comes out alone.
+TEST(ToolFmt, TranslationsLongerThanTheirCharacterComeOutWhole) {
+  setenv("ZT_XML_ENCODING", "ZT-WINDOWS", 1);
+  const ToolResult one = runTool({"fmt", "--compact"}, "<r>\x99</r>");
+  const std::string many(300, '\x99');
+  const ToolResult all =
+      runTool({"fmt", "--compact"}, "<r a='" + many + "'><!--" + many + "-->" + many + "</r>");
+  unsetenv("ZT_XML_ENCODING");
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(one.out.substr(0, 3), "<r>");
+  const std::string alone = one.out.substr(3, one.out.find("</r>") - 3);
+  std::string translated;
+  for (std::size_t i = 0; i < many.size(); ++i) translated += alone;
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, "<r a=\"" + translated + "\"><!--" + translated + "-->" + translated + "</r>");
+}
+
 // A comment of 64 MiB, as read and under a forced encoding that converts it,
 // and an internal subset of as many small comments, converted, through a pipe: expat holds a
 // construct whole while it reads it, fmt holds one copy more, never two.
