@@ -162,6 +162,8 @@ class ZtXMLParser::Impl {
   RWEString convert(const char* data, std::size_t length) const;
   // The same in into, whose storage is reused; data may lie in into.
   const RWEString& convert(const char* data, std::size_t length, RWEString& into) const;
+  // One piece of text (UTF-8, whole characters) folded and translated.
+  RWEString convertPiece(const char* piece, std::size_t length) const;
   // Whether the name expat gives comes through into ISO-8859-1 exactly.
   bool fitsLatin1(const char* markup, std::size_t length) const;
   // Stops the parse with the refusal when an encoding is forced and markup
@@ -686,26 +688,37 @@ RWEString ZtXMLParser::Impl::convert(const char* data, std::size_t length) const
   return converted;
 }
 
+RWEString ZtXMLParser::Impl::convertPiece(const char* piece, std::size_t length) const {
+  RWEString folded;
+  if (folding_) {
+    folded = ztxml::foldStandIns(piece, length);
+    if (!translator_) return folded;
+    piece = folded.data();
+    length = folded.length();
+  }
+  return translator_->translate(piece, static_cast<int>(length));
+}
+
 const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length,
                                             RWEString& into) const {
+  const bool converts = folding_ || translator_;
+  if (converts && length <= kConvertPiece) {  // most strings: one piece, into into's storage
+    const RWEString converted = convertPiece(data, length);
+    into.assign(converted.data(), converted.length());
+    return into;
+  }
   if (data != into.data() || length != into.length()) into.assign(data, length);
-  if ((!folding_ && !translator_) || length == 0) return into;
-  // Converted in place, a piece at a time, each written back over bytes read
-  // already: a stand-in folds to one ASCII byte and most characters
-  // translate to one. A transliteration can be longer ("(TM)" for U+2122);
-  // from a piece that no longer fits on, the rest is gathered beside.
+  if (!converts) return into;
+  // A long text is converted in place, a piece at a time, each written back
+  // over bytes read already: a stand-in folds to one ASCII byte and most
+  // characters translate to one. A transliteration can be longer ("(TM)" for
+  // U+2122); from a piece that no longer fits on, the rest is gathered beside.
   char* const text = &into[0];
   std::size_t written = 0;
   RWEString beside;
   forEachUtf8Piece(text, length, kConvertPiece, [&](const char* piece, std::size_t n) {
     const std::size_t read = static_cast<std::size_t>(piece - text) + n;
-    RWEString converted;
-    if (folding_) {
-      converted = ztxml::foldStandIns(piece, n);
-      piece = converted.data();
-      n = converted.length();
-    }
-    if (translator_) converted = translator_->translate(piece, static_cast<int>(n));
+    const RWEString converted = convertPiece(piece, n);
     if (beside.isNull() && written + converted.length() <= read) {
       std::memmove(text + written, converted.data(), converted.length());
       written += converted.length();
