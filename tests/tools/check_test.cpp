@@ -59,9 +59,9 @@ TEST(ToolCheck, UsageErrorsExitTwo) {
     const char* err;
   };
   const Case cases[] = {
-      {{"check"}, "ztxml check: missing FILE\nusage: ztxml check FILE...\n"},
-      {{"check", "--quiet", "x.xml"},
-       "ztxml check: unknown option '--quiet'\nusage: ztxml check FILE...\n"},
+      {{"check"}, "ztxml check: missing FILE\nusage: ztxml check [--quiet] FILE...\n"},
+      {{"check", "--loud", "x.xml"},
+       "ztxml check: unknown option '--loud'\nusage: ztxml check [--quiet] FILE...\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);

@@ -117,6 +117,8 @@ TEST(ToolFmt, ReadsFilesAndStandardInput) {
       {{"fmt", file, "--tree", "--compact"}, kOrderCompact},
       {{"fmt", "--tree"}, kOrderIndented},
       {{"fmt", "--tree", "-"}, kOrderIndented},
+      {{"fmt", "--tree", "--as-written", file}, indented},
+      {{"fmt", "--as-written", "--compact", "--tree"}, kOrder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size());
@@ -148,6 +150,12 @@ TEST(ToolFmt, FormatsTheBundledSampleWithItsCommentToAFixedPoint) {
               std::string::npos);
     const ToolResult twice = runTool({args.begin(), args.end() - 1}, once.out);
     EXPECT_EQ(twice.out, once.out);
+    // The tree that keeps the document as written writes it alike.
+    std::vector<std::string> tree = args;
+    tree.insert(tree.begin() + 1, {"--tree", "--as-written"});
+    const ToolResult asWritten = runTool(tree);
+    EXPECT_EQ(asWritten.status, 0) << asWritten.err;
+    EXPECT_EQ(asWritten.out, once.out);
   }
 }
 
@@ -167,7 +175,7 @@ TEST(ToolFmt, ReportsOutputThatCannotBeWritten) {
 TEST(ToolFmt, ReportsBadInputAndUsage) {
   const char kBad[] = "<a>\n<b>\n</a>\n";
   const std::string bad = writeTempFile("bad.xml", kBad);
-  const std::string usage = "usage: ztxml fmt [--compact] [--tree] [FILE|-]\n";
+  const std::string usage = "usage: ztxml fmt [--compact] [--tree] [--as-written] [FILE|-]\n";
   const std::string missing = writeTempFile("exists.xml", "") + ".not";
   struct Case {
     std::vector<std::string> args;
@@ -180,6 +188,8 @@ TEST(ToolFmt, ReportsBadInputAndUsage) {
       {{"fmt"}, "<a>", 1, xmlError("-", "<a>")},
       {{"fmt", "-"}, "", 1, xmlError("-", "")},
       {{"fmt", "--tree", bad}, "", 1, xmlError(bad, kBad)},
+      {{"fmt", "--tree", "--as-written", bad}, "", 1, xmlError(bad, kBad)},
+      {{"fmt", "--as-written", bad}, "", 2, "ztxml fmt: --as-written needs --tree\n" + usage},
       {{"fmt", missing},
        "",
        1,
