@@ -43,7 +43,7 @@ bool DoctypeText::start(const char* name, const char* systemId, const char* publ
     // The quote suits the identifier as the client gets it: folding and a
     // forced encoding can turn a character into a quote (ZT-WINDOWS-0's 0x93
     // becomes '"').
-    const RWEString seen = convert(systemId, std::strlen(systemId));
+    const RWEString seen = convert ? convert(systemId, std::strlen(systemId)) : RWEString(systemId);
     const bool doubleQuote = std::strchr(seen.data(), '"') != nullptr;
     if (doubleQuote && std::strchr(seen.data(), '\'') != nullptr) return false;
     const char* quote = doubleQuote ? "'" : "\"";
@@ -61,11 +61,21 @@ bool DoctypeText::start(const char* name, const char* systemId, const char* publ
 
 bool DoctypeText::end(const Convert& convert, RWEString& declaration) {
   open_ = false;
-  const char* subset = text_.data() + subsetAt_;
+  const char* const closing = hasSubset_ ? "]>" : ">";
   const std::size_t subsetLength = text_.length() - subsetAt_;
-  const RWEString converted = convert(subset, subsetLength);
-  if (!sameAscii(converted.data(), converted.length(), subset, subsetLength)) return false;
-  text_ += hasSubset_ ? "]>" : ">";
+  text_ += closing;
+  if (convert) {
+    RWEString converted = convert(text_.data(), text_.length());
+    // Converted alone, the header comes out as at the start of the whole, and
+    // the closing (ASCII) as it is: the subset's conversion lies between.
+    const std::size_t header = convert(text_.data(), subsetAt_).length();
+    const std::size_t convertedSubset = converted.length() - header - std::strlen(closing);
+    if (!sameAscii(converted.data() + header, convertedSubset, text_.data() + subsetAt_,
+                   subsetLength)) {
+      return false;
+    }
+    text_ = std::move(converted);
+  }
   declaration = std::move(text_);
   text_.assign("", 0);
   return true;

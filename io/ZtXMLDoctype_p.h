@@ -16,6 +16,8 @@ class DoctypeText {
  public:
   // Text as the client gets it, which may differ from what expat reports
   // (folded, translated): a character may become a quote or other markup.
+  // Empty when the client gets the text as expat reports it. It converts each
+  // character by itself, so converting a text converts each of its parts.
   using Convert = std::function<RWEString(const char* text, std::size_t length)>;
 
   // Starts a declaration from the parts expat reports (identifiers null when
@@ -27,8 +29,11 @@ class DoctypeText {
   bool open() const { return open_; }
   // Appends a token of the internal subset, as written.
   void append(const char* data, std::size_t length) { text_.append(data, length); }
+  // The declaration so far, as expat reports it.
+  const RWEString& text() const { return text_; }
   // Ends the declaration and sets declaration to its text, "<!DOCTYPE" to
-  // ">", as expat reports it. Returns false when convert makes a non-ASCII
+  // ">", converted (the text so far is converted once, never held twice
+  // over). Returns false when convert makes a non-ASCII
   // character of the internal subset into an ASCII one (ZT-WINDOWS-0's 0x93
   // into '"', ending a literal; 0x96 into '-', ending a comment), which could
   // change what the subset declares.
