@@ -59,9 +59,11 @@ TEST(ToolCheck, UsageErrorsExitTwo) {
     const char* err;
   };
   const Case cases[] = {
-      {{"check"}, "ztxml check: missing FILE\nusage: ztxml check [--quiet] FILE...\n"},
+      {{"check"},
+       "ztxml check: missing FILE\nusage: ztxml check [--threads N] [--quiet] FILE...\n"},
       {{"check", "--loud", "x.xml"},
-       "ztxml check: unknown option '--loud'\nusage: ztxml check [--quiet] FILE...\n"},
+       "ztxml check: unknown option '--loud'\nusage: ztxml check [--threads N] [--quiet] "
+       "FILE...\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
@@ -100,3 +102,54 @@ TEST(ToolCheck, ChecksAFourGibibyteRunOfTextInConstantMemory) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// An answer of about 3 MB, many pieces of the reader's, with fault (if any)
+// put in place of the row numbered at.
+std::string largeAnswer(int at, const std::string& fault) {
+  std::string text =
+      "<DATASET Separator=\"|\">\n<SCHEMA><CLASS Name=\"Emp\"><DATAMEMBER Name=\"name\" "
+      "Type=\"STRING\"/></CLASS></SCHEMA>\n<DATA>\n";
+  for (int i = 0; i < 40000; ++i) {
+    if (i == at) {
+      text += fault;
+      continue;
+    }
+    text += "  <OBJECT Class=\"Emp\" Id=\"" + std::to_string(i) + "\">\n    <![CDATA[row " +
+            std::to_string(i) + " of the answer]]>\n  </OBJECT>\n";
+  }
+  return text + "</DATA>\n</DATASET>\n";
+}
+
+}  // namespace
+
+// On several threads, check gives what one thread gives: the same verdict,
+// message, line and column, wherever the fault lies.
+TEST(ToolCheck, SeveralThreadsGiveTheVerdictOfOne) {
+  struct Case {
+    std::string file;
+    int status;  // one thread's
+  };
+  const Case cases[] = {
+      {writeTempFile("answer.xml", largeAnswer(-1, "")), 0},
+      {writeTempFile("first.xml", largeAnswer(3, "  <OBJECT Class=\"Emp\"></OBJEC>\n")), 1},
+      {writeTempFile("middle.xml", largeAnswer(20000, "  <OBJECT Class='Emp' Id='1' Id='2'/>\n")),
+       1},
+      {writeTempFile("last.xml", largeAnswer(39999, "  <!-- a -- b -->\n")), 1},
+      // A cut place inside a comment: the piece does not read whole.
+      {writeTempFile("cut.xml", largeAnswer(15000, "  <!-- <OBJECT Class=\"Emp\"> -->\n")), 0},
+      {writeTempFile("other.xml", "<r>" + std::string(1 << 20, 'x') + "</q>"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ToolResult one = runTool({"check", c.file});
+    EXPECT_EQ(one.status, c.status) << one.err;
+    for (const char* threads : {"2", "4"}) {
+      const ToolResult several = runTool({"check", "--threads", threads, c.file});
+      EXPECT_EQ(several.status, one.status);
+      EXPECT_EQ(several.err, one.err);
+    }
+  }
+  EXPECT_EQ(runTool({"check", "--threads", "x", cases[0].file}).status, 2);
+}

@@ -164,7 +164,7 @@ TEST(ToolMain, CommandLineMistakesAreUsageErrors) {
     std::string err;
   };
   const std::string fmt = "usage: ztxml fmt [--compact] [--tree] [--as-written] [FILE|-]\n";
-  const std::string check = "usage: ztxml check [--quiet] FILE...\n";
+  const std::string check = "usage: ztxml check [--threads N] [--quiet] FILE...\n";
   const Case cases[] = {
       {{"fmt", "--compact=yes"}, 2, "ztxml fmt: --compact takes no value\n" + fmt},
       {{"fmt", "--help=me"}, 2, "ztxml fmt: --help takes no value\n" + fmt},

@@ -84,14 +84,7 @@ int parseTableOptions(int argc, char** argv, TableOptions& options) {
   if (options.separator != nullptr && *options.separator == '\0') {
     return line.usageError("--separator takes at least one character");
   }
-  if (const char* threads = line.value("threads")) {
-    char* end = nullptr;
-    const unsigned long n = std::strtoul(threads, &end, 10);
-    if (*threads < '0' || *threads > '9' || *end != '\0' || n > 1024) {
-      return line.usageError("--threads takes a number from 0 to 1024");
-    }
-    options.threads = static_cast<unsigned>(n);
-  }
+  if (const int status = line.threads(options.threads); status != CommandLine::kRun) return status;
   return CommandLine::kRun;
 }
 

@@ -76,6 +76,19 @@ int CommandLine::usageError(const std::string& complaint) const {
   return 2;
 }
 
+int CommandLine::threads(unsigned& threads) const {
+  threads = 1;
+  const char* given = value("threads");
+  if (given == nullptr) return kRun;
+  char* end = nullptr;
+  const unsigned long n = std::strtoul(given, &end, 10);
+  if (*given < '0' || *given > '9' || *end != '\0' || n > 1024) {
+    return usageError("--threads takes a number from 0 to 1024");
+  }
+  threads = static_cast<unsigned>(n);
+  return kRun;
+}
+
 void CommandLine::printHelp() const {
   std::printf("%s\n%s\n\noptions:\n", usage_.c_str(), summary_);
   for (const Option& option : options_) {

@@ -44,6 +44,10 @@ class CommandLine {
   // "ztxml COMMAND: complaint" and the usage line on standard error; returns 2.
   int usageError(const std::string& complaint) const;
 
+  // The value of --threads in threads (1 when not given, 0 for every core);
+  // kRun, or usageError's status for a value that is no count.
+  int threads(unsigned& threads) const;
+
  private:
   const Option* find(const std::string& name) const;
   void printHelp() const;

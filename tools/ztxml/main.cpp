@@ -15,7 +15,8 @@ const Command kCommands[] = {
      "write a document again, indented or compact, keeping what it says (--tree: as the library "
      "reads it)",
      kReading},
-    {"check", cmdCheck, "[--quiet] FILE...", "report every file that does not read", kReading},
+    {"check", cmdCheck, "[--threads N] [--quiet] FILE...", "report every file that does not read",
+     kReading},
     {"table", cmdTable, "FILE --class NAME [--separator C] [--csv|--json] [--threads N] [--quiet]",
      "print one class of a DATASET answer as a table (aligned: FILE read twice, a pipe "
      "through a temporary file)",
