@@ -8,11 +8,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../foundation/RWEString.h"
 #include "../result/DataSetCursor.h"
@@ -80,6 +84,25 @@ void BM_AnswerCursor(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(bytes);
     if (rows != expected) state.SkipWithError("wrong row count");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+
+// The floor of the readers on several threads: the answer's bytes copied
+// once, each of N threads copying its share.
+void BM_AnswerMemcpy(benchmark::State& state) {
+  const std::string& text = answer();
+  std::string copy(text.size(), '\0');
+  const std::size_t threads = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    std::vector<std::thread> copiers;
+    const std::size_t share = text.size() / threads + 1;
+    for (std::size_t at = 0; at < text.size(); at += share) {
+      copiers.emplace_back(
+          [&, at] { std::memcpy(&copy[at], text.data() + at, std::min(share, text.size() - at)); });
+    }
+    for (std::thread& copier : copiers) copier.join();
+    benchmark::DoNotOptimize(copy.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
 }
@@ -173,6 +196,12 @@ BENCHMARK(BM_AnswerCursor)
     ->Arg(4)
     ->Arg(8)
     ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
+BENCHMARK(BM_AnswerMemcpy)
+    ->Arg(1)
+    ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
     ->UseRealTime();
