@@ -190,39 +190,19 @@ BENCHMARK(BM_AnswerRawExpat)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Threads: 1, 2, 4, 8 and the cores the process may run on (0); timed by
 // the clock, since the calling thread waits while workers read.
-BENCHMARK(BM_AnswerCursor)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->UseRealTime();
+void onThreads(benchmark::internal::Benchmark* b) {
+  for (const int threads : {1, 2, 4, 8, 0}) b->Arg(threads);
+  b->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+}
+BENCHMARK(BM_AnswerCursor)->Apply(onThreads);
 BENCHMARK(BM_AnswerMemcpy)
     ->Arg(1)
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
     ->UseRealTime();
-BENCHMARK(BM_AnswerRowReader)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->UseRealTime();
-BENCHMARK(BM_AnswerStreamedTable)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->UseRealTime();
+BENCHMARK(BM_AnswerRowReader)->Apply(onThreads);
+BENCHMARK(BM_AnswerStreamedTable)->Apply(onThreads);
 BENCHMARK(BM_AnswerCursorStreamPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AnswerCursorFilePeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
