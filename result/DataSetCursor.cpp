@@ -132,7 +132,12 @@ ZTXML_CURSOR_TYPE(std::string_view)
 
 class DataSetCursor::Impl {
  public:
-  Impl(std::unique_ptr<AnswerSource> source, const std::string& className, unsigned threads)
+  // On one thread a text in memory is read in pieces too, each by the plain
+  // scanner where it can (expat where it gives up), on the calling thread; a
+  // mapped file keeps to the core, which gives back the pages it has read.
+  enum class OneThread : unsigned char { IN_PIECES, WHOLE };
+  Impl(std::unique_ptr<AnswerSource> source, const std::string& className, unsigned threads,
+       OneThread oneThread = OneThread::WHOLE)
       : className_(className.data(), className.size()),
         core_(selection(), columns_),
         source_(std::move(source)) {
@@ -140,7 +145,7 @@ class DataSetCursor::Impl {
     if (threads == 0) threads = defaultThreadCount();
     std::istream* const in = source_->stream();
     const std::optional<std::string_view> text = source_->text();
-    if (threads > 1 && (in != nullptr || text)) {
+    if ((threads > 1 && (in != nullptr || text)) || (text && oneThread == OneThread::IN_PIECES)) {
       pieces_ = std::make_unique<PiecedBatches>(text.value_or(std::string_view()), in, selection(),
                                                 columns_, threads);
     }
@@ -231,7 +236,8 @@ DataSetCursor::~DataSetCursor() = default;
 
 DataSetCursor DataSetCursor::fromText(std::string_view text, const std::string& className,
                                       unsigned threads) {
-  return DataSetCursor(std::make_unique<Impl>(AnswerSource::text(text), className, threads));
+  return DataSetCursor(std::make_unique<Impl>(AnswerSource::text(text), className, threads,
+                                              Impl::OneThread::IN_PIECES));
 }
 
 DataSetCursor DataSetCursor::fromStream(std::istream& in, const std::string& className,

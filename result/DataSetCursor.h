@@ -116,7 +116,9 @@ class ZTXML_EXPORT DataSetCursor {
   // Each source is read on threads threads at once (0: as many as the
   // process may run on; 1 starts no thread): the rows and the errors are
   // those of one thread. On more, the answer is read ahead of the rows
-  // taken, by a few pieces of a quarter MiB per thread.
+  // taken, by a few pieces of a quarter MiB per thread; a text is cut into
+  // such pieces on one thread too, read on the calling thread as the rows
+  // are taken.
   static DataSetCursor fromText(std::string_view text, const std::string& className,
                                 unsigned threads = 0);
   // Of the rest of in, which must outlive the cursor. A stream that cannot

@@ -333,8 +333,12 @@ TEST(DataSetPieces, CursorsReadAlike) {
   };
   for (const std::string& document : documents) {
     for (const char* className : {"", "Emp"}) {
-      const auto one = pulled(ztxml::DataSetCursor::fromText(document, className, 1));
+      // A stream on one thread is read whole by one core; a text is cut into
+      // pieces even then.
+      std::istringstream whole(document);
+      const auto one = pulled(ztxml::DataSetCursor::fromStream(whole, className, 1));
       ASSERT_GT(one.size(), 1000u);
+      EXPECT_EQ(pulled(ztxml::DataSetCursor::fromText(document, className, 1)), one);
       EXPECT_EQ(pulled(ztxml::DataSetCursor::fromText(document, className, 3)), one);
       std::istringstream in(document);
       EXPECT_EQ(pulled(ztxml::DataSetCursor::fromStream(in, className, 2)), one);
