@@ -91,7 +91,8 @@ DocumentStart ztxml::judgeDocumentStart(const char* data, std::size_t length, bo
   const Layout* layout = nullptr;
   for (const Layout& l : kLayouts) {
     const std::size_t n = length < l.size ? length : l.size;
-    if (std::memcmp(data, l.bytes, n) != 0) continue;
+    // No bytes at all may come without a pointer.
+    if (n != 0 && std::memcmp(data, l.bytes, n) != 0) continue;
     if (n < l.size && !whole) return {DocumentStart::UNDECIDED, {}, {}, {}};
     if (n == l.size) {
       layout = &l;

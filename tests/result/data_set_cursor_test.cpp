@@ -307,6 +307,18 @@ TEST(DataSetCursor, AnAnswerThatDoesNotReadThrowsAfterItsRows) {
   EXPECT_THROW(cursor.next(), ZtException);  // again
 }
 
+// No text at all, even a view without a pointer, is a document without an
+// element, on one thread and on several.
+TEST(DataSetCursor, NoTextAtAllHasNoElement) {
+  ztxml::DataSetRowReader reader("");
+  EXPECT_FALSE(reader.read(RWEString(), [](const ztxml::DataSetRow&) {}));
+  for (const unsigned threads : {1u, 2u}) {
+    DataSetCursor cursor = DataSetCursor::fromText(std::string_view(), "", threads);
+    EXPECT_EQ(refusal([&] { cursor.next(); }), str(reader.errorMessage()));
+    EXPECT_EQ(cursor.errorLine(), reader.errorLine());
+  }
+}
+
 TEST(DataSetCursor, AFileThatCannotBeOpenedOrReadIsNamed) {
   EXPECT_EQ(refusal([] { DataSetCursor::fromFile("/nonexistent/answer.xml", ""); }),
             "DataSetCursor - cannot open '/nonexistent/answer.xml': No such file or directory");
