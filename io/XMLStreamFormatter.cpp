@@ -106,7 +106,10 @@ void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValueP
   Content content = Content::UNDECIDED;
   if (!frames_.empty()) {
     childMarkup();
-    if (frames_.back().content == Content::MIXED) content = Content::MIXED;
+    Frame& parent = frames_.back();
+    parent.elements = true;
+    if (parent.sections) becomeMixed();
+    if (parent.content == Content::MIXED) content = Content::MIXED;
   }
   std::size_t size = name.length();
   for (int i = 0; i < attributes.entries(); ++i) {
@@ -130,7 +133,8 @@ void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValueP
     if (attribute == "xml:space" && value == "preserve") content = Content::MIXED;
   }
   tagOpen_ = true;
-  frames_.push_back(Frame{content, false, false, slotsFront_ + slots_.size(), kNoSlot});
+  frames_.push_back(
+      Frame{content, false, false, false, false, slotsFront_ + slots_.size(), kNoSlot});
   if (content == Content::UNDECIDED) undecided_.push_back(frames_.size() - 1);
   release();
 }
@@ -244,8 +248,10 @@ void XMLStreamFormatter::entityReference(const RWEString& name) {
 }
 
 void XMLStreamFormatter::startCData() {
-  closeStartTag();
-  becomeMixed();
+  childMarkup();
+  Frame& frame = frames_.back();
+  frame.sections = true;
+  if (frame.elements) becomeMixed();
   sink() += "<![CDATA[";
   inCData_ = true;
   cdataBrackets_ = 0;
@@ -253,16 +259,18 @@ void XMLStreamFormatter::startCData() {
 
 // Content as read never holds "]]>"; translated into a forced encoding it can
 // (ZT-WINDOWS's 0x9B comes out as '>'), and the section is then cut, however
-// the content comes in pieces.
+// the content comes in pieces. The second section is an item of its own, as
+// it is when the output is read again.
 void XMLStreamFormatter::appendCDataContent(const char* s, std::size_t n) {
-  std::string& to = sink();
   std::size_t run = 0;
   forEachCDataCut<XMLContext::FORMATTED_CDATA>(s, n, cdataBrackets_, [&](std::size_t at) {
-    to.append(s + run, at - run);
-    to += "]]><![CDATA[";
+    sink().append(s + run, at - run);
+    sink() += "]]>";
+    childMarkup();
+    sink() += "<![CDATA[";
     run = at;
   });
-  to.append(s + run, n - run);
+  sink().append(s + run, n - run);
 }
 
 void XMLStreamFormatter::endCData() {

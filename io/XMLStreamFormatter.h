@@ -2,12 +2,15 @@
 // parser's events, keeping everything a reader sees: the character data of
 // every element, CDATA sections, comments, processing instructions, the XML
 // declaration, the DOCTYPE and references that the parser leaves unexpanded.
-// Only whitespace-only text between the children of an element that holds no
-// other text (element-only content) is replaced: by a line end and two spaces
-// per level (INDENTED) or by nothing (COMPACT). An element with other text
-// (mixed content), and everything inside it, is written as read; so is an
-// element marked xml:space="preserve". Formatting the output again gives the
-// same bytes.
+// Only whitespace-only text between the items of an element that holds no
+// other text is replaced: by a line end and two spaces per level (INDENTED)
+// or by nothing (COMPACT). The items are child elements, comments and
+// instructions (element-only content), or CDATA sections, comments and
+// instructions (character-data content, laid out as the tree writer lays out
+// a character-data node: a section to a line). An element with other text,
+// or with both child elements and CDATA sections (mixed content), and
+// everything inside it, is written as read; so is an element marked
+// xml:space="preserve". Formatting the output again gives the same bytes.
 // Memory stays bounded whatever the input's size: what waits for an element's
 // decision is held up to a limit; beyond it the outermost waiting element
 // keeps its own whitespace as written.
@@ -88,7 +91,9 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   };
   struct Frame {
     Content content;
-    bool children;              // a child element, comment or instruction came
+    bool children;              // an item came: an element, comment, instruction or CDATA section
+    bool elements;              // a child element came
+    bool sections;              // a CDATA section came
     bool slotOpen;              // the last own slot still takes whitespace
     std::uint64_t firstSlot;    // slots from here on lie inside this element
     std::uint64_t lastOwnSlot;  // newest own slot, or kNoSlot
@@ -115,7 +120,8 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   void appendInPieces(std::size_t bytes, Append&& appendPiece);
   void appendInPieces(const RWEString& s);
   void closeStartTag();
-  // Markup (an element, comment or instruction) comes as a child of the top frame.
+  // An item (an element, comment, instruction or CDATA section) comes as a
+  // child of the top frame.
   void childMarkup();
   // The top frame holds text from now on.
   void becomeMixed();

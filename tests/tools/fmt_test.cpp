@@ -50,9 +50,16 @@ TEST(ToolFmt, KeepsWhatAReaderSeesAndReindentsElementOnlyContent) {
        "<r><p>Hi <b>\n  <i>x</i>\n</b> there</p></r>"},
       {"whitespace that is an element's only text", "<r> <a>  </a> </r>",
        "<r>\n  <a>  </a>\n</r>\n", "<r><a>  </a></r>"},
-      {"CDATA sections stay sections", "<r>\n <a><![CDATA[x<y]]></a>\n <b> <![CDATA[]]> </b></r>",
-       "<r>\n  <a><![CDATA[x<y]]></a>\n  <b> <![CDATA[]]> </b>\n</r>\n",
-       "<r><a><![CDATA[x<y]]></a><b> <![CDATA[]]> </b></r>"},
+      {"content of CDATA sections laid out as the writer lays it out",
+       "<r>\n <a><![CDATA[x<y]]></a>\n <b> <![CDATA[]]> <!--c--><![CDATA[1]]><![CDATA[2]]> "
+       "</b></r>",
+       "<r>\n  <a>\n    <![CDATA[x<y]]>\n  </a>\n  <b>\n    <![CDATA[]]>\n    <!--c-->\n"
+       "    <![CDATA[1]]>\n    <![CDATA[2]]>\n  </b>\n</r>\n",
+       "<r><a><![CDATA[x<y]]></a><b><![CDATA[]]><!--c--><![CDATA[1]]><![CDATA[2]]></b></r>"},
+      {"CDATA sections beside elements or text: mixed",
+       "<r>\n <a> <![CDATA[x]]> <i/> </a>\n <b> <![CDATA[x]]>y </b></r>",
+       "<r>\n  <a> <![CDATA[x]]> <i/> </a>\n  <b> <![CDATA[x]]>y </b>\n</r>\n",
+       "<r><a> <![CDATA[x]]> <i/> </a><b> <![CDATA[x]]>y </b></r>"},
       {"comments and instructions in element-only content", "<r><!-- c --><?p  d?> <?q?><a/></r>",
        "<r>\n  <!-- c -->\n  <?p d?>\n  <?q?>\n  <a/>\n</r>\n",
        "<r><!-- c --><?p d?><?q?><a/></r>"},
@@ -148,6 +155,38 @@ TEST(ToolFmt, FormatsTheBundledSampleWithItsCommentToAFixedPoint) {
     const ToolResult twice = runTool({args.begin(), args.end() - 1}, once.out);
     EXPECT_EQ(twice.out, once.out);
   }
+}
+
+// A DATASET document comes out in the layout the library's tree writer gives
+// it (fmt --tree), its comments kept: each OBJECT's section one level in.
+TEST(ToolFmt, LaysOutADataSetDocumentAsTheWriterDoes) {
+  const ToolResult dataset = runTool({"dataset", "--class", "Emp"}, "name,age\nAnn,31\n");
+  ASSERT_EQ(dataset.status, 0) << dataset.err;
+  const ToolResult once = runTool({"fmt", "-"}, dataset.out);
+  EXPECT_EQ(once.status, 0) << once.err;
+  const std::string comment = "    <!--Emp, 1 objects-->\n";
+  EXPECT_EQ(once.out,
+            "<DATASET Version=\"1.0\" Separator=\"|\">\n"
+            "  <SCHEMA>\n"
+            "    <CLASS Name=\"Emp\">\n"
+            "      <DATAMEMBER Type=\"STRING\" Name=\"name\"/>\n"
+            "      <DATAMEMBER Type=\"STRING\" Name=\"age\"/>\n"
+            "    </CLASS>\n"
+            "    <PACKAGES_USED>\n"
+            "      <![CDATA[]]>\n"
+            "    </PACKAGES_USED>\n"
+            "  </SCHEMA>\n"
+            "  <DATA>\n" +
+                comment +
+                "    <OBJECT Class=\"Emp\" Id=\"1\">\n"
+                "      <![CDATA[Ann|31]]>\n"
+                "    </OBJECT>\n"
+                "  </DATA>\n"
+                "</DATASET>\n");
+  std::string treeLayout = once.out;
+  treeLayout.erase(treeLayout.find(comment), comment.size());
+  EXPECT_EQ(runTool({"fmt", "--tree", "-"}, dataset.out).out, treeLayout);
+  EXPECT_EQ(runTool({"fmt", "-"}, once.out).out, once.out);
 }
 
 TEST(ToolFmt, ReportsOutputThatCannotBeWritten) {
@@ -340,7 +379,7 @@ TEST(ToolFmt, MarkupThatAForcedEncodingChangesStillReads) {
   EXPECT_EQ(once.status, 0) << once.err;
   EXPECT_EQ(once.out,
             "<r>\n  <!--a- - -->\n  <!--b- - - -c-->\n  <?p a? >?>\n"
-            "  <s><![CDATA[]]]]><![CDATA[>]]></s>\n</r>\n");
+            "  <s>\n    <![CDATA[]]]]>\n    <![CDATA[>]]>\n  </s>\n</r>\n");
   EXPECT_EQ(xmlError("-", once.out), "not malformed");
   EXPECT_EQ(twice.status, 0) << twice.err;
   EXPECT_EQ(twice.out, once.out);
