@@ -15,8 +15,8 @@ namespace {
 
 // Pieces read from the input and written to the output.
 constexpr std::size_t kPiece = std::size_t{1} << 16;
-// What a waiting slot costs besides its whitespace, counted against the limit.
-constexpr std::size_t kSlotCost = 64;
+// The largest hold limit: a slot's whitespace, at most twice the limit, fits its count.
+constexpr std::size_t kMostHoldLimit = std::size_t{1} << 30;
 bool isXMLSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
 void append(std::string& to, const RWEString& s) { to.append(s.data(), s.length()); }
@@ -39,7 +39,9 @@ void appendApart(std::string& to, const RWEString& s, std::size_t from, std::siz
 
 XMLStreamFormatter::XMLStreamFormatter(std::ostream& out, ZtXMLio::_XMLOutputPolicy layout,
                                        std::size_t holdLimit)
-    : stream_(out), indented_(layout == ZtXMLio::INDENTED), holdLimit_(holdLimit) {}
+    : stream_(out),
+      indented_(layout == ZtXMLio::INDENTED),
+      holdLimit_(std::min(holdLimit, kMostHoldLimit)) {}
 
 XMLStreamFormatter::~XMLStreamFormatter() = default;
 
@@ -170,6 +172,7 @@ void XMLStreamFormatter::text(const RWEString& data) {
   closeStartTag();
   const char* s = data.data();
   const std::size_t n = data.length();
+  large(n);
   if (inCData_) {
     appendCDataContent(s, n);
   } else if (frames_.back().content != Content::UNDECIDED) {
@@ -178,8 +181,9 @@ void XMLStreamFormatter::text(const RWEString& data) {
   } else {
     const std::size_t space = static_cast<std::size_t>(std::find_if_not(s, s + n, isXMLSpace) - s);
     if (space > 0) {
-      openSlot(frames_.back()).space.append(s, space);
-      heldSpace_ += space;
+      // The open slot is the newest: its whitespace ends spaces_.
+      openSlot(frames_.back()).space += static_cast<std::uint32_t>(space);
+      spaces_.append(s, space);
     }
     if (space < n) {
       becomeMixed();
@@ -326,15 +330,14 @@ void XMLStreamFormatter::topLevelItem() {
 
 XMLStreamFormatter::Slot& XMLStreamFormatter::openSlot(Frame& frame) {
   if (frame.slotOpen) return slot(frame.lastOwnSlot);
-  slots_.push_back(
-      Slot{heldFront_ + held_.size(), frame.lastOwnSlot, std::string(), 0, SlotFate::OPEN});
+  slots_.push_back(Slot{heldFront_ + held_.size(), frame.lastOwnSlot, 0, 0, SlotFate::OPEN});
   frame.lastOwnSlot = slotsFront_ + slots_.size() - 1;
   frame.slotOpen = true;
   return slots_.back();
 }
 
 void XMLStreamFormatter::closeSlot(Frame& frame, int depth) {
-  openSlot(frame).depth = depth;
+  openSlot(frame).steps = static_cast<std::uint16_t>(ztxml::indentSteps(depth));
   frame.slotOpen = false;
 }
 
@@ -370,19 +373,22 @@ void XMLStreamFormatter::release() {
       out_.append(held_, done, upto - done);
       done = upto;
       if (front.fate == SlotFate::AS_READ) {
-        appendEscaped<XMLContext::FORMATTED_TEXT>(out_, front.space.data(), front.space.size());
+        appendEscaped<XMLContext::FORMATTED_TEXT>(out_, spaces_.data() + spacesDone_, front.space);
       } else if (indented_) {
         out_ += '\n';
-        out_.append(2 * static_cast<std::size_t>(ztxml::indentSteps(front.depth)), ' ');
+        out_.append(2 * std::size_t{front.steps}, ' ');
       }
-      heldSpace_ -= front.space.size();
+      spacesDone_ += front.space;
       slots_.pop_front();
       ++slotsFront_;
       writeOut(false);  // indentation makes more than was held
     }
     while (!asRead_.empty() && asRead_.front().second <= slotsFront_) asRead_.pop_front();
-    const std::size_t held = held_.size() - done + kSlotCost * slots_.size();
-    if (undecided_.empty() || (held <= holdLimit_ && heldSpace_ <= holdLimit_)) break;
+    // Whitespace counts apart: formatting changes it, and a second pass must
+    // force the same elements.
+    const std::size_t held = held_.size() - done + kBreakBytes * slots_.size();
+    const std::size_t space = spaces_.size() - spacesDone_;
+    if (undecided_.empty() || (held <= holdLimit_ && space <= holdLimit_)) break;
     force();
   }
   if (slots_.empty()) {
@@ -390,11 +396,19 @@ void XMLStreamFormatter::release() {
     held_.clear();
     heldFront_ = 0;
     done = 0;
-  } else if (done > held_.size() / 2) {
+    spaces_.clear();
+    spacesDone_ = 0;
+  } else {
     // Moving what stays only once it is outweighed keeps this linear.
-    held_.erase(0, done);
-    heldFront_ += done;
-    done = 0;
+    if (done > held_.size() / 2) {
+      held_.erase(0, done);
+      heldFront_ += done;
+      done = 0;
+    }
+    if (spacesDone_ > spaces_.size() / 2) {
+      spaces_.erase(0, spacesDone_);
+      spacesDone_ = 0;
+    }
   }
   heldDone_ = done;
   writeOut(false);

@@ -12,8 +12,8 @@
 // everything inside it, is written as read; so is an element marked
 // xml:space="preserve". Formatting the output again gives the same bytes.
 // Memory stays bounded whatever the input's size: what waits for an element's
-// decision is held up to a limit; beyond it the outermost waiting element
-// keeps its own whitespace as written.
+// decision is held up to a limit in bytes; beyond it the outermost waiting
+// element keeps its own whitespace as written.
 // The output is UTF-8 (the strings as the parser hands them over); an XML
 // declaration that names an encoding names UTF-8.
 // One object formats one document, used by one thread at a time.
@@ -44,12 +44,16 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
       ZtXMLParser::ELEMENTS | ZtXMLParser::TEXT | ZtXMLParser::UNTRIMMED | ZtXMLParser::COMMENTS |
       ZtXMLParser::INSTRUCTIONS | ZtXMLParser::PROLOG | ZtXMLParser::REFERENCES |
       ZtXMLParser::CDATA_BOUNDS | ZtXMLParser::TRANSIENT_NAMES;
-  // Bytes of output held at most while a layout decision waits (the
-  // whitespace between held elements counts apart, up to the same amount).
-  static const std::size_t kHoldLimit = std::size_t{8} << 20;
+  // Bytes held at most while layout decisions wait: the output that waits
+  // (tags, text, CDATA sections) with kBreakBytes for each place between two
+  // items where a line end may go; and apart, up to the same amount, the
+  // whitespace read at those places.
+  static constexpr std::size_t kHoldLimit = std::size_t{8} << 20;
+  static constexpr std::size_t kBreakBytes = 24;
 
   // Writes to out (not owned; it must outlive the formatter) in pieces of
-  // about 64 KB. Any layout other than INDENTED writes COMPACT.
+  // about 64 KB. Any layout other than INDENTED writes COMPACT. A holdLimit
+  // above 1 GiB counts as 1 GiB.
   XMLStreamFormatter(std::ostream& out, ZtXMLio::_XMLOutputPolicy layout,
                      std::size_t holdLimit = kHoldLimit);
   XMLStreamFormatter(const XMLStreamFormatter&) = delete;
@@ -103,10 +107,11 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   struct Slot {
     std::uint64_t at;       // position in the held output, counted from the start
     std::uint64_t prevOwn;  // the owner's previous slot, or kNoSlot
-    std::string space;      // the whitespace as read
-    int depth;              // indentation level when it becomes INDENT
+    std::uint32_t space;    // bytes of its whitespace as read, next in spaces_
+    std::uint16_t steps;    // indentation steps when it becomes INDENT
     SlotFate fate;
   };
+  static_assert(sizeof(Slot) <= kBreakBytes, "a slot counts the bytes it takes");
   static const std::uint64_t kNoSlot = ~std::uint64_t{0};
 
   std::string& sink() { return slots_.empty() ? out_ : held_; }
@@ -151,7 +156,8 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   std::string held_;              // output from the oldest slot's position on
   std::size_t heldDone_ = 0;      // bytes at its start handed on already
   std::uint64_t heldFront_ = 0;   // position of held_[0]
-  std::size_t heldSpace_ = 0;     // whitespace bytes in waiting slots
+  std::string spaces_;            // the waiting slots' whitespace, oldest first
+  std::size_t spacesDone_ = 0;    // bytes at its start whose slots are gone
   std::string out_;               // output ready to go
   bool tagOpen_ = false;          // a start tag waits for its ">" or "/>"
   bool inCData_ = false;

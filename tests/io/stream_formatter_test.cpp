@@ -254,6 +254,34 @@ TEST(XMLStreamFormatter, KeepsWhitespaceAsReadWhereADecisionWaitsTooLong) {
   EXPECT_EQ(formatted(input, ZtXMLio::COMPACT, 0, 200), input);
 }
 
+// The hold limit is in bytes: the waiting output, and kBreakBytes for each
+// place where a line end may go. An element with 200,000 empty children
+// (0.8 MB) is laid out; so is one whose children and places make exactly the
+// limit, while one byte more keeps the root's own whitespace as read.
+TEST(XMLStreamFormatter, HoldsUpToTheLimitInBytes) {
+  const auto indented = [](std::size_t children, const std::string& last) {
+    std::string out = "<r>\n";
+    for (std::size_t i = 1; i < children; ++i) out += "  <a/>\n";
+    return out + "  <" + last + "/>\n</r>\n";
+  };
+  const auto input = [](std::size_t children, const std::string& last) {
+    std::string in = "<r>";
+    for (std::size_t i = 1; i < children; ++i) in += "<a/>";
+    return in + "<" + last + "/></r>";
+  };
+  // Compared as booleans: a failure would print megabytes.
+  EXPECT_TRUE(formatted(input(200000, "a"), ZtXMLio::INDENTED) == indented(200000, "a"));
+  const std::size_t perChild =
+      4 + XMLStreamFormatter::kBreakBytes;  // "<a/>" and the place before it
+  const std::size_t children = XMLStreamFormatter::kHoldLimit / perChild;
+  const std::string atLimit(1 + XMLStreamFormatter::kHoldLimit % perChild, 'a');
+  ASSERT_EQ(children * perChild + atLimit.size() - 1, XMLStreamFormatter::kHoldLimit);
+  EXPECT_TRUE(formatted(input(children, atLimit), ZtXMLio::INDENTED) ==
+              indented(children, atLimit));
+  const std::string past = input(children, atLimit + "a");
+  EXPECT_TRUE(formatted(past, ZtXMLio::INDENTED) == past + "\n");
+}
+
 // Counts what reaches it and the largest single write.
 class WriteLog : public std::streambuf {
  public:
