@@ -1,5 +1,6 @@
 #include "ZtXMLDoctype_p.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -26,46 +27,59 @@ bool sameAscii(const char* a, std::size_t an, const char* b, std::size_t bn) {
 
 }  // namespace
 
-// A public identifier never holds '"'; a system identifier may hold one kind
-// of quote but not both.
-bool DoctypeText::start(const char* name, const char* systemId, const char* publicId,
-                        bool hasInternalSubset, const Convert& convert) {
-  text_.assign("<!DOCTYPE ", 10);
-  text_ += name;
-  if (publicId != nullptr) {
-    text_ += " PUBLIC \"";
-    text_ += publicId;
-    text_ += "\"";
-  } else if (systemId != nullptr) {
-    text_ += " SYSTEM";
-  }
-  if (systemId != nullptr) {
-    // The quote suits the identifier as the client gets it: folding and a
-    // forced encoding can turn a character into a quote (ZT-WINDOWS-0's 0x93
-    // becomes '"').
-    const RWEString seen = convert(systemId, std::strlen(systemId));
-    const bool doubleQuote = std::strchr(seen.data(), '"') != nullptr;
-    if (doubleQuote && std::strchr(seen.data(), '\'') != nullptr) return false;
-    const char* quote = doubleQuote ? "'" : "\"";
-    text_ += " ";
-    text_ += quote;
-    text_ += systemId;
-    text_ += quote;
-  }
-  if (hasInternalSubset) text_ += " [";
-  subsetAt_ = text_.length();
-  hasSubset_ = hasInternalSubset;
+void DoctypeText::start() {
+  text_.assign("", 0);
+  subsetAt_ = kNoSubset;
+  publicId_ = false;
+  literals_ = 0;
   open_ = true;
+}
+
+bool DoctypeText::append(const char* data, std::size_t length, const Convert& convert) {
+  if (subsetAt_ == kNoSubset && length != 0) {
+    if (data[0] == '"' || data[0] == '\'') return appendLiteral(data, length, convert);
+    if (length == 6 && std::memcmp(data, "PUBLIC", 6) == 0) publicId_ = true;
+    if (length == 1 && data[0] == '[') subsetAt_ = text_.length() + 1;
+  }
+  text_.append(data, length);
+  return true;
+}
+
+// A public identifier is ASCII and never holds '"'; it stays as written. A
+// system identifier may hold one kind of quote but not both.
+bool DoctypeText::appendLiteral(const char* data, std::size_t length, const Convert& convert) {
+  ++literals_;
+  if (literals_ != (publicId_ ? 2 : 1)) {
+    text_.append(data, length);
+    return true;
+  }
+  const char* id = data + 1;
+  const std::size_t idLength = length - 2;
+  const RWEString seen = convert(id, idLength);
+  const char* seenEnd = seen.data() + seen.length();
+  const bool doubleQuote = std::find(seen.data(), seenEnd, '"') != seenEnd;
+  const bool singleQuote = std::find(seen.data(), seenEnd, '\'') != seenEnd;
+  if (doubleQuote && singleQuote) return false;
+  // The quotes as written, unless the identifier comes to hold them.
+  char quote = data[0];
+  if ((quote == '"' && doubleQuote) || (quote == '\'' && singleQuote)) {
+    quote = quote == '"' ? '\'' : '"';
+  }
+  text_.append(&quote, 1);
+  text_.append(id, idLength);
+  text_.append(&quote, 1);
   return true;
 }
 
 bool DoctypeText::end(const Convert& convert, RWEString& declaration) {
   open_ = false;
-  const char* subset = text_.data() + subsetAt_;
-  const std::size_t subsetLength = text_.length() - subsetAt_;
-  const RWEString converted = convert(subset, subsetLength);
-  if (!sameAscii(converted.data(), converted.length(), subset, subsetLength)) return false;
-  text_ += hasSubset_ ? "]>" : ">";
+  if (subsetAt_ != kNoSubset) {
+    const char* subset = text_.data() + subsetAt_;
+    const std::size_t subsetLength = text_.length() - subsetAt_;
+    const RWEString converted = convert(subset, subsetLength);
+    if (!sameAscii(converted.data(), converted.length(), subset, subsetLength)) return false;
+  }
+  text_ += ">";
   declaration = std::move(text_);
   text_.assign("", 0);
   return true;

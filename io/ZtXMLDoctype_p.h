@@ -1,7 +1,7 @@
 // The text of a document type declaration, written again for clients that
-// write the document as it stands: expat hands over the DOCTYPE's header
-// parsed and its internal subset token by token, as written. One declaration
-// at a time; one thread at a time.
+// write the document as it stands: expat hands over every token of the
+// DOCTYPE, its header and its internal subset, as written, but for the final
+// ">". One declaration at a time; one thread at a time.
 #ifndef ZTXML_IO_ZTXMLDOCTYPE_P_H
 #define ZTXML_IO_ZTXMLDOCTYPE_P_H
 
@@ -18,26 +18,33 @@ class DoctypeText {
   // (folded, translated): a character may become a quote or other markup.
   using Convert = std::function<RWEString(const char* text, std::size_t length)>;
 
-  // Starts a declaration from the parts expat reports (identifiers null when
-  // absent). Returns false, with nothing started, when the system identifier
-  // as convert makes it holds both quotes, which no literal can hold.
-  bool start(const char* name, const char* systemId, const char* publicId, bool hasInternalSubset,
-             const Convert& convert);
+  // Starts a declaration at its "<!DOCTYPE" token.
+  void start();
   // Whether a declaration is started and not yet ended.
   bool open() const { return open_; }
-  // Appends a token of the internal subset, as written.
-  void append(const char* data, std::size_t length) { text_.append(data, length); }
+  // Appends the next token as written, but for the system identifier's
+  // literal, which goes in the quotes that its text as convert makes it can
+  // stand in (a fold can turn a character into a quote: ZT-WINDOWS-0's 0x93
+  // becomes '"'). Returns false when that text holds both quotes, which no
+  // literal can hold.
+  bool append(const char* data, std::size_t length, const Convert& convert);
   // Ends the declaration and sets declaration to its text, "<!DOCTYPE" to
-  // ">", as expat reports it. Returns false when convert makes a non-ASCII
-  // character of the internal subset into an ASCII one (ZT-WINDOWS-0's 0x93
-  // into '"', ending a literal; 0x96 into '-', ending a comment), which could
-  // change what the subset declares.
+  // ">", as written. Returns false when convert makes a non-ASCII character
+  // of the internal subset into an ASCII one (ZT-WINDOWS-0's 0x93 into '"',
+  // ending a literal; 0x96 into '-', ending a comment), which could change
+  // what the subset declares.
   bool end(const Convert& convert, RWEString& declaration);
 
  private:
-  RWEString text_;            // the declaration so far
-  std::size_t subsetAt_ = 0;  // where the internal subset starts in text_
-  bool hasSubset_ = false;
+  static const std::size_t kNoSubset = ~std::size_t{0};
+
+  // Appends a literal of the header; false as append.
+  bool appendLiteral(const char* data, std::size_t length, const Convert& convert);
+
+  RWEString text_;                    // the declaration so far
+  std::size_t subsetAt_ = kNoSubset;  // where the internal subset starts in text_
+  bool publicId_ = false;             // the header names a public identifier
+  int literals_ = 0;                  // literals of the header so far
   bool open_ = false;
 };
 

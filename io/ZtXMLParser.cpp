@@ -188,8 +188,6 @@ class ZtXMLParser::Impl {
   static void instructionHandlerCB(void* self, const char* target, const char* data);
   static void xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
                                int standalone);
-  static void startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
-                                    const char* publicId, int hasInternalSubset);
   static void endDoctypeHandlerCB(void* self);
   static void defaultHandlerCB(void* self, const char* data, int length);
   // True when the event being reported lies inside the DOCTYPE and went to its text.
@@ -206,6 +204,7 @@ class ZtXMLParser::Impl {
                             const char* publicId, int hasInternalSubset);
   std::uint64_t fedBytes_ = 0;  // bytes handed to expat
   bool sawDoctype_ = false;
+  bool rootSeen_ = false;  // the root element started
 };
 
 ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
@@ -268,8 +267,8 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
   }
   if (flags_ & (TEXT | CDATA | COMMENTS)) XML_SetCommentHandler(handle, commentHandlerCB);
   installMarkupHandlers();
-  // With PROLOG, startDoctypeHandlerCB notes the DOCTYPE; without it no
-  // handler takes the DOCTYPE's parts, which none of the others reports.
+  // With PROLOG, defaultHandlerCB notes the DOCTYPE; without it no handler
+  // takes the DOCTYPE's parts, which none of the others reports.
   if (!(flags_ & PROLOG)) XML_SetStartDoctypeDeclHandler(handle, doctypeSeenCB);
 }
 
@@ -416,6 +415,7 @@ void ZtXMLParser::Impl::guarded(Body&& body) {
 void ZtXMLParser::Impl::startElementHandlerCB(void* self, const char* name,
                                               const char** attributes) {
   Impl* parser = static_cast<Impl*>(self);
+  parser->rootSeen_ = true;
   parser->guarded([=] { parser->startElement(name, attributes); });
 }
 
@@ -690,7 +690,8 @@ void ZtXMLParser::Impl::installMarkupHandlers() {
   if (flags_ & INSTRUCTIONS) XML_SetProcessingInstructionHandler(handle, instructionHandlerCB);
   if (flags_ & PROLOG) {
     XML_SetXmlDeclHandler(handle, xmlDeclHandlerCB);
-    XML_SetDoctypeDeclHandler(handle, startDoctypeHandlerCB, endDoctypeHandlerCB);
+    // No start handler: its parts would not reach the default handler as written.
+    XML_SetEndDoctypeDeclHandler(handle, endDoctypeHandlerCB);
     // Comments and instructions of the internal subset belong to its text.
     if (!(flags_ & (TEXT | CDATA | COMMENTS))) XML_SetCommentHandler(handle, commentHandlerCB);
     if (!(flags_ & INSTRUCTIONS)) {
@@ -737,18 +738,6 @@ ztxml::DoctypeText::Convert ZtXMLParser::Impl::converter() {
   return [this](const char* text, std::size_t length) { return convert(text, length); };
 }
 
-void ZtXMLParser::Impl::startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
-                                              const char* publicId, int hasInternalSubset) {
-  Impl* parser = static_cast<Impl*>(self);
-  doctypeSeenCB(self, name, systemId, publicId, hasInternalSubset);
-  parser->guarded([=] {
-    if (!parser->doctype_.start(name, systemId, publicId, hasInternalSubset != 0,
-                                parser->converter())) {
-      parser->refuseMarkup();
-    }
-  });
-}
-
 void ZtXMLParser::Impl::endDoctypeHandlerCB(void* self) {
   Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
@@ -768,7 +757,16 @@ void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int lengt
   parser->guarded([=] {
     const std::size_t n = static_cast<std::size_t>(length);
     if (parser->doctype_.open()) {
-      parser->doctype_.append(data, n);
+      if (!parser->doctype_.append(data, n, parser->converter())) parser->refuseMarkup();
+      return;
+    }
+    // Before the root, "<!DOCTYPE" is that token; after it, it can be text.
+    if (n > 1 && data[0] == '<' && data[1] != '!' && data[1] != '?') parser->rootSeen_ = true;
+    if ((parser->flags_ & PROLOG) && !parser->rootSeen_ && !parser->sawDoctype_ && n == 9 &&
+        std::memcmp(data, "<!DOCTYPE", 9) == 0) {
+      parser->sawDoctype_ = true;
+      parser->doctype_.start();
+      parser->doctype_.append(data, n, parser->converter());
       return;
     }
     // Outside the DOCTYPE only an unexpanded reference starts with '&' (with
