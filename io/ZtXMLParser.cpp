@@ -19,6 +19,7 @@
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
 #include "XMLEncoding.h"
+#include "ZtXMLDeclaredEntities_p.h"
 #include "ZtXMLDoctype_p.h"
 #include "ZtXMLIconvEncoding_p.h"
 #include "ZtXMLParserClient.h"
@@ -32,6 +33,9 @@ namespace {
 const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
 const ZtEnvironment TRACE_ENCODING("ZT_TRACE_ENCODING", nullptr);
 const ZtEnvironment __envXML("ZT_XML_ENCODING", nullptr);
+
+// Where expat drops a reference from an attribute value without a word.
+const char kDroppedReference[] = "reference to an undeclared entity in an attribute value";
 
 const char* const known_encodings[] = {"UTF-8",      "US-ASCII",     "ISO-8859-1", "ZT-RAW8",
                                        "ZT-WINDOWS", "ZT-WINDOWS-0", nullptr};
@@ -138,6 +142,11 @@ class ZtXMLParser::Impl {
   bool refusedMarkup(const char* markup, std::size_t length);
   bool refusedMarkup(const char* markup);
   void refuseMarkup();
+  // Stops the parse with why as its message.
+  void refuse(const char* why);
+  // With REFERENCES: whether expat may have dropped a reference from the
+  // attributes of the element it reports now.
+  bool droppedReference();
   // The names as the client gets them: interned, or under TRANSIENT_NAMES
   // converted into a scratch string (the attribute's by its position).
   const RWEString& elementName(const char* raw);
@@ -196,7 +205,8 @@ class ZtXMLParser::Impl {
   // The converter that the DOCTYPE's text goes through.
   ztxml::DoctypeText::Convert converter();
 
-  ztxml::DoctypeText doctype_;  // open between the DOCTYPE's start and end, with PROLOG
+  ztxml::DoctypeText doctype_;        // open between the DOCTYPE's start and end, with PROLOG
+  ztxml::DeclaredEntities entities_;  // with PROLOG and REFERENCES
 
   // What decides whether the expat parser may serve the thread's next parser:
   // only one that read a small document without a DOCTYPE is kept.
@@ -366,6 +376,7 @@ int ZtXMLParser::Impl::feedExpat(const char* data, std::size_t length, int isFin
 }
 
 int ZtXMLParser::Impl::failed() {
+  if (refusal_ != nullptr) return 0;  // where refuse() found it
   errorLine_ = XML_GetCurrentLineNumber(handle_.get());
   errorColumn_ = XML_GetCurrentColumnNumber(handle_.get()) + 1;
   return 0;
@@ -393,8 +404,10 @@ RWEString ZtXMLParser::Impl::errorMessage() const {
     if (text != nullptr) message = text;
     if (!encodingRefusal_.empty()) message += " (" + encodingRefusal_ + ")";
     message += " at line ";
-    message.appendFormat(RWEString::formatInt,
-                         static_cast<int>(XML_GetCurrentLineNumber(handle_.get())));
+    message.appendFormat(
+        RWEString::formatInt,
+        static_cast<int>(refusal_ != nullptr ? errorLine_
+                                             : XML_GetCurrentLineNumber(handle_.get())));
   }
   if (TRACEFLAG.level() != 0) ZtTraceStatic::output("ZtXMLParser::errorMessage()", message.data());
   return message;
@@ -458,6 +471,10 @@ void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) 
     ~Emptied() { list.clear(); }
   } emptied{attributes_};
   if (refusedMarkup(name)) return;
+  if ((flags_ & REFERENCES) && entities_.mayDrop() && droppedReference()) {
+    refuse(kDroppedReference);
+    return;
+  }
   for (const char** a = attributes; a[0] != nullptr; a += 2) {
     if (refusedMarkup(a[0])) return;
   }
@@ -633,9 +650,29 @@ bool ZtXMLParser::Impl::refusedMarkup(const char* markup, std::size_t length) {
   return true;
 }
 
-void ZtXMLParser::Impl::refuseMarkup() {
-  refusal_ = "name not representable in ISO-8859-1";
+void ZtXMLParser::Impl::refuseMarkup() { refuse("name not representable in ISO-8859-1"); }
+
+// At the start of the event refused: expat, stopped, moves past it.
+void ZtXMLParser::Impl::refuse(const char* why) {
+  refusal_ = why;
+  errorLine_ = XML_GetCurrentLineNumber(handle_.get());
+  errorColumn_ = XML_GetCurrentColumnNumber(handle_.get()) + 1;
   XML_StopParser(handle_.get(), XML_FALSE);
+}
+
+bool ZtXMLParser::Impl::droppedReference() {
+  XML_Parser handle = handle_.get();
+  int offset = 0, size = 0;
+  const char* context = XML_GetInputContext(handle, &offset, &size);
+  if (context == nullptr) return false;
+  const char* start = context + offset;
+  const auto count = static_cast<std::size_t>(XML_GetCurrentByteCount(handle));
+  asciiAt(start, count);  // decides the units
+  const std::size_t unit = units_ == MarkupUnits::BYTES ? 1 : 2;
+  return entities_.startDrops([&](std::size_t i) {
+    const std::size_t at = i * unit;
+    return at < count ? asciiAt(start + at, count - at) : -1;
+  });
 }
 
 bool ZtXMLParser::Impl::refusedMarkup(const char* markup) {
@@ -727,6 +764,7 @@ void ZtXMLParser::Impl::xmlDeclHandlerCB(void* self, const char* version, const 
     // Also called for the text declaration of an external entity, which has
     // no version; none is read, but the client needs none either.
     if (version == nullptr) return;
+    if (standalone == 1) parser->entities_.setStandalone();
     parser->client_.xmlDeclaration(
         parser->convert(version, std::strlen(version)),
         encoding != nullptr ? parser->convert(encoding, std::strlen(encoding)) : RWEString(),
@@ -757,6 +795,13 @@ void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int lengt
   parser->guarded([=] {
     const std::size_t n = static_cast<std::size_t>(length);
     if (parser->doctype_.open()) {
+      if (parser->flags_ & REFERENCES) {
+        parser->entities_.token(data, n);
+        if (parser->entities_.defaultDrops()) {
+          parser->refuse(kDroppedReference);
+          return;
+        }
+      }
       if (!parser->doctype_.append(data, n, parser->converter())) parser->refuseMarkup();
       return;
     }
@@ -767,6 +812,7 @@ void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int lengt
       parser->sawDoctype_ = true;
       parser->doctype_.start();
       parser->doctype_.append(data, n, parser->converter());
+      parser->entities_.token(data, n);
       return;
     }
     // Outside the DOCTYPE only an unexpanded reference starts with '&' (with

@@ -240,14 +240,32 @@ TEST(ToolFmt, ReportsBadInputAndUsage) {
 }
 
 // A reference to an entity that nothing declares is an error where expat
-// knows all declarations, and is kept as written where it cannot (see the
-// table above): it never vanishes from a successful run.
+// knows all declarations, and is kept as written in text where it cannot
+// (see the table above); in an attribute value, where expat would drop it,
+// the document is refused at the element: it never vanishes from a
+// successful run.
 TEST(ToolFmt, RefusesAnUndeclaredEntity) {
   for (const char* input : {"<r>a &u; b</r>", "<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;&u;</r>"}) {
     SCOPED_TRACE(input);
     const ToolResult r = runTool({"fmt"}, input);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, xmlError("-", input));
+    EXPECT_EQ(r.out, "");
+  }
+  const std::string dropped = ": reference to an undeclared entity in an attribute value\n";
+  struct Case {
+    const char* input;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"<!DOCTYPE r SYSTEM 'r.dtd'>\n<r>\n  <a b='x&e;y'>t&e;</a>\n</r>", "-:3:3"},
+      {"<!DOCTYPE r [<!ENTITY % p SYSTEM 'p.dtd'> %p;]><r b='&e;'/>", "-:1:48"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const ToolResult r = runTool({"fmt", "--compact"}, c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.where + dropped);
     EXPECT_EQ(r.out, "");
   }
 }
