@@ -7,6 +7,7 @@
 #include "../foundation/IndentDepth.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "XMLEscaping_p.h"
+#include "XMLForcedOutput_p.h"
 #include "ZtXMLParser_p.h"
 
 namespace ztxml {
@@ -40,6 +41,7 @@ void appendApart(std::string& to, const RWEString& s, std::size_t from, std::siz
 XMLStreamFormatter::XMLStreamFormatter(std::ostream& out, ZtXMLio::_XMLOutputPolicy layout,
                                        std::size_t holdLimit)
     : stream_(out),
+      forced_(new ForcedOutput(ztxml::forcedEncoding())),
       indented_(layout == ZtXMLio::INDENTED),
       holdLimit_(std::min(holdLimit, kMostHoldLimit)) {}
 
@@ -230,9 +232,14 @@ void XMLStreamFormatter::xmlDeclaration(const RWEString& version, const RWEStrin
   to += "<?xml version=\"";
   append(to, version);
   to += '"';
-  if (encoding.length() != 0) to += " encoding=\"UTF-8\"";  // what is written
+  if (encoding.length() != 0 || forced_->needsDeclaration()) {
+    to += " encoding=\"";
+    to += forced_->declared();  // what is written
+    to += '"';
+  }
   if (standalone >= 0) to += standalone ? " standalone=\"yes\"" : " standalone=\"no\"";
   to += "?>";
+  declared_ = true;
   topLevelItem();
 }
 
@@ -416,7 +423,19 @@ void XMLStreamFormatter::release() {
 
 void XMLStreamFormatter::writeOut(bool all) {
   if (out_.empty() || (!all && out_.size() < kPiece)) return;
-  stream_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+  // A declaration comes first, so it was seen by now.
+  if (!started_ && !declared_ && forced_->needsDeclaration()) {
+    out_.insert(0, std::string("<?xml version=\"1.0\" encoding=\"") + forced_->declared() +
+                       (indented_ ? "\"?>\n" : "\"?>"));
+  }
+  started_ = true;
+  const std::string* written = &out_;
+  if (forced_->recodes()) {
+    recoded_.clear();
+    forced_->append(recoded_, out_.data(), out_.size());
+    written = &recoded_;
+  }
+  stream_.write(written->data(), static_cast<std::streamsize>(written->size()));
   out_.clear();
 }
 

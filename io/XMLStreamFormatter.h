@@ -15,7 +15,12 @@
 // decision is held up to a limit in bytes; beyond it the outermost waiting
 // element keeps its own whitespace as written.
 // The output is UTF-8 (the strings as the parser hands them over); an XML
-// declaration that names an encoding names UTF-8.
+// declaration that names an encoding names UTF-8. While ZT_XML_ENCODING
+// forces an encoding, the output is written in it and its declaration names
+// it (one is written first where the document has none and a reader would
+// take the output for UTF-8), so that it reads again under the same setting:
+// bytes that the encoding cannot hold as themselves become character
+// references, or UTF-8 where it is UTF-8.
 // One object formats one document, used by one thread at a time.
 #ifndef ZTXML_IO_XMLSTREAMFORMATTER_H
 #define ZTXML_IO_XMLSTREAMFORMATTER_H
@@ -24,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +41,8 @@
 #include "ZtXMLio.h"
 
 namespace ztxml {
+
+class ForcedOutput;
 
 class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
  public:
@@ -145,6 +153,7 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   void writeOut(bool all);
 
   std::ostream& stream_;
+  const std::unique_ptr<const ForcedOutput> forced_;  // the output's encoding
   const bool indented_;
   const std::size_t holdLimit_;
   std::vector<Frame> frames_;
@@ -159,6 +168,9 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   std::string spaces_;            // the waiting slots' whitespace, oldest first
   std::size_t spacesDone_ = 0;    // bytes at its start whose slots are gone
   std::string out_;               // output ready to go
+  std::string recoded_;           // out_ in a forced encoding
+  bool declared_ = false;         // the document has an XML declaration
+  bool started_ = false;          // output went to the stream
   bool tagOpen_ = false;          // a start tag waits for its ">" or "/>"
   bool inCData_ = false;
   int cdataBrackets_ = 0;  // the ']' that end the open section's content so far, up to 2

@@ -88,7 +88,8 @@ void DeclaredEntities::token(const char* data, std::size_t length) {
       // The first declaration of a name holds.
       if (processing_ && entities_.count(name_) == 0) {
         if (quoted(t)) {
-          entities_.emplace(name_, Entity{replacementText(t.substr(1, t.size() - 2)), false, false});
+          entities_.emplace(name_,
+                            Entity{replacementText(t.substr(1, t.size() - 2)), false, false});
         } else {
           entities_.emplace(name_, Entity{std::string(), true, false});
         }

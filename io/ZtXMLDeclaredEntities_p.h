@@ -64,8 +64,8 @@ class DeclaredEntities {
   std::string name_;              // the entity being declared
   Part part_ = Part::HEADER;
   bool standalone_ = false;
-  bool incomplete_ = false;     // the DTD is not read whole
-  bool processing_ = true;      // expat still takes declarations
+  bool incomplete_ = false;  // the DTD is not read whole
+  bool processing_ = true;   // expat still takes declarations
   bool defaultDrops_ = false;
 };
 

@@ -67,16 +67,15 @@ TEST(DeclaredEntities, RefusesAReferenceThatExpatWouldDrop) {
        3},
       {"undeclared, after an unread parameter entity",
        "<!DOCTYPE r [<!ENTITY % p SYSTEM 'p.dtd'> %p; <!ENTITY e 'x'>]><r b=\"&e;\"/>", 1, 64},
-      {"through the text of an entity", "<!DOCTYPE r SYSTEM 'r' [<!ENTITY e 'a&#38;u;'>]><r b='&e;'/>",
-       1, 49},
-      {"through an entity declared with it", "<!DOCTYPE r SYSTEM 'r' [<!ENTITY e 'a&u;'>]><r b='&e;'/>",
-       1, 45},
+      {"through the text of an entity",
+       "<!DOCTYPE r SYSTEM 'r' [<!ENTITY e 'a&#38;u;'>]><r b='&e;'/>", 1, 49},
+      {"through an entity declared with it",
+       "<!DOCTYPE r SYSTEM 'r' [<!ENTITY e 'a&u;'>]><r b='&e;'/>", 1, 45},
       {"in an element from inside an entity",
        "<!DOCTYPE r SYSTEM 'r' [<!ENTITY e '<a b=\"&u;\"/>'>]><r>&e;</r>", 1, 56},
       {"in the default of an attribute list",
        "<!DOCTYPE r SYSTEM 'r' [\n<!ATTLIST r a CDATA 'v&u;'>]><r/>", 2, 21},
-      {"in a document of 16-bit units", utf16le("<!DOCTYPE r SYSTEM 'r'><r b='&u;'/>"),
-       1, 25},
+      {"in a document of 16-bit units", utf16le("<!DOCTYPE r SYSTEM 'r'><r b='&u;'/>"), 1, 25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -300,6 +300,44 @@ TEST(ToolFmt, RefusesMarkupThatAForcedEncodingCannotHandOn) {
   EXPECT_EQ(declared.out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r\xC5\xA0/>\n");
 }
 
+// Under every forcible encoding the output is written in it and declares it
+// (UTF-8 and US-ASCII need no declaration), so that it reads again under the
+// same setting, and formatting it again changes nothing.
+TEST(ToolFmt, WritesWhatAForcedEncodingReadsBack) {
+  struct Case {
+    const char* forced;
+    std::string input;
+    const char* declaration;  // what the output begins with
+  };
+  const std::string refs = "<r a=\"&#233;&#128;x\">t&#233;&#128;<![CDATA[c]]><!--c--></r>";
+  const Case cases[] = {
+      {"ISO-8859-1", "<?xml version='1.0' encoding='Shift_JIS'?><r a='\x82\xA0'>\x82\xA0</r>",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r a=\"\x82\xA0\">"},
+      {"ISO-8859-1", refs, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r a=\"\xE9\x80x\">"},
+      {"US-ASCII", refs, "<r a=\"&#233;&#128;x\">"},
+      {"UTF-8", "<?xml version='1.0'?>\n<r b='\xC3\xA9'/>",
+       "<?xml version=\"1.0\"?>\n<r b=\"\xC3\xA9\"/>"},
+      {"UTF-8", refs, "<r a=\"\xC3\xA9\xC2\x80x\">"},
+      {"ZT-RAW8", refs, "<?xml version=\"1.0\" encoding=\"ZT-RAW8\"?>\n<r a=\"\xE9&#128;x\">"},
+      {"ZT-WINDOWS", refs,
+       "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS\"?>\n<r a=\"\xE9&#128;x\">"},
+      {"ZT-WINDOWS-0", "<r a='\xE9\x93'/>",
+       "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS-0\"?>\n<r a=\"\xE9&quot;\"/>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.forced) + " " + c.input);
+    setenv("ZT_XML_ENCODING", c.forced, 1);
+    const ToolResult once = runTool({"fmt"}, c.input);
+    const ToolResult check = runTool({"check", "-"}, once.out);
+    const ToolResult twice = runTool({"fmt"}, once.out);
+    unsetenv("ZT_XML_ENCODING");
+    EXPECT_EQ(once.status, 0) << once.err;
+    EXPECT_EQ(once.out.rfind(c.declaration, 0), 0u) << once.out;
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(twice.out, once.out);
+  }
+}
+
 // ZT-WINDOWS-0 folds its stand-in 0x93 to '"': a system identifier that
 // comes to hold it is written in single quotes; one that comes to hold both
 // quotes, and an internal subset where it would end a literal, cannot be
@@ -317,7 +355,9 @@ TEST(ToolFmt, DoctypesAFoldChangesKeepTheirMarkup) {
                                     "y\">]><r/>");
   unsetenv("ZT_XML_ENCODING");
   EXPECT_EQ(single.status, 0) << single.err;
-  EXPECT_EQ(single.out, "<!DOCTYPE r SYSTEM 'a\"b'>\n<r/>\n");
+  EXPECT_EQ(
+      single.out,
+      "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS-0\"?>\n<!DOCTYPE r SYSTEM 'a\"b'>\n<r/>\n");
   const std::string tail = ": name not representable in ISO-8859-1\n";
   for (const ToolResult* refused : {&both, &subset}) {
     EXPECT_EQ(refused->status, 1);
@@ -365,7 +405,7 @@ TEST(ToolFmt, AnInternalSubsetKeepsItsAsciiCharacters) {
       {"ISO-8859-1 characters, forced", "ZT-WINDOWS",
        "<!DOCTYPE r [<!-- a\xE9\xE9"
        "b -->]><r/>",
-       "<!DOCTYPE r [<!-- a\xE9\xE9"
+       "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS\"?>\n<!DOCTYPE r [<!-- a\xE9\xE9"
        "b -->]>\n<r/>\n"},
   };
   for (const Case& c : cases) {
@@ -400,6 +440,7 @@ TEST(ToolFmt, MarkupThatAForcedEncodingChangesStillReads) {
   unsetenv("ZT_XML_ENCODING");
   EXPECT_EQ(once.status, 0) << once.err;
   EXPECT_EQ(once.out,
+            "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS\"?>\n"
             "<r>\n  <!--a- - -->\n  <!--b- - - -c-->\n  <?p a? >?>\n"
             "  <s>\n    <![CDATA[]]]]>\n    <![CDATA[>]]>\n  </s>\n</r>\n");
   EXPECT_EQ(xmlError("-", once.out), "not malformed");
