@@ -31,7 +31,7 @@ class ForcedOutput {
  private:
   const char* declared_;
   bool needsDeclaration_;
-  bool utf8_;     // bytes from 0x80 on become UTF-8
+  bool utf8_;      // bytes from 0x80 on become UTF-8
   unsigned from_;  // bytes from here on (0x100: none) are recoded ...
   unsigned upto_;  // ... up to here
 };
