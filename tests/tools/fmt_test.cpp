@@ -1,10 +1,13 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dom/ZtXMLElement.h"
 #include "io/ZtXMLio.h"
@@ -209,7 +212,8 @@ TEST(ToolFmt, ReportsOutputThatCannotBeWritten) {
 TEST(ToolFmt, ReportsBadInputAndUsage) {
   const char kBad[] = "<a>\n<b>\n</a>\n";
   const std::string bad = writeTempFile("bad.xml", kBad);
-  const std::string usage = "usage: ztxml fmt [--compact] [--tree] [FILE|-]\n";
+  const std::string usage =
+      "usage: ztxml fmt [--compact] [--tree] [-o FILE | --in-place] [FILE...|-]\n";
   const std::string missing = writeTempFile("exists.xml", "") + ".not";
   struct Case {
     std::vector<std::string> args;
@@ -228,7 +232,23 @@ TEST(ToolFmt, ReportsBadInputAndUsage) {
        "ztxml fmt: cannot read '" + missing + "': No such file or directory\n"},
       {{"fmt", "/"}, "", 1, "ztxml fmt: cannot read '/': Is a directory\n"},
       {{"fmt", "--indent", bad}, "", 2, "ztxml fmt: unknown option '--indent'\n" + usage},
-      {{"fmt", bad, bad}, "", 2, "ztxml fmt: more than one FILE\n" + usage},
+      {{"fmt", "-o", bad + ".out", bad, bad},
+       "",
+       2,
+       "ztxml fmt: --output takes one FILE\n" + usage},
+      {{"fmt", "-o", bad + ".out", "--in-place", bad},
+       "",
+       2,
+       "ztxml fmt: --output and --in-place exclude each other\n" + usage},
+      {{"fmt", "--in-place"},
+       "",
+       2,
+       "ztxml fmt: --in-place takes files, not standard input\n" + usage},
+      {{"fmt", "--in-place", bad, "-"},
+       "",
+       2,
+       "ztxml fmt: --in-place takes files, not standard input\n" + usage},
+      {{"fmt", "-o"}, "", 2, "ztxml fmt: -o needs a value\n" + usage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
@@ -237,6 +257,101 @@ TEST(ToolFmt, ReportsBadInputAndUsage) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The new files that a replacement of path left beside it.
+std::vector<std::string> leftovers(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string prefix = "." + path.substr(slash + 1) + ".ztxml-";
+  std::vector<std::string> found;
+  if (DIR* folder = opendir(path.substr(0, slash).c_str())) {
+    while (const dirent* entry = readdir(folder)) {
+      if (std::string(entry->d_name).rfind(prefix, 0) == 0) found.push_back(entry->d_name);
+    }
+    closedir(folder);
+  }
+  return found;
+}
+
+// Several files go to standard output in turn; one that cannot be read or
+// does not read is reported, the others are still written, and the status is 1.
+TEST(ToolFmt, FormatsSeveralFilesInTurn) {
+  const std::string a = writeTempFile("several-a.xml", "<a><b/></a>");
+  const std::string bad = writeTempFile("several-bad.xml", "<a>\n<b>\n</a>\n");
+  const std::string c = writeTempFile("several-c.xml", "<c/>");
+  const std::string missing = a + ".not";
+  const ToolResult all = runTool({"fmt", "--compact", a, c, "-"}, "<d> </d>");
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, "<a><b/></a><c/><d> </d>");
+  const ToolResult some = runTool({"fmt", a, missing, bad, c});
+  EXPECT_EQ(some.status, 1);
+  EXPECT_EQ(some.out, "<a>\n  <b/>\n</a>\n<c/>\n");
+  EXPECT_EQ(some.err, "ztxml fmt: cannot read '" + missing + "': No such file or directory\n" +
+                          xmlError(bad, contents(bad)));
+}
+
+// -o writes one document into a file, whole or not at all.
+TEST(ToolFmt, WritesOneDocumentIntoAFile) {
+  const std::string in = writeTempFile("output-in.xml", "<a><b/></a>");
+  const std::string bad = writeTempFile("output-bad.xml", "<a><b/>");
+  const std::string out = writeTempFile("output-out.xml", "old");
+  chmod(out.c_str(), 0640);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"fmt", "-o", out, in},
+        std::vector<std::string>{"fmt", in, "--output=" + out}}) {
+    const ToolResult r = runTool(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(contents(out), "<a>\n  <b/>\n</a>\n");
+    EXPECT_EQ(modeOf(out), mode_t{0640});
+  }
+  const std::string written = contents(out);
+  const ToolResult refused = runTool({"fmt", "-o", out, bad});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, xmlError(bad, "<a><b/>"));
+  EXPECT_EQ(contents(out), written);
+  const std::string folder = out.substr(0, out.rfind('/'));
+  const ToolResult unwritable = runTool({"fmt", "-o", folder, in});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err, "ztxml fmt: cannot write '" + folder + "': Is a directory\n");
+  const std::string fresh = out + ".new";
+  EXPECT_EQ(runTool({"fmt", "--compact", "-o", fresh, "-"}, "<a> <b/> </a>").status, 0);
+  EXPECT_EQ(contents(fresh), "<a><b/></a>");
+  EXPECT_TRUE(leftovers(out).empty());
+  EXPECT_TRUE(leftovers(fresh).empty());
+}
+
+// --in-place writes each file back whole, keeping its permissions; one that
+// does not read stays as it was, and the others are still written.
+TEST(ToolFmt, WritesFilesBackInPlace) {
+  const std::string a = writeTempFile("in-place-a.xml", "<a><b/></a>");
+  const std::string bad = writeTempFile("in-place-bad.xml", "<a><b/>");
+  const std::string c = writeTempFile("in-place-c.xml", "<c>\n\n<d/></c>");
+  const std::string missing = a + ".not";
+  chmod(c.c_str(), 0604);
+  const ToolResult r = runTool({"fmt", "--in-place", a, missing, bad, c});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "ztxml fmt: cannot read '" + missing + "': No such file or directory\n" +
+                       xmlError(bad, "<a><b/>"));
+  EXPECT_EQ(contents(a), "<a>\n  <b/>\n</a>\n");
+  EXPECT_EQ(contents(bad), "<a><b/>");
+  EXPECT_EQ(contents(c), "<c>\n  <d/>\n</c>\n");
+  EXPECT_EQ(modeOf(c), mode_t{0604});
+  for (const std::string& path : {a, bad, c}) EXPECT_TRUE(leftovers(path).empty()) << path;
+  const ToolResult again = runTool({"fmt", "--in-place", "--compact", a});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(contents(a), "<a><b/></a>");
 }
 
 // A reference to an entity that nothing declares is an error where expat

@@ -77,13 +77,14 @@ bool readInputUpTo(const char* command, const char* path, std::size_t limit, std
   return accept(false);
 }
 
-int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy) {
+int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy,
+              std::ostream& out) {
   if (const ztxml::Unreadable bad = ztxml::findUnreadable(root)) {
     complain(command, "no reader would take the output: " + bad.message.std());
     return 1;
   }
-  ZtXMLio::writeToStream(&root, std::cout, policy);
-  return finishOutput(command);
+  ZtXMLio::writeToStream(&root, out, policy);
+  return 0;
 }
 
 int finishOutput(const char* command) {
