@@ -1,10 +1,10 @@
 #include "ZtXMLDeclaredEntities_p.h"
 
+#include "../foundation/CSpace_p.h"
+
 namespace ztxml {
 
 namespace {
-
-bool isXMLSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
 bool quoted(std::string_view token) {
   return token.size() >= 2 && (token[0] == '"' || token[0] == '\'');
@@ -56,10 +56,11 @@ std::string replacementText(std::string_view literal) {
 
 void DeclaredEntities::token(const char* data, std::size_t length) {
   const std::string_view t(data, length);
-  if (t.empty() || isXMLSpace(t[0])) return;
+  if (t.empty() || isCSpace(t[0])) return;
   switch (part_) {
     case Part::HEADER:
-      if (t == "SYSTEM" || t == "PUBLIC") incomplete_ = true;
+      // "<!DOCTYPE", the name, then the keyword of an external identifier.
+      if (++headerTokens_ == 3 && (t == "SYSTEM" || t == "PUBLIC")) incomplete_ = true;
       if (t == "[") part_ = Part::BETWEEN;
       return;
     case Part::BETWEEN:

@@ -63,6 +63,7 @@ class DeclaredEntities {
   std::size_t declarations_ = 1;  // general entities declared, plus 1
   std::string name_;              // the entity being declared
   Part part_ = Part::HEADER;
+  int headerTokens_ = 0;  // the header's tokens so far, but white space
   bool standalone_ = false;
   bool incomplete_ = false;  // the DTD is not read whole
   bool processing_ = true;   // expat still takes declarations

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "../foundation/CSpace_p.h"
+
 namespace ztxml {
 
 namespace {
@@ -31,14 +33,19 @@ void DoctypeText::start() {
   text_.assign("", 0);
   subsetAt_ = kNoSubset;
   publicId_ = false;
+  headerTokens_ = 0;
   literals_ = 0;
   open_ = true;
 }
 
 bool DoctypeText::append(const char* data, std::size_t length, const Convert& convert) {
-  if (subsetAt_ == kNoSubset && length != 0) {
+  if (subsetAt_ == kNoSubset && length != 0 && !isCSpace(data[0])) {
+    // "<!DOCTYPE", the name, then the keyword of an external identifier.
+    ++headerTokens_;
     if (data[0] == '"' || data[0] == '\'') return appendLiteral(data, length, convert);
-    if (length == 6 && std::memcmp(data, "PUBLIC", 6) == 0) publicId_ = true;
+    if (headerTokens_ == 3 && length == 6 && std::memcmp(data, "PUBLIC", 6) == 0) {
+      publicId_ = true;
+    }
     if (length == 1 && data[0] == '[') subsetAt_ = text_.length() + 1;
   }
   text_.append(data, length);

@@ -44,6 +44,7 @@ class DoctypeText {
   RWEString text_;                    // the declaration so far
   std::size_t subsetAt_ = kNoSubset;  // where the internal subset starts in text_
   bool publicId_ = false;             // the header names a public identifier
+  int headerTokens_ = 0;              // the header's tokens so far, but white space
   int literals_ = 0;                  // literals of the header so far
   bool open_ = false;
 };

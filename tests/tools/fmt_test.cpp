@@ -462,6 +462,10 @@ TEST(ToolFmt, DoctypesAFoldChangesKeepTheirMarkup) {
   const ToolResult single = runTool({"fmt"},
                                     "<!DOCTYPE r SYSTEM \"a\x93"
                                     "b\"><r/>");
+  // The root named as a keyword changes nothing.
+  const ToolResult keyword = runTool({"fmt"},
+                                     "<!DOCTYPE PUBLIC SYSTEM \"a\x93"
+                                     "b\"><PUBLIC/>");
   const ToolResult both = runTool({"fmt"},
                                   "<!DOCTYPE r SYSTEM \"a'\x93"
                                   "b\"><r/>");
@@ -473,6 +477,9 @@ TEST(ToolFmt, DoctypesAFoldChangesKeepTheirMarkup) {
   EXPECT_EQ(
       single.out,
       "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS-0\"?>\n<!DOCTYPE r SYSTEM 'a\"b'>\n<r/>\n");
+  EXPECT_EQ(keyword.out,
+            "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS-0\"?>\n<!DOCTYPE PUBLIC SYSTEM 'a\"b'>\n"
+            "<PUBLIC/>\n");
   const std::string tail = ": name not representable in ISO-8859-1\n";
   for (const ToolResult* refused : {&both, &subset}) {
     EXPECT_EQ(refused->status, 1);
