@@ -36,6 +36,22 @@ void appendApart(std::string& to, const RWEString& s, std::size_t from, std::siz
   }
 }
 
+// s[0..n) as kContext escapes it, in the output's encoding: text and
+// attribute values are where a forced encoding's character references go.
+template <XMLContext kContext>
+void appendText(std::string& to, const char* s, std::size_t n, const ForcedOutput& forced) {
+  if (!forced.recodesText()) {
+    appendEscaped<kContext>(to, s, n);
+    return;
+  }
+  struct Recoded {
+    std::string& to;
+    const ForcedOutput& forced;
+    void append(const char* bytes, std::size_t length) { forced.append(to, bytes, length); }
+  } recoded{to, forced};
+  appendEscaped<kContext>(recoded, s, n);
+}
+
 }  // namespace
 
 XMLStreamFormatter::XMLStreamFormatter(std::ostream& out, ZtXMLio::_XMLOutputPolicy layout,
@@ -130,8 +146,8 @@ void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValueP
     to += ' ';
     appendInPieces(attribute);
     to += "=\"";
-    appendInPieces(value.length(), [&value](std::string& into, std::size_t from, std::size_t upto) {
-      appendEscaped<XMLContext::FORMATTED_VALUE>(into, value.data() + from, upto - from);
+    appendInPieces(value.length(), [&](std::string& into, std::size_t from, std::size_t upto) {
+      appendText<XMLContext::FORMATTED_VALUE>(into, value.data() + from, upto - from, *forced_);
     });
     to += '"';
     if (attribute == "xml:space" && value == "preserve") content = Content::MIXED;
@@ -179,7 +195,7 @@ void XMLStreamFormatter::text(const RWEString& data) {
     appendCDataContent(s, n);
   } else if (frames_.back().content != Content::UNDECIDED) {
     if (std::find_if_not(s, s + n, isXMLSpace) != s + n) becomeMixed();
-    appendEscaped<XMLContext::FORMATTED_TEXT>(sink(), s, n);
+    appendText<XMLContext::FORMATTED_TEXT>(sink(), s, n, *forced_);
   } else {
     const std::size_t space = static_cast<std::size_t>(std::find_if_not(s, s + n, isXMLSpace) - s);
     if (space > 0) {
@@ -189,7 +205,7 @@ void XMLStreamFormatter::text(const RWEString& data) {
     }
     if (space < n) {
       becomeMixed();
-      appendEscaped<XMLContext::FORMATTED_TEXT>(sink(), s + space, n - space);
+      appendText<XMLContext::FORMATTED_TEXT>(sink(), s + space, n - space, *forced_);
     }
   }
   release();
@@ -430,7 +446,7 @@ void XMLStreamFormatter::writeOut(bool all) {
   }
   started_ = true;
   const std::string* written = &out_;
-  if (forced_->recodes()) {
+  if (forced_->recodesAll()) {
     recoded_.clear();
     forced_->append(recoded_, out_.data(), out_.size());
     written = &recoded_;
