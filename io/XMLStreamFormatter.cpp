@@ -16,7 +16,9 @@ namespace {
 
 // Pieces read from the input and written to the output.
 constexpr std::size_t kPiece = std::size_t{1} << 16;
-// The largest hold limit: a slot's whitespace, at most twice the limit, fits its count.
+// The largest hold limit: a slot's whitespace, at most the limit and one
+// piece of text (the parser's pieces of untrimmed text are at most 1 MiB),
+// fits its 32-bit count.
 constexpr std::size_t kMostHoldLimit = std::size_t{1} << 30;
 bool isXMLSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
@@ -190,7 +192,6 @@ void XMLStreamFormatter::text(const RWEString& data) {
   closeStartTag();
   const char* s = data.data();
   const std::size_t n = data.length();
-  large(n);
   if (inCData_) {
     appendCDataContent(s, n);
   } else if (frames_.back().content != Content::UNDECIDED) {
