@@ -1,14 +1,12 @@
 #include "ZtXMLDeclaredEntities_p.h"
 
+#include <algorithm>
+
 #include "../foundation/CSpace_p.h"
 
 namespace ztxml {
 
 namespace {
-
-bool quoted(std::string_view token) {
-  return token.size() >= 2 && (token[0] == '"' || token[0] == '\'');
-}
 
 void appendUtf8(std::string& out, unsigned long code) {
   const auto byte = [&out](unsigned long b) { out += static_cast<char>(b); };
@@ -52,65 +50,82 @@ std::string replacementText(std::string_view literal) {
   return text;
 }
 
+// Past the declaration that ends at the first '>' from i outside a literal.
+std::size_t declarationEnd(std::string_view s, std::size_t i) {
+  for (; i < s.size() && s[i] != '>'; ++i) {
+    if (s[i] == '"' || s[i] == '\'') i = std::min(s.find(s[i], i + 1), s.size() - 1);
+  }
+  return std::min(i + 1, s.size());
+}
+
+// Past what starts at i and ends with the first close after it.
+std::size_t pastClose(std::string_view s, std::size_t i, std::string_view close) {
+  const std::size_t at = s.find(close, i);
+  return at == std::string_view::npos ? s.size() : at + close.size();
+}
+
 }  // namespace
 
-void DeclaredEntities::token(const char* data, std::size_t length) {
-  const std::string_view t(data, length);
-  if (t.empty() || isCSpace(t[0])) return;
-  switch (part_) {
-    case Part::HEADER:
-      // "<!DOCTYPE", the name, then the keyword of an external identifier.
-      if (++headerTokens_ == 3 && (t == "SYSTEM" || t == "PUBLIC")) incomplete_ = true;
-      if (t == "[") part_ = Part::BETWEEN;
-      return;
-    case Part::BETWEEN:
-      if (t == "<!ENTITY") {
-        part_ = Part::ENTITY;
-      } else if (t == "<!ATTLIST") {
-        part_ = Part::ATTRIBUTES;
-      } else if (t[0] == '%') {
-        // A parameter entity that is not read: expat takes no declaration
-        // after it, unless the document is standalone.
-        incomplete_ = true;
-        if (!standalone_) processing_ = false;
-      } else if (t.compare(0, 2, "<!") == 0 && t.compare(0, 4, "<!--") != 0) {
-        part_ = Part::REST;
-      }
-      return;
-    case Part::ENTITY:
-      if (t[0] == '%') {
-        part_ = Part::REST;
-      } else {
-        name_.assign(t);
-        part_ = Part::NAMED;
-      }
-      return;
-    case Part::NAMED:
-      // The first declaration of a name holds.
-      if (processing_ && entities_.count(name_) == 0) {
-        if (quoted(t)) {
-          entities_.emplace(name_,
-                            Entity{replacementText(t.substr(1, t.size() - 2)), false, false});
-        } else {
-          entities_.emplace(name_, Entity{std::string(), true, false});
+void DeclaredEntities::read(std::string_view subset, bool externalId) {
+  if (externalId) incomplete_ = true;
+  for (std::size_t i = 0; i < subset.size();) {
+    const std::string_view rest = subset.substr(i);
+    if (isCSpace(rest[0])) {
+      ++i;
+    } else if (rest.compare(0, 4, "<!--") == 0) {
+      i = pastClose(subset, i + 4, "-->");
+    } else if (rest.compare(0, 2, "<?") == 0) {
+      i = pastClose(subset, i + 2, "?>");
+    } else if (rest[0] == '%') {
+      // A parameter entity that is not read: expat takes no declaration
+      // after it, unless the document is standalone.
+      i = pastClose(subset, i, ";");
+      incomplete_ = true;
+      if (!standalone_) processing_ = false;
+    } else if (rest[0] == '<') {
+      const std::size_t end = declarationEnd(subset, i);
+      const std::string_view declaration = subset.substr(i, end - i);
+      if (processing_ && declaration.compare(0, 8, "<!ENTITY") == 0) {
+        declare(declaration.substr(8));
+      } else if (processing_ && declaration.compare(0, 9, "<!ATTLIST") == 0) {
+        // A default value takes the entities declared so far.
+        for (std::size_t at = 9; at < declaration.size(); ++at) {
+          const char quote = declaration[at];
+          if (quote != '"' && quote != '\'') continue;
+          const std::size_t close = declaration.find(quote, at + 1);
+          if (mayDrop() && refersToUnknown(declaration.substr(at + 1, close - at - 1))) {
+            defaultDrops_ = true;
+          }
+          at = close;
         }
-        ++declarations_;
       }
-      part_ = Part::REST;
-      return;
-    case Part::ATTRIBUTES:
-      // A default value takes the entities declared so far.
-      if (t == ">") {
-        part_ = Part::BETWEEN;
-      } else if (processing_ && mayDrop() && quoted(t) &&
-                 refersToUnknown(t.substr(1, t.size() - 2))) {
-        defaultDrops_ = true;
-      }
-      return;
-    case Part::REST:
-      if (t == ">") part_ = Part::BETWEEN;
-      return;
+      i = end;
+    } else {
+      ++i;  // the closing ']'
+    }
   }
+}
+
+// The first declaration of a name holds.
+void DeclaredEntities::declare(std::string_view declaration) {
+  std::size_t i = 0;
+  while (i < declaration.size() && isCSpace(declaration[i])) ++i;
+  if (i == declaration.size() || declaration[i] == '%') return;  // a parameter entity
+  std::size_t end = i;
+  while (end < declaration.size() && !isCSpace(declaration[end])) ++end;
+  std::string name(declaration.substr(i, end - i));
+  while (end < declaration.size() && isCSpace(declaration[end])) ++end;
+  if (entities_.count(name) != 0 || end == declaration.size()) return;
+  const char quote = declaration[end];
+  if (quote == '"' || quote == '\'') {
+    const std::size_t close = declaration.find(quote, end + 1);
+    entities_.emplace(
+        std::move(name),
+        Entity{replacementText(declaration.substr(end + 1, close - end - 1)), false, false});
+  } else {
+    entities_.emplace(std::move(name), Entity{std::string(), true, false});
+  }
+  ++declarations_;
 }
 
 bool DeclaredEntities::startDrops(const std::function<int(std::size_t)>& at) {

@@ -19,13 +19,13 @@ class DeclaredEntities {
  public:
   // The document's standalone declaration said "yes".
   void setStandalone() { standalone_ = true; }
-  // The next token of the DOCTYPE, "<!DOCTYPE" first, as expat's default
-  // handler gets it (UTF-8).
-  void token(const char* data, std::size_t length);
+  // Reads the declarations of an internal subset (UTF-8, up to its "]"),
+  // as expat takes them; externalId: the DOCTYPE names an external subset.
+  void read(std::string_view subset, bool externalId);
   // Whether expat may drop references at all.
   bool mayDrop() const { return incomplete_ && !standalone_; }
-  // Whether a default value of an attribute list so far refers to an entity
-  // that expat does not know.
+  // Whether a default value of an attribute list refers to an entity that
+  // expat did not know when it read the list.
   bool defaultDrops() const { return defaultDrops_; }
   // Whether the start of an element, as written, refers to such an entity:
   // its tag through its attribute values, directly or through the text of
@@ -38,14 +38,6 @@ class DeclaredEntities {
   bool startDrops(const std::function<int(std::size_t)>& at);
 
  private:
-  enum class Part : unsigned char {
-    HEADER,      // before the internal subset
-    BETWEEN,     // between declarations
-    ENTITY,      // after "<!ENTITY"
-    NAMED,       // after a general entity's name
-    ATTRIBUTES,  // inside "<!ATTLIST"
-    REST         // the rest of a declaration, up to its ">"
-  };
   struct Entity {
     std::string text;  // its replacement text; empty for an external one
     bool external;
@@ -55,15 +47,14 @@ class DeclaredEntities {
 
   // Whether expat drops a reference to name from an attribute value.
   bool unknown(std::string_view name);
+  // Reads the declaration of an entity, after "<!ENTITY".
+  void declare(std::string_view declaration);
   // Whether text, where "&name;" is a reference and "&#...;" a character,
   // refers to an unknown entity.
   bool refersToUnknown(std::string_view text);
 
   std::unordered_map<std::string, Entity> entities_;
   std::size_t declarations_ = 1;  // general entities declared, plus 1
-  std::string name_;              // the entity being declared
-  Part part_ = Part::HEADER;
-  int headerTokens_ = 0;  // the header's tokens so far, but white space
   bool standalone_ = false;
   bool incomplete_ = false;  // the DTD is not read whole
   bool processing_ = true;   // expat still takes declarations

@@ -27,68 +27,72 @@ bool sameAscii(const char* a, std::size_t an, const char* b, std::size_t bn) {
   }
 }
 
+std::size_t skipSpace(const RWEString& s, std::size_t i) {
+  while (i < s.length() && isCSpace(s.data()[i])) ++i;
+  return i;
+}
+
+// Past the literal that starts at i, its quote included.
+std::size_t literalEnd(const RWEString& s, std::size_t i) {
+  const char* end =
+      static_cast<const char*>(std::memchr(s.data() + i + 1, s.data()[i], s.length() - i - 1));
+  return end != nullptr ? static_cast<std::size_t>(end - s.data()) + 1 : s.length();
+}
+
+bool startsWith(const RWEString& s, std::size_t i, const char* word) {
+  const std::size_t n = std::strlen(word);
+  return i + n <= s.length() && std::memcmp(s.data() + i, word, n) == 0;
+}
+
 }  // namespace
 
 void DoctypeText::start() {
   text_.assign("", 0);
-  subsetAt_ = kNoSubset;
-  publicId_ = false;
-  headerTokens_ = 0;
-  literals_ = 0;
   open_ = true;
 }
 
-bool DoctypeText::append(const char* data, std::size_t length, const Convert& convert) {
-  if (subsetAt_ == kNoSubset && length != 0 && !isCSpace(data[0])) {
-    // "<!DOCTYPE", the name, then the keyword of an external identifier.
-    ++headerTokens_;
-    if (data[0] == '"' || data[0] == '\'') return appendLiteral(data, length, convert);
-    if (headerTokens_ == 3 && length == 6 && std::memcmp(data, "PUBLIC", 6) == 0) {
-      publicId_ = true;
-    }
-    if (length == 1 && data[0] == '[') subsetAt_ = text_.length() + 1;
+// expat hands a long token of a document it converts over in pieces, so the
+// header is read from the whole text: "<!DOCTYPE", the name, an external
+// identifier ("SYSTEM" literal, or "PUBLIC" literal literal), "[".
+bool DoctypeText::end(const Convert& convert, RWEString& declaration) {
+  open_ = false;
+  std::size_t i = skipSpace(text_, 9);
+  while (i < text_.length() && !isCSpace(text_.data()[i]) && text_.data()[i] != '[') ++i;
+  i = skipSpace(text_, i);
+  externalId_ = startsWith(text_, i, "SYSTEM") || startsWith(text_, i, "PUBLIC");
+  if (externalId_) {
+    std::size_t literal = skipSpace(text_, i + 6);
+    if (startsWith(text_, i, "PUBLIC")) literal = skipSpace(text_, literalEnd(text_, literal));
+    i = literalEnd(text_, literal);
+    if (!requote(literal, i, convert)) return false;
+    i = skipSpace(text_, i);
   }
-  text_.append(data, length);
+  subsetAt_ = i < text_.length() && text_.data()[i] == '[' ? i + 1 : text_.length();
+  const char* subset = text_.data() + subsetAt_;
+  const std::size_t subsetLength = text_.length() - subsetAt_;
+  const RWEString converted = convert(subset, subsetLength);
+  if (!sameAscii(converted.data(), converted.length(), subset, subsetLength)) return false;
+  text_ += ">";
+  declaration = std::move(text_);
+  text_.assign("", 0);
   return true;
 }
 
 // A public identifier is ASCII and never holds '"'; it stays as written. A
 // system identifier may hold one kind of quote but not both.
-bool DoctypeText::appendLiteral(const char* data, std::size_t length, const Convert& convert) {
-  ++literals_;
-  if (literals_ != (publicId_ ? 2 : 1)) {
-    text_.append(data, length);
-    return true;
-  }
-  const char* id = data + 1;
-  const std::size_t idLength = length - 2;
-  const RWEString seen = convert(id, idLength);
+bool DoctypeText::requote(std::size_t from, std::size_t to, const Convert& convert) {
+  const RWEString seen = convert(text_.data() + from + 1, to - from - 2);
   const char* seenEnd = seen.data() + seen.length();
   const bool doubleQuote = std::find(seen.data(), seenEnd, '"') != seenEnd;
   const bool singleQuote = std::find(seen.data(), seenEnd, '\'') != seenEnd;
   if (doubleQuote && singleQuote) return false;
   // The quotes as written, unless the identifier comes to hold them.
-  char quote = data[0];
-  if ((quote == '"' && doubleQuote) || (quote == '\'' && singleQuote)) {
-    quote = quote == '"' ? '\'' : '"';
+  const char written = text_.data()[from];
+  if ((written == '"' && doubleQuote) || (written == '\'' && singleQuote)) {
+    const char other = written == '"' ? '\'' : '"';
+    text_[from] = other;
+    text_[to - 1] = other;
   }
-  text_.append(&quote, 1);
-  text_.append(id, idLength);
-  text_.append(&quote, 1);
-  return true;
-}
-
-bool DoctypeText::end(const Convert& convert, RWEString& declaration) {
-  open_ = false;
-  if (subsetAt_ != kNoSubset) {
-    const char* subset = text_.data() + subsetAt_;
-    const std::size_t subsetLength = text_.length() - subsetAt_;
-    const RWEString converted = convert(subset, subsetLength);
-    if (!sameAscii(converted.data(), converted.length(), subset, subsetLength)) return false;
-  }
-  text_ += ">";
-  declaration = std::move(text_);
-  text_.assign("", 0);
   return true;
 }
 

@@ -1,7 +1,7 @@
 // The text of a document type declaration, written again for clients that
-// write the document as it stands: expat hands over every token of the
-// DOCTYPE, its header and its internal subset, as written, but for the final
-// ">". One declaration at a time; one thread at a time.
+// write the document as it stands: expat hands over the DOCTYPE, its header
+// and its internal subset, as written, in pieces (but for the final ">").
+// One declaration at a time; one thread at a time.
 #ifndef ZTXML_IO_ZTXMLDOCTYPE_P_H
 #define ZTXML_IO_ZTXMLDOCTYPE_P_H
 
@@ -22,30 +22,30 @@ class DoctypeText {
   void start();
   // Whether a declaration is started and not yet ended.
   bool open() const { return open_; }
-  // Appends the next token as written, but for the system identifier's
-  // literal, which goes in the quotes that its text as convert makes it can
-  // stand in (a fold can turn a character into a quote: ZT-WINDOWS-0's 0x93
-  // becomes '"'). Returns false when that text holds both quotes, which no
-  // literal can hold.
-  bool append(const char* data, std::size_t length, const Convert& convert);
+  // Appends what expat hands over next, as written.
+  void append(const char* data, std::size_t length) { text_.append(data, length); }
   // Ends the declaration and sets declaration to its text, "<!DOCTYPE" to
-  // ">", as written. Returns false when convert makes a non-ASCII character
-  // of the internal subset into an ASCII one (ZT-WINDOWS-0's 0x93 into '"',
-  // ending a literal; 0x96 into '-', ending a comment), which could change
-  // what the subset declares.
+  // ">", as written, but for the system identifier's literal, which goes in
+  // the quotes that its text as convert makes it can stand in (a fold can
+  // turn a character into a quote: ZT-WINDOWS-0's 0x93 becomes '"'). Returns
+  // false when that text holds both quotes, which no literal can hold, or
+  // when convert makes a non-ASCII character of the internal subset into an
+  // ASCII one (ZT-WINDOWS-0's 0x93 into '"', ending a literal; 0x96 into
+  // '-', ending a comment), which could change what the subset declares.
   bool end(const Convert& convert, RWEString& declaration);
+  // Of the declaration last ended: whether it names an external subset, and
+  // where its internal subset starts (after "["; its length when none).
+  bool externalId() const { return externalId_; }
+  std::size_t subsetAt() const { return subsetAt_; }
 
  private:
-  static const std::size_t kNoSubset = ~std::size_t{0};
+  // Puts the literal text_[from, to) in the quotes that its text can stand
+  // in; false as end().
+  bool requote(std::size_t from, std::size_t to, const Convert& convert);
 
-  // Appends a literal of the header; false as append.
-  bool appendLiteral(const char* data, std::size_t length, const Convert& convert);
-
-  RWEString text_;                    // the declaration so far
-  std::size_t subsetAt_ = kNoSubset;  // where the internal subset starts in text_
-  bool publicId_ = false;             // the header names a public identifier
-  int headerTokens_ = 0;              // the header's tokens so far, but white space
-  int literals_ = 0;                  // literals of the header so far
+  RWEString text_;  // the declaration so far
+  bool externalId_ = false;
+  std::size_t subsetAt_ = 0;
   bool open_ = false;
 };
 

@@ -785,6 +785,15 @@ void ZtXMLParser::Impl::endDoctypeHandlerCB(void* self) {
       return;
     }
     if (parser->refusedMarkup(text.data(), text.length())) return;
+    if (parser->flags_ & REFERENCES) {
+      const std::size_t at = parser->doctype_.subsetAt();
+      parser->entities_.read(std::string_view(text.data() + at, text.length() - at),
+                             parser->doctype_.externalId());
+      if (parser->entities_.defaultDrops()) {
+        parser->refuse(kDroppedReference);
+        return;
+      }
+    }
     // Converted in place: a large internal subset is not held twice.
     parser->client_.doctype(parser->convert(text.data(), text.length(), text));
   });
@@ -795,14 +804,7 @@ void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int lengt
   parser->guarded([=] {
     const std::size_t n = static_cast<std::size_t>(length);
     if (parser->doctype_.open()) {
-      if (parser->flags_ & REFERENCES) {
-        parser->entities_.token(data, n);
-        if (parser->entities_.defaultDrops()) {
-          parser->refuse(kDroppedReference);
-          return;
-        }
-      }
-      if (!parser->doctype_.append(data, n, parser->converter())) parser->refuseMarkup();
+      parser->doctype_.append(data, n);
       return;
     }
     // Before the root, "<!DOCTYPE" is that token; after it, it can be text.
@@ -811,8 +813,7 @@ void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int lengt
         std::memcmp(data, "<!DOCTYPE", 9) == 0) {
       parser->sawDoctype_ = true;
       parser->doctype_.start();
-      parser->doctype_.append(data, n, parser->converter());
-      parser->entities_.token(data, n);
+      parser->doctype_.append(data, n);
       return;
     }
     // Outside the DOCTYPE only an unexpanded reference starts with '&' (with

@@ -116,8 +116,8 @@ class ZTXML_EXPORT ZtXMLParser {
   // With PROLOG and REFERENCES, where the DTD is not read whole and the
   // document is not standalone, an attribute value that refers to an entity
   // expat does not know (directly, through an entity's text, or from inside
-  // an entity whose text refers to one) fails at its element, or at the
-  // attribute list whose default holds it, with "reference to an undeclared
+  // an entity whose text refers to one) fails at its element, or at the end
+  // of the DOCTYPE whose attribute list's default holds it, with "reference to an undeclared
   // entity in an attribute value": expat would drop the reference unsaid.
   // After a stream that could not be read: "read error after byte N: " and
   // the cause (the system's text for its error number, else what the buffer

@@ -1,8 +1,8 @@
 // With PROLOG and REFERENCES, a reference that expat would drop from an
 // attribute value without a word (an entity it does not know, where the DTD
-// is not read whole) fails the parse at the element, or at the attribute
-// list whose default holds it; every reference that expat resolves, or
-// refuses itself, is as without the flags.
+// is not read whole) fails the parse at the element, or at the end of the
+// DOCTYPE whose attribute list's default holds it; every reference that
+// expat resolves, or refuses itself, is as without the flags.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -74,7 +74,7 @@ TEST(DeclaredEntities, RefusesAReferenceThatExpatWouldDrop) {
       {"in an element from inside an entity",
        "<!DOCTYPE r SYSTEM 'r' [<!ENTITY e '<a b=\"&u;\"/>'>]><r>&e;</r>", 1, 56},
       {"in the default of an attribute list",
-       "<!DOCTYPE r SYSTEM 'r' [\n<!ATTLIST r a CDATA 'v&u;'>]><r/>", 2, 21},
+       "<!DOCTYPE r SYSTEM 'r' [\n<!ATTLIST r a CDATA 'v&u;'>]><r/>", 2, 29},
       {"in a document of 16-bit units", utf16le("<!DOCTYPE r SYSTEM 'r'><r b='&u;'/>"), 1, 25},
   };
   for (const Case& c : cases) {
@@ -109,6 +109,10 @@ TEST(DeclaredEntities, TakesTheReferencesThatExpatResolves) {
        "<!DOCTYPE r SYSTEM 'r' [<!ENTITY u 'U'><!ATTLIST r a CDATA 'v&u;'>]><r/>", "<r a=vU>"},
       {"an entity whose text refers to one declared after it",
        "<!DOCTYPE r SYSTEM 'r' [<!ENTITY e '&f;'><!ENTITY f 'F'>]><r b='&e;'/>", "<r b=F>"},
+      {"a long declaration in a document that expat converts (in pieces)",
+       utf16le("<!DOCTYPE r SYSTEM 'r' [<!ENTITY e '" + std::string(3000, 'x') +
+               "&amp;'>]><r b='&e;'/>"),
+       "<r b=" + std::string(3000, 'x') + "&>"},
       {"an element from an entity that refers to known ones",
        "<!DOCTYPE r SYSTEM 'r' [<!ENTITY e '<a b=\"&f;\"/>'><!ENTITY f 'F'>]><r>&e;</r>",
        "<r><a b=F>"},

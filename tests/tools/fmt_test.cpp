@@ -462,6 +462,10 @@ TEST(ToolFmt, DoctypesAFoldChangesKeepTheirMarkup) {
   const ToolResult single = runTool({"fmt"},
                                     "<!DOCTYPE r SYSTEM \"a\x93"
                                     "b\"><r/>");
+  // expat hands a long literal of a document it converts over in pieces.
+  const std::string longId(3000, 'b');
+  const ToolResult longLiteral =
+      runTool({"fmt", "--compact"}, "<!DOCTYPE r SYSTEM \"a\x93" + longId + "\"><r/>");
   // The root named as a keyword changes nothing.
   const ToolResult keyword = runTool({"fmt"},
                                      "<!DOCTYPE PUBLIC SYSTEM \"a\x93"
@@ -477,6 +481,9 @@ TEST(ToolFmt, DoctypesAFoldChangesKeepTheirMarkup) {
   EXPECT_EQ(
       single.out,
       "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS-0\"?>\n<!DOCTYPE r SYSTEM 'a\"b'>\n<r/>\n");
+  EXPECT_EQ(longLiteral.out,
+            "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS-0\"?><!DOCTYPE r SYSTEM 'a\"" + longId +
+                "'><r/>");
   EXPECT_EQ(keyword.out,
             "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS-0\"?>\n<!DOCTYPE PUBLIC SYSTEM 'a\"b'>\n"
             "<PUBLIC/>\n");
