@@ -21,7 +21,12 @@
 #include "../dataset/DataSetCreator.h"
 #include "../dom/ZtXMLElement.h"
 #include "../io/SmartPtr.h"
+#include "../io/ZtXMLParser.h"
+#include "../io/ZtXMLParserClient.h"
+#include "../io/ZtXMLPlainScanner_p.h"
 #include "../io/ZtXMLio.h"
+#include "../result/DataSetCursor.h"
+#include "../result/DataSetEvents_p.h"
 #include "../result/DataSetRowReader.h"
 #include "../result/XMLQueryResult.h"
 
@@ -135,6 +140,22 @@ void BM_RowReader(benchmark::State& state) {
     ztxml::DataSetRowReader reader("Order");
     reader.read(text, [&rows](const ztxml::DataSetRow&) { ++rows; });
     if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
+// The cursor over the same text, every field of every row looked at.
+void BM_Cursor(benchmark::State& state) {
+  const RWEString& text = documentText();
+  for (auto _ : state) {
+    std::size_t rows = 0, fields = 0;
+    ztxml::DataSetCursor cursor =
+        ztxml::DataSetCursor::fromText(std::string_view(text.data(), text.length()), "Order");
+    for (const ztxml::CursorRow& row : cursor) {
+      ++rows;
+      fields += row.fieldCount();
+    }
+    if (rows != kRows || fields != 8u * kRows) state.SkipWithError("wrong row count");
   }
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
@@ -257,6 +278,63 @@ void BM_RawExpat(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
 
+// The plain scanner over the same text with a client that does nothing: the
+// checking alone, to set beside BM_RawExpat.
+void BM_PlainScan(benchmark::State& state) {
+  struct Nothing : ztxml::PlainScanClient {
+    void startElement(std::string_view, const ztxml::PlainAttribute*, std::size_t) override {}
+    void endElement(std::string_view) override {}
+    void text(std::string_view) override {}
+    void cdata(std::string_view) override {}
+  };
+  const RWEString& text = documentText();
+  for (auto _ : state) {
+    Nothing nothing;
+    if (ztxml::scanPlainDocument(std::string_view(text.data(), text.length()), nothing) !=
+        ztxml::PlainRule::READ) {
+      state.SkipWithError("the scanner gave up");
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
+// What ztxml check runs on the same text: the parser with nothing asked for.
+void BM_CheckParse(benchmark::State& state) {
+  struct Nothing : ZtXMLParserClient {
+    void startElement(const RWEString&, const ZtNamedValuePairs&) override {}
+    void endElement(const RWEString&) override {}
+  };
+  const RWEString& text = documentText();
+  for (auto _ : state) {
+    Nothing nothing;
+    ZtXMLParser parser(nothing, 0);
+    if (!parser.parse(text, 1)) state.SkipWithError("the parser failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
+// The rows of BM_RowReader read through expat alone, as before the plain
+// scanner took the answers it can read.
+void BM_RowReaderExpat(benchmark::State& state) {
+  struct Count : ztxml::DataSetSink {
+    std::size_t rows = 0;
+    void classEnded(ZtXMLElement&) override {}
+    void row(const ztxml::DataSetRow&) override { ++rows; }
+  };
+  const RWEString& text = documentText();
+  const RWEString className("Order");
+  for (auto _ : state) {
+    Count count;
+    ztxml::DataSetColumnsByClass columns;
+    if (!ztxml::parseDataSet(text, ztxml::ClassSelection::named(className), count, columns)
+             .parsed ||
+        count.rows != kRows) {
+      state.SkipWithError("wrong row count");
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
+}
+
 // Bytes in use, the large blocks that malloc maps on their own included.
 size_t inUse() {
   const struct mallinfo2 m = mallinfo2();
@@ -304,9 +382,13 @@ BENCHMARK(BM_GenerateData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadStreamedTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Cursor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RowReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SplitRowsAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CheckParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RowReaderExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StreamedTableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 // 1 GB by default; --benchmark_filter=Generated/10240 is the 10 GB answer.

@@ -241,8 +241,9 @@ void writer(benchmark::State& state, const std::string* text, ZtXMLio::_XMLOutpu
 }
 
 // Japanese text (names, attribute values, text) of about 8 MB declared and
-// written in Shift_JIS, read through iconv's description of the encoding,
-// and the same document in UTF-8.
+// written in Shift_JIS, read through iconv's description of the encoding, in
+// GB18030 and EUC-JISX0213, converted to UTF-8 beforehand, and the same
+// document in UTF-8.
 std::string japaneseDocument(const char* encoding) {
   std::string doc = std::string("<?xml version='1.0' encoding='") + encoding + "'?>\n<r>\n";
   while (doc.size() < (8u << 20)) {
@@ -266,11 +267,19 @@ std::string japaneseDocument(const char* encoding) {
 
 void BM_ParseJapanese(benchmark::State& state, const char* encoding) {
   static const std::map<std::string, std::string> documents = {
-      {"UTF-8", japaneseDocument("UTF-8")}, {"Shift_JIS", japaneseDocument("Shift_JIS")}};
+      {"UTF-8", japaneseDocument("UTF-8")},
+      {"Shift_JIS", japaneseDocument("Shift_JIS")},
+      {"GB18030", japaneseDocument("GB18030")},
+      {"EUC-JISX0213", japaneseDocument("EUC-JISX0213")}};
   parserAlone(state, &documents.at(encoding));
 }
 BENCHMARK_CAPTURE(BM_ParseJapanese, utf8, "UTF-8")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseJapanese, shift_jis, "Shift_JIS")->Unit(benchmark::kMillisecond);
+// Converted to UTF-8 by iconv before expat, as a stream.
+BENCHMARK_CAPTURE(BM_ParseJapanese, gb18030, "GB18030")->Unit(benchmark::kMillisecond);
+// The same, a character at a time: iconv makes two code points of some of its
+// characters, and columns count characters.
+BENCHMARK_CAPTURE(BM_ParseJapanese, euc_jisx0213, "EUC-JISX0213")->Unit(benchmark::kMillisecond);
 
 // A tiny Shift_JIS document read after documents in 100 other encodings that
 // iconv knows, as a service reading documents from many senders meets them.

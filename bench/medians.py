@@ -6,7 +6,7 @@
 
 Runs every NAME (an exact Google Benchmark name, such as expat/rows) of BINARY
 in its own process, round after round, the names interleaved, each process
-pinned to core C with taskset; prints the median real time per iteration over
+pinned to core C (or the cores of a list such as 6-13) with taskset; prints the median real time per iteration over
 the rounds, the spread, and the median of the per-round ratios to the first
 NAME (taken within a round, where the machine's load is most alike); with
 --per-input, a name A/X is compared with the first name of the same input X
@@ -49,7 +49,8 @@ def run_once(binary, name, core, extra):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--core", type=int, default=2)
+    parser.add_argument("--core", default="2",
+                        help="the core, or a list such as 6-13 for several threads")
     parser.add_argument("--args", default="", help="more options for every process")
     parser.add_argument("--per-input", action="store_true",
                         help="ratios of A/X to the first name of the same input X")

@@ -181,7 +181,13 @@ void DataSetClass::addDeletedObject(const RWEString& id) {
 
 void DataSetClass::clearDeletedObjects() { deletedObjects_.clear(); }
 
-void DataSetClass::appendComment(DataBuffer& out, int count) const {
+void DataSetClass::clearRows() {
+  rows_.clearAndDestroy();
+  currentRow_ = nullptr;
+  atRowStart_ = true;
+}
+
+void DataSetClass::generateRowComment(DataBuffer& out, int count) const {
   // "--" would end the comment early: a blank goes between adjacent hyphens,
   // every other byte of the name is kept.
   out.append("\n  <!--");
@@ -198,14 +204,22 @@ void DataSetClass::appendComment(DataBuffer& out, int count) const {
 
 void DataSetClass::generateRowStrings(DataBuffer& out, int withIds, int count) const {
   const int n = count < 0 ? rowCount() : count;
-  appendComment(out, n);
+  generateRowComment(out, n);
+  appendObjects(out, withIds,
+                static_cast<std::size_t>(n) < rows_.entries() ? static_cast<std::size_t>(n)
+                                                              : rows_.entries());
+}
+
+void DataSetClass::generateObjectStrings(DataBuffer& out, int withIds) const {
+  appendObjects(out, withIds, rows_.entries());
+}
+
+void DataSetClass::appendObjects(DataBuffer& out, int withIds, std::size_t count) const {
   DataBuffer objectStart(64);
   objectStart.append("  <OBJECT Class=\"");
   ZtXMLio::appendXMLAttributeString(objectStart, className());
   const RWEString start = objectStart.toString();
-  const std::size_t limit =
-      static_cast<std::size_t>(n) < rows_.entries() ? static_cast<std::size_t>(n) : rows_.entries();
-  for (std::size_t i = 0; i < limit; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const DataSetObject& r = *rows_.at(i);
     out.append(start);
     if (withIds != 0) {
@@ -225,7 +239,7 @@ void DataSetClass::generateRowStrings(DataBuffer& out, int withIds, int count) c
 
 void DataSetClass::generateRowObjectCollectionStrings(DataBuffer& out) const {
   const int n = rowCount();
-  appendComment(out, n);
+  generateRowComment(out, n);
   out.append("  <OBJECTCOLLECTION Class=\"");
   ZtXMLio::appendXMLAttributeString(out, className());
   out.append("\" Count=\"");

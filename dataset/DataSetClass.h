@@ -93,6 +93,9 @@ class ZTXML_EXPORT DataSetClass {
   void setRowParent(const RWEString& parent);
   void setObjectChanged();
   int rowCount() const;
+  // Deletes every row (a writer that hands out rows in batches keeps none);
+  // the schema and the deleted objects stay. No current row afterwards.
+  void clearRows();
   // The i-th row (0-based); throws RWBoundsErr outside 0..rowCount()-1.
   const DataSetObject& row(int i) const;
 
@@ -109,6 +112,10 @@ class ZTXML_EXPORT DataSetClass {
   // count past the row count writes every row, silently, and the comment
   // still states count.
   void generateRowStrings(DataBuffer& out, int withIds, int count) const;
+  // The two parts of generateRowStrings, for rows written in batches: the
+  // comment stating count objects, and an OBJECT per row held now.
+  void generateRowComment(DataBuffer& out, int count) const;
+  void generateObjectStrings(DataBuffer& out, int withIds) const;
   // The comment and one OBJECTCOLLECTION holding every row.
   void generateRowObjectCollectionStrings(DataBuffer& out) const;
   // One OBJECT element per row; Id, Parent and Modified only when withIds is
@@ -135,7 +142,7 @@ class ZTXML_EXPORT DataSetClass {
 
  private:
   DataSetObject& currentRow(const char* operation);
-  void appendComment(DataBuffer& out, int count) const;
+  void appendObjects(DataBuffer& out, int withIds, std::size_t count) const;
 
   char separator_;
   ZtXMLElement classObject_;

@@ -217,6 +217,43 @@ void DataSetCreator::awaitCompletion() const {
   if (traceAll != 0) ZtTraceStatic::output("DataSetCreator::awaitCompletion()", "complete");
 }
 
+void DataSetCreator::appendStart(DataBuffer& out, const DataSetClass* discarded) const {
+  out.append("<DATASET Version=\"1.0\" Separator=\"");
+  // The separator is escaped like any attribute value so that a '"', '&' or
+  // '<' leaves the document readable.
+  ZtXMLio::appendXMLAttributeString(out, RWEString(&separator_, 1));
+  out.append("\">\n");
+  if ((content_ & DataContent::SCHEMA) != 0) {
+    out.append("<SCHEMA>\n");
+    for (std::size_t i = 0; i < classes_.entries(); ++i) {
+      out.append(ZtXMLio::writeToString(&classes_.at(i)->classObject()));
+    }
+    if (discarded != nullptr) out.append(ZtXMLio::writeToString(&discarded->classObject()));
+    ZtXMLElement packages(nullptr, format::kPackagesUsed);
+    packages.appendCharacterData(packagesUsed_);
+    out.append(ZtXMLio::writeToString(&packages));
+    out.append("</SCHEMA>\n");
+  }
+  if ((content_ & DataContent::DATA) != 0) out.append("<DATA>\n");
+}
+
+void DataSetCreator::appendEnd(DataBuffer& out) const {
+  if ((content_ & DataContent::DATA) != 0) out.append(" </DATA>\n");
+  out.append("</DATASET>\n");
+}
+
+RWEString DataSetCreator::generateDataStart() const {
+  DataBuffer out(kDocumentCapacity);
+  appendStart(out, nullptr);
+  return out.release();
+}
+
+RWEString DataSetCreator::generateDataEnd() const {
+  DataBuffer out(64);
+  appendEnd(out);
+  return out.release();
+}
+
 RWEString DataSetCreator::generateData(int maxObjects) const {
   const bool withData = (content_ & DataContent::DATA) != 0;
   const int objects = objectCount();
@@ -250,32 +287,11 @@ RWEString DataSetCreator::generateData(int maxObjects) const {
   std::size_t capacity = kDocumentCapacity;
   for (const Block& block : blocks) capacity += blockSize(block);
   DataBuffer out(capacity);
-  out.append("<DATASET Version=\"1.0\" Separator=\"");
-  // The separator is escaped like any attribute value so that a '"', '&' or
-  // '<' leaves the document readable.
-  ZtXMLio::appendXMLAttributeString(out, RWEString(&separator_, 1));
-  out.append("\">\n");
-
-  if ((content_ & DataContent::SCHEMA) != 0) {
-    out.append("<SCHEMA>\n");
-    for (std::size_t i = 0; i < classes_.entries(); ++i) {
-      out.append(ZtXMLio::writeToString(&classes_.at(i)->classObject()));
-    }
-    if (discarded) out.append(ZtXMLio::writeToString(&discarded->classObject()));
-    ZtXMLElement packages(nullptr, format::kPackagesUsed);
-    packages.appendCharacterData(packagesUsed_);
-    out.append(ZtXMLio::writeToString(&packages));
-    out.append("</SCHEMA>\n");
+  appendStart(out, discarded.get());
+  for (const Block& block : blocks) {
+    block.rows->generateRowStrings(out, specialMembers_ ? 1 : 0, block.count);
   }
-
-  if (withData) {
-    out.append("<DATA>\n");
-    for (const Block& block : blocks) {
-      block.rows->generateRowStrings(out, specialMembers_ ? 1 : 0, block.count);
-    }
-    out.append(" </DATA>\n");
-  }
-  out.append("</DATASET>\n");
+  appendEnd(out);
   return out.release();
 }
 

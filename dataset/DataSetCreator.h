@@ -85,10 +85,18 @@ class ZTXML_EXPORT DataSetCreator : public RWTMonitor<RWMutexLock> {
   // that, only maxObjects objects are written, preceded by a
   // "Discarded_DataSet_Objects" class counting the others.
   RWEString generateData(int maxObjects) const;
+  // generateData(0) in parts, for a writer that hands out each class's
+  // comment and rows itself (DataSetClass::generateRowComment,
+  // generateObjectStrings) between them: everything before the first class's
+  // comment, and everything after the last class's rows.
+  RWEString generateDataStart() const;
+  RWEString generateDataEnd() const;
   // The DATASET document as a new tree (no object limit); the caller owns it.
   ZtXMLElement* generateElement() const;
 
  private:
+  void appendStart(DataBuffer& out, const DataSetClass* discarded) const;
+  void appendEnd(DataBuffer& out) const;
   const DataSetClass* lookUp(const RWEString& name) const;
   DataSetClass* adopt(std::unique_ptr<DataSetClass> created);
   int firstFreeNumber(int from);

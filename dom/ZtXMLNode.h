@@ -1,7 +1,7 @@
 // ZtXMLNode: abstract base of everything that can stand in an element tree
-// (elements, character data, text). It holds the non-owning link to the parent
-// element and the four virtual operations through which trees are written,
-// compared and hashed. Tree objects are used by one thread at a time.
+// (elements, character data, text, comments, processing instructions). It holds the non-owning link
+// to the parent element and the four virtual operations through which trees are written, compared
+// and hashed. Tree objects are used by one thread at a time.
 #ifndef ZTXML_DOM_ZTXMLNODE_H
 #define ZTXML_DOM_ZTXMLNODE_H
 
@@ -18,9 +18,11 @@ class ZtXMLioBase;
 class ZTXML_EXPORT ZtXMLNode : public RWCollectable, public ztxml::TreeObject {
  public:
   enum NodeType {
-    ELEMENT_NODE = 0,         // ZtXMLElement and every class derived from it
-    CHARACTER_DATA_NODE = 1,  // ZtXMLCharacterData (written as CDATA sections)
-    TEXT_NODE = 2             // ZtXMLText (written as escaped text)
+    ELEMENT_NODE = 0,                // ZtXMLElement and every class derived from it
+    CHARACTER_DATA_NODE = 1,         // ZtXMLCharacterData (written as CDATA sections)
+    TEXT_NODE = 2,                   // ZtXMLText (written as escaped text)
+    COMMENT_NODE = 3,                // ZtXMLComment
+    PROCESSING_INSTRUCTION_NODE = 4  // ZtXMLProcessingInstruction
   };
 
   // Sets the parent link only; the node is not put into the parent's child list.
@@ -53,8 +55,9 @@ class ZTXML_EXPORT ZtXMLNode : public RWCollectable, public ztxml::TreeObject {
   virtual unsigned getHashValue() const = 0;
 
  private:
-  friend class ZtXMLElement;  // keeps the mark in step with its child list
-  // Held by an element's child list: may go into no other.
+  friend class ZtXMLElement;   // keeps the mark in step with its child list
+  friend class ZtXMLDocument;  // and the document with its nodes outside the root
+  // Held by an element's child list or a document: may go into no other.
   bool inChildList() const { return (link_ & kInChildList) != 0; }
   void setInChildList(bool listed) {
     link_ = (link_ & ~kInChildList) | (listed ? kInChildList : 0);

@@ -1,5 +1,6 @@
 // The object model in use: ownership, lookups, views, the walker, the index,
-// the builder and the shared pointer. doc/dom.md quotes its parts.
+// the builder and the shared pointer, a document kept as written. doc/dom.md
+// quotes its parts.
 #include <ztxml/ztxml.h>
 
 #include <iostream>
@@ -17,6 +18,15 @@ const char kOrders[] =
     "<ORDER Id='2' Customer='bob'><ITEM Sku='A7' Qty='5'/><NOTE>leave at the door</NOTE></ORDER>"
     "<ORDER Id='3' Customer='ann'/>"
     "</SHOP>";
+
+const char kSettings[] =
+    "<?xml version=\"1.0\"?>\n"
+    "<!-- the service's settings -->\n"
+    "<config>\n"
+    "  <database host=\"db1\" port=\"5432\"/>\n"
+    "  <motd>Hello <b>w</b> there</motd>\n"
+    "  <legacy/>\n"
+    "</config>\n";
 
 }  // namespace
 
@@ -121,5 +131,29 @@ int main() {
     std::cout << bad.message << '\n';  // element /ORDER/ITEM, attribute 'Qty': a second ...
   // [/readable]
   expect(ztxml::findUnreadable(*built).attribute == item->getAttributeNode(2), "readable");
+
+  // [as-written]
+  // A file a person keeps: read it whole, change what is to change, and
+  // write it back with everything else as it was.
+  const auto read = ztxml::documentFromString(kSettings);
+  if (!read) {
+    std::cerr << read.line << ':' << read.column << ": " << read.message << '\n';
+    return 1;
+  }
+  ZtXMLElement& settings = *read.tree->getDocumentElement();
+  settings.getNamedElement("database")->getAttributeNode("host")->name = "hostname";
+  std::unique_ptr<ZtXMLNode> legacy =
+      ztxml::removeChild(settings, *settings.getNamedElement("legacy"));
+  const RWEString kept =
+      ZtXMLio::writeToString(*read.tree, ZtXMLio::INDENTED, ZtXMLio::TEXT_AS_HELD);
+  // <?xml version="1.0"?>, the comment, <database hostname="db1" port="5432"/>,
+  // <motd>Hello <b>w</b> there</motd>, each on its line as before
+  // [/as-written]
+  std::cout << kept;
+  expect(kept.std() ==
+             "<?xml version=\"1.0\"?>\n<!-- the service's settings -->\n<config>\n"
+             "  <database hostname=\"db1\" port=\"5432\"/>\n"
+             "  <motd>Hello <b>w</b> there</motd>\n</config>\n",
+         "as written");
   return exitStatus();
 }

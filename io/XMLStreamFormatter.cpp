@@ -8,6 +8,7 @@
 #include "../foundation/ZtNamedValuePairs.h"
 #include "XMLEscaping_p.h"
 #include "XMLForcedOutput_p.h"
+#include "XMLMarkup_p.h"
 #include "ZtXMLParser_p.h"
 
 namespace ztxml {
@@ -20,22 +21,15 @@ constexpr std::size_t kPiece = std::size_t{1} << 16;
 // piece of text (the parser's pieces of untrimmed text are at most 1 MiB),
 // fits its 32-bit count.
 constexpr std::size_t kMostHoldLimit = std::size_t{1} << 30;
-bool isXMLSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
 void append(std::string& to, const RWEString& s) { to.append(s.data(), s.length()); }
 
-// Appends s[from, upto) with a blank between each `first` and a `second`
-// after it, so that s cannot end the markup it stands in early. Text as read
+// s[from, upto) kept from ending the markup it stands in early. Text as read
 // holds no such pair; text translated into a forced encoding can (ZT-WINDOWS's
 // dash 0x97 reaches the client as '-').
 void appendApart(std::string& to, const RWEString& s, std::size_t from, std::size_t upto,
                  char first, char second) {
-  const char* p = s.data();
-  const std::size_t n = s.length();
-  for (std::size_t i = from; i < upto; ++i) {
-    to += p[i];
-    if (p[i] == first && i + 1 < n && p[i + 1] == second) to += ' ';
-  }
+  ztxml::appendApart(to, s.data(), s.length(), from, upto, first, second);
 }
 
 // s[0..n) as kContext escapes it, in the output's encoding: text and
@@ -221,7 +215,7 @@ void XMLStreamFormatter::comment(const RWEString& data) {
     appendApart(to, data, from, upto, '-', '-');
   });
   std::string& to = sink();
-  if (data.length() != 0 && data.data()[data.length() - 1] == '-') to += ' ';
+  if (endsInDash(data)) to += ' ';
   to += "-->";
   if (frames_.empty()) topLevelItem();
   release();
@@ -245,17 +239,11 @@ void XMLStreamFormatter::processingInstruction(const RWEString& target, const RW
 
 void XMLStreamFormatter::xmlDeclaration(const RWEString& version, const RWEString& encoding,
                                         int standalone) {
-  std::string& to = sink();
-  to += "<?xml version=\"";
-  append(to, version);
-  to += '"';
-  if (encoding.length() != 0 || forced_->needsDeclaration()) {
-    to += " encoding=\"";
-    to += forced_->declared();  // what is written
-    to += '"';
-  }
-  if (standalone >= 0) to += standalone ? " standalone=\"yes\"" : " standalone=\"no\"";
-  to += "?>";
+  // What is written declares the encoding it is in.
+  appendXMLDeclaration(
+      sink(), version,
+      encoding.length() != 0 || forced_->needsDeclaration() ? forced_->declared() : nullptr,
+      standalone);
   declared_ = true;
   topLevelItem();
 }

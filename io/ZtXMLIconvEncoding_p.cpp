@@ -10,23 +10,15 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "ZtXMLEncodingAliases_p.h"
+#include "ZtXMLIconvOpen_p.h"
 #include "ZtXMLNameCache_p.h"
 
 namespace {
-
-// iconv_open and iconv_close load and unload the converter's module. The C
-// library's loader holds its own lock for that, one that ThreadSanitizer does
-// not see, so parsers opening and closing descriptors on several threads take
-// this one too.
-std::mutex& loaderLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 // One iconv descriptor. Each run starts from the initial shift state and
 // flushes what the converter holds back, so runs are independent of each other.
@@ -38,19 +30,12 @@ class Converter {
     std::size_t flushed = 0;   // bytes written when the converter returned to its initial state
   };
 
-  Converter(const char* to, const char* from) {
-    const std::lock_guard<std::mutex> hold(loaderLock());
-    cd_ = iconv_open(to, from);
-  }
-  ~Converter() {
-    if (!opened()) return;
-    const std::lock_guard<std::mutex> hold(loaderLock());
-    iconv_close(cd_);
-  }
+  Converter(const char* to, const char* from) : cd_(ztxml::openIconv(to, from)) {}
+  ~Converter() { ztxml::closeIconv(cd_); }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  bool opened() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool opened() const { return cd_ != ztxml::kNoIconv; }
 
   Result run(const char* bytes, std::size_t length, unsigned char* out, std::size_t capacity) {
     Result r;
@@ -69,7 +54,7 @@ class Converter {
   }
 
  private:
-  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+  iconv_t cd_;
 };
 
 // What the decoder makes of a byte sequence taken as a whole.
@@ -140,7 +125,9 @@ bool shiftsOnOutput(Converter& encoder) {
 
 using PairRow = std::array<std::uint16_t, 256>;
 
-struct Description {
+}  // namespace
+
+struct ztxml::IconvDescription {
   int map[256];
   unsigned char length[256];  // of the character each byte starts
   // The two-byte characters by second byte, one row per lead byte of them
@@ -148,14 +135,23 @@ struct Description {
   unsigned char row[256] = {};
   std::vector<PairRow> rows;
   bool multibyte = false;
+  // Some character the map cannot carry: beyond U+FFFF, several code points
+  // from one character, a high byte standing for markup.
+  bool partial = false;
+  bool splits = false;  // some character comes out as several code points
   Refusal refusal = nullptr;
+  std::string source;  // iconv's name for the encoding
 };
+
+namespace {
+
+using Description = ztxml::IconvDescription;
 
 // What expat's conversion callback needs: the description, and a descriptor
 // for the characters longer than two bytes.
 struct Multibyte {
-  Multibyte(const char* name, std::shared_ptr<const Description> d)
-      : decoder(name), description(std::move(d)) {}
+  explicit Multibyte(std::shared_ptr<const Description> d)
+      : decoder(d->source.c_str()), description(std::move(d)) {}
   Decoder decoder;
   std::shared_ptr<const Description> description;
 };
@@ -195,6 +191,16 @@ Refusal learnLengths(Converter& encoder, const bool* deep, Description& d) {
     if (length != 0 && length != n) return kLengthUntold;
     length = static_cast<unsigned char>(n);
   }
+  // The legacy encodings' characters beyond U+FFFF (JIS X 0213's, CNS 11643's)
+  // all lie in the ideographic plane.
+  for (char32_t c = 0x20000; c <= 0x2FFFF && !d.partial; ++c) {
+    const unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                                 static_cast<unsigned char>(c >> 16), 0};
+    unsigned char out[16];
+    const Converter::Result r =
+        encoder.run(reinterpret_cast<const char*>(in), sizeof in, out, sizeof out);
+    d.partial = r.error == 0 && r.produced + r.flushed != 0;
+  }
   return nullptr;
 }
 
@@ -202,7 +208,7 @@ Refusal learnLengths(Converter& encoder, const bool* deep, Description& d) {
 // code points in pairs), more (longer), or none starts with it (length 0),
 // from the decoder.
 Refusal leadLength(Decoder& decoder, unsigned char lead, unsigned char& length, bool& longer,
-                   PairRow& pairs) {
+                   PairRow& pairs, bool& partial, bool& splits) {
   char pair[2] = {static_cast<char>(lead)};
   bool complete = false;
   longer = false;
@@ -218,7 +224,10 @@ Refusal leadLength(Decoder& decoder, unsigned char lead, unsigned char& length, 
     // expat takes no character beyond U+FFFF from a caller-defined encoding.
     if (d == Decoded::CHARACTER && codePoint <= 0xFFFF) {
       pairs[next] = static_cast<std::uint16_t>(codePoint);
+    } else {
+      partial = true;
     }
+    if (d == Decoded::SEVERAL) splits = true;
   }
   if (complete && longer) return kLengthUntold;
   length = complete ? 2 : 0;
@@ -234,8 +243,8 @@ int singleByteEntry(int byte, int codePoint) {
   return codePoint;
 }
 
-Refusal describe(Decoder& decoder, const char* name, Description& d) {
-  Converter encoder(name, kUnicode);
+Refusal describe(Decoder& decoder, Description& d) {
+  Converter encoder(d.source.c_str(), kUnicode);
   if (encoder.opened() && shiftsOnOutput(encoder)) return kStateful;
   Decoded single[256];
   for (int byte = 0; byte < 256; ++byte) {
@@ -244,6 +253,11 @@ Refusal describe(Decoder& decoder, const char* name, Description& d) {
     single[byte] = decoder.decode(&b, 1, codePoint);
     if (single[byte] == Decoded::SHIFT) return kStateful;
     d.map[byte] = single[byte] == Decoded::CHARACTER ? singleByteEntry(byte, codePoint) : -1;
+    if (single[byte] == Decoded::SEVERAL ||
+        (single[byte] == Decoded::CHARACTER && d.map[byte] == -1)) {
+      d.partial = true;
+    }
+    if (single[byte] == Decoded::SEVERAL) d.splits = true;
     d.length[byte] = 1;
   }
   for (int byte = 0; byte < 0x80; ++byte) {
@@ -255,7 +269,10 @@ Refusal describe(Decoder& decoder, const char* name, Description& d) {
     if (single[byte] != Decoded::INCOMPLETE) continue;
     const unsigned char lead = static_cast<unsigned char>(byte);
     PairRow pairs{};
-    if (Refusal why = leadLength(decoder, lead, d.length[byte], deep[byte], pairs)) return why;
+    if (Refusal why =
+            leadLength(decoder, lead, d.length[byte], deep[byte], pairs, d.partial, d.splits)) {
+      return why;
+    }
     anyDeep = anyDeep || deep[byte];
     if (d.length[byte] == 2) {
       d.rows.push_back(pairs);
@@ -277,13 +294,28 @@ Refusal describe(Decoder& decoder, const char* name, Description& d) {
 
 std::atomic<std::size_t> descriptionsMade{0};
 
+// iconv's name for the encoding called name: the name itself, else the
+// common name's alias; empty when iconv knows neither.
+std::string iconvSource(const char* name) {
+  for (const char* candidate : {name, ztxml::iconvAlias(name)}) {
+    if (candidate == nullptr) continue;
+    const iconv_t cd = ztxml::openIconv(kUnicode, candidate);
+    if (cd == ztxml::kNoIconv) continue;
+    ztxml::closeIconv(cd);
+    return candidate;
+  }
+  return {};
+}
+
 // The description of the encoding called name, or null when iconv does not
 // know the name.
 std::shared_ptr<const Description> describeAnew(const char* name) {
-  Decoder decoder(name);
-  if (!decoder.opened()) return nullptr;
   auto d = std::make_shared<Description>();
-  d->refusal = describe(decoder, name, *d);
+  d->source = iconvSource(name);
+  if (d->source.empty()) return nullptr;
+  Decoder decoder(d->source.c_str());
+  if (!decoder.opened()) return nullptr;
+  d->refusal = describe(decoder, *d);
   descriptionsMade.fetch_add(1, std::memory_order_relaxed);
   return d;
 }
@@ -307,10 +339,15 @@ std::shared_ptr<const Description> describedOnce(const char* name) {
 
 namespace ztxml {
 
-int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal) {
+int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal,
+                  const IconvReading* declared) {
   try {
-    const std::shared_ptr<const Description> d = describedOnce(name);
-    if (!d) return 0;
+    const std::shared_ptr<const Description> d =
+        declared != nullptr && declared->description ? declared->description : describedOnce(name);
+    if (!d) {
+      refusal = unknownEncoding(name);
+      return 0;
+    }
     if (d->refusal != nullptr) {
       refusal = name + std::string(d->refusal);
       return 0;
@@ -320,7 +357,7 @@ int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal) {
     info->convert = nullptr;
     info->release = nullptr;
     if (d->multibyte) {
-      std::unique_ptr<Multibyte> m(new Multibyte(name, d));
+      std::unique_ptr<Multibyte> m(new Multibyte(d));
       if (!m->decoder.opened()) return 0;
       info->data = m.release();
       info->convert = convertCharacter;
@@ -330,6 +367,17 @@ int iconvEncoding(const char* name, XML_Encoding* info, std::string& refusal) {
   } catch (...) {  // std::bad_alloc, or std::system_error from the lock
     return 0;
   }
+}
+
+std::string unknownEncoding(const char* name) {
+  return "no encoding called " + std::string(name) + " is known";
+}
+
+IconvReading iconvReading(const char* name) {
+  const std::shared_ptr<const Description> d = describedOnce(name);
+  if (!d) return {IconvReading::UNKNOWN, std::string(), nullptr};
+  if (d->refusal == nullptr && !d->partial) return {IconvReading::MAP, d->source, d};
+  return {IconvReading::CONVERT, d->source, nullptr, d->splits};
 }
 
 std::size_t iconvDescriptionsMade() { return descriptionsMade.load(std::memory_order_relaxed); }

@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -18,20 +19,22 @@
 #include "../foundation/ZtEnvironment.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
-#include "XMLEncoding.h"
 #include "ZtXMLDeclaredEntities_p.h"
 #include "ZtXMLDoctype_p.h"
+#include "ZtXMLDocumentStart_p.h"
+#include "ZtXMLExpatSetup_p.h"
 #include "ZtXMLIconvEncoding_p.h"
 #include "ZtXMLParserClient.h"
 #include "ZtXMLParserPool_p.h"
 #include "ZtXMLParser_p.h"
 #include "ZtXMLPieces_p.h"
+#include "ZtXMLTextRuns_p.h"
+#include "ZtXMLTranscoder_p.h"
 #include "ZtXMLWindows0Fold_p.h"
 
 namespace {
 
 const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
-const ZtEnvironment TRACE_ENCODING("ZT_TRACE_ENCODING", nullptr);
 const ZtEnvironment __envXML("ZT_XML_ENCODING", nullptr);
 
 // Where expat drops a reference from an attribute value without a word.
@@ -89,17 +92,16 @@ class ZtXMLParser::Impl {
   std::uint64_t errorLine() const { return errorLine_; }
   std::uint64_t errorColumn() const { return errorColumn_; }
   // Stops the parse for good: its stream could not be read past bytesRead.
-  void readFailed(std::uint64_t bytesRead, const std::string& cause);
+  void readFailed(const std::string& message);
   bool readFailed() const { return !readError_.empty(); }
+  std::string_view currentMarkup() const;
+  std::uint64_t currentMarkupEnd() const;
 
  private:
   using NameSet = ztxml::NameSet;
   struct ExpatFree {
     void operator()(XML_Parser handle) const { XML_ParserFree(handle); }
   };
-
-  // Untrimmed text comes in pieces of at most this many bytes.
-  static const std::size_t kRunPiece = std::size_t{1} << 20;
 
   static void startElementHandlerCB(void* self, const char* name, const char** attributes);
   static void endElementHandlerCB(void* self, const char* name);
@@ -118,18 +120,26 @@ class ZtXMLParser::Impl {
   template <bool kFlushText = true, class Body>
   void guarded(Body&& body);
   int feed(const char* data, std::size_t length, int isFinal);
-  // How the document spells ASCII characters: as bytes, or as 16-bit units of
-  // either byte order, judged as expat judges from the first two bytes.
-  enum class MarkupUnits : unsigned char { UNDECIDED, BYTES, UTF16_LE, UTF16_BE };
-  static MarkupUnits markupUnitsOf(unsigned char first, unsigned char second);
-  // The ASCII character at p in the document's units, 0x100 for another
-  // character, -1 when fewer than one unit of left bytes remain.
-  int asciiAt(const char* p, std::size_t left);
+  // Holds the document's first bytes until they tell how to read it.
+  int judgeStart(const char* data, std::size_t length, int isFinal);
+  // Stops the parse for good: the document cannot be converted past the
+  // position given (line, and column from 1).
+  int conversionFailed(const std::string& why, std::uint64_t line, std::uint64_t column);
+  int feedDocument(const char* data, std::size_t length, int isFinal);
+  static bool endsTooSoon(int code);
   int feedExpat(const char* data, std::size_t length, int isFinal);
-  // Keeps expat's current position as the error's; returns 0.
+  // Keeps expat's current position as the error's, unless a refusal kept
+  // its own; returns 0.
   int failed();
+  // expat's current position as the error's, its columns in characters.
+  void keepPosition();
+  // After an error: the text joined so far goes out, the open parts are dropped.
+  void stopped();
   void reportText(const char* data, std::size_t length);
-  void flushText();
+  void flushText() { runs_.flush(); }
+  static void reportTextCB(void* self, const char* data, std::size_t length) {
+    static_cast<Impl*>(self)->reportText(data, length);
+  }
 
   // The string as the client sees it: folded, then translated, as configured.
   RWEString convert(const char* data, std::size_t length) const;
@@ -163,7 +173,6 @@ class ZtXMLParser::Impl {
   int flags_;
   bool inCData_;         // gathering a CDATA section's content (CDATA asked for)
   bool inSection_;       // between a CDATA section's start and end, whatever is asked
-  bool folding_;         // the document is ZT-WINDOWS-0: fold its stand-ins to ASCII
   bool done_;            // the last piece or an error was seen
   const char* refusal_;  // why the parser stopped a document expat takes, or null
   RWEString cdata_;      // the open CDATA section's bytes as expat gives them
@@ -181,16 +190,21 @@ class ZtXMLParser::Impl {
   // of their pointer and first byte, attribute names by position.
   RWEString elementNameScratch_[1 << kElementScratchBits];
   std::deque<RWEString> attributeNameScratch_;  // grows without moving its strings
-  unsigned char head_[2];                       // the document's first bytes, for units_
+  unsigned char head_[2];                       // the document's first bytes, for the runs' units
   std::size_t headSize_;
-  std::string encodingRefusal_;  // why the declared encoding cannot be read
-  MarkupUnits units_;
-  std::string run_;   // a run of text that the next report may continue
-  long long runEnd_;  // where in the input that run ends
+  ztxml::DeclaredEncoding encoding_;  // what the document's declaration asks for
+  ztxml::TextRuns runs_;
   std::exception_ptr thrown_;
   std::uint64_t errorLine_;
   std::uint64_t errorColumn_;
   std::string readError_;  // why the stream could not be read, or empty
+  bool judging_;           // the document's first bytes are still held in start_
+  std::string start_;
+  // Converts the document to UTF-8 for expat, for an encoding expat's
+  // converter cannot carry; null otherwise.
+  std::unique_ptr<ztxml::Utf8Transcoder> transcoder_;
+  std::string conversionError_;   // why the document could not be converted, or empty
+  ztxml::IconvReading declared_;  // how iconv reads the encoding declared, when expat's map does
 
   // The events of INSTRUCTIONS, PROLOG and REFERENCES.
   void installMarkupHandlers();
@@ -223,7 +237,6 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       flags_(flags),
       inCData_(false),
       inSection_(false),
-      folding_(false),
       done_(false),
       refusal_(nullptr),
       names_(ztxml::takeParserNames()),
@@ -233,41 +246,22 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       elementCache_(names_->elementCache),
       attributeCache_(names_->attributeCache),
       headSize_(0),
-      units_(MarkupUnits::UNDECIDED),
-      runEnd_(0),
+      runs_(reportTextCB, this, (flags & UNTRIMMED) != 0),
       errorLine_(0),
-      errorColumn_(0) {
+      errorColumn_(0),
+      judging_(false) {
   XML_Parser handle = handle_.get();
-  if (handle != nullptr) {
-    // The family's handler, except that ZT-WINDOWS-0 is read through the
-    // ZT-WINDOWS map (expat refuses its own) and folded afterwards; then
-    // whatever iconv converts.
-    XML_SetUnknownEncodingHandler(
-        handle,
-        [](void* self, const XML_Char* name, XML_Encoding* info) -> int {
-          Impl* parser = static_cast<Impl*>(self);
-          if (ztxml::fillWindows0Encoding(name, info)) {
-            parser->folding_ = true;
-            return 1;
-          }
-          return XMLEncoding_ZantrelixDefined(self, name, info) ||
-                 ztxml::iconvEncoding(name, info, parser->encodingRefusal_);
-        },
-        this);
-  }
-  if (const char* forced = ztxml::forcedEncoding()) {
-    if (TRACE_ENCODING.level() != 0) {
-      ZtTraceStatic::output("ZtXMLParser::ZtXMLParser()",
-                            (RWEString("Using encoding ") + forced).data());
-    }
-    if (handle != nullptr) XML_SetEncoding(handle, forced);
+  encoding_.declared = &declared_;
+  if (handle != nullptr) ztxml::readUnknownEncodings(handle, encoding_);
+  if (const char* forced = ztxml::forceEncoding(handle)) {
     // The family's encodings reach expat through the unknown-encoding handler
     // and are read as bytes; the names expat knows leave it telling UTF-16 by
     // the first bytes.
-    if (std::strncmp(forced, "ZT-", 3) == 0) units_ = MarkupUnits::BYTES;
+    if (std::strncmp(forced, "ZT-", 3) == 0) runs_.setUnits(ztxml::MarkupUnits::BYTES);
     translator_.reset(new ZtEncoding(ZtEncoding::UTF_8, ZtEncoding::ISO_8859_1));
   }
   if (handle == nullptr) return;
+  judging_ = !translator_;  // a forced encoding is read whatever the document says
   XML_SetUserData(handle, this);
   if (flags_ & ELEMENTS) XML_SetElementHandler(handle, startElementHandlerCB, endElementHandlerCB);
   if (flags_ & TEXT) XML_SetCharacterDataHandler(handle, characterDataHandlerCB);
@@ -298,10 +292,87 @@ int ZtXMLParser::Impl::parse(std::string_view text, int isFinal) {
   if (!handle_ || readFailed()) return 0;
   // An empty view may carry no pointer at all; the pieces are copied with memcpy.
   if (text.data() == nullptr) text = std::string_view("", 0);
-  return feed(text.data(), text.size(), isFinal);
+  return judging_ ? judgeStart(text.data(), text.size(), isFinal)
+                  : feed(text.data(), text.size(), isFinal);
+}
+
+int ZtXMLParser::Impl::judgeStart(const char* data, std::size_t length, int isFinal) {
+  // What is held never grows past what the judge looks at: the rest of the
+  // piece waits in the piece.
+  std::size_t taken = length;
+  if (!start_.empty()) {
+    taken = std::min(length, ztxml::kDocumentStartBytes - start_.size());
+    start_.append(data, taken);
+  }
+  const bool last = isFinal != 0 && taken == length;
+  const ztxml::DocumentStart start =
+      start_.empty() ? ztxml::judgeDocumentStart(data, length, last)
+                     : ztxml::judgeDocumentStart(start_.data(), start_.size(), last);
+  if (start.verdict == ztxml::DocumentStart::UNDECIDED) {
+    if (start_.empty()) start_.assign(data, length);
+    return 1;
+  }
+  judging_ = false;
+  declared_ = start.declared;
+  std::string held;
+  held.swap(start_);
+  if (start.verdict == ztxml::DocumentStart::REFUSED) {
+    return conversionFailed(
+        std::string(XML_ErrorString(XML_ERROR_UNKNOWN_ENCODING)) + " (" + start.refusal + ")", 1,
+        1);
+  }
+  if (start.verdict == ztxml::DocumentStart::CONVERT) {
+    transcoder_.reset(new ztxml::Utf8Transcoder(start.source, start.splits));
+    if (!transcoder_->opened()) {
+      return conversionFailed("iconv cannot convert " + start.source + " to UTF-8", 1, 1);
+    }
+    // expat reads UTF-8 whatever the declaration says, markup as bytes.
+    XML_SetEncoding(handle_.get(), "UTF-8");
+    runs_.setUnits(ztxml::MarkupUnits::BYTES);
+    headSize_ = sizeof head_;
+  }
+  if (held.empty()) return feed(data, length, isFinal);
+  const int fed = feed(held.data(), held.size(), last ? 1 : 0);
+  if (!fed || taken == length) return fed;
+  return feed(data + taken, length - taken, isFinal);
+}
+
+int ZtXMLParser::Impl::conversionFailed(const std::string& why, std::uint64_t line,
+                                        std::uint64_t column) {
+  conversionError_ = why;
+  errorLine_ = line;
+  errorColumn_ = column;
+  done_ = true;
+  stopped();
+  return 0;
 }
 
 int ZtXMLParser::Impl::feed(const char* data, std::size_t length, int isFinal) {
+  if (!conversionError_.empty()) return 0;
+  if (!transcoder_ || done_) return feedDocument(data, length, isFinal);
+  if (isFinal) done_ = true;
+  const auto toExpat = [this](const char* utf8, std::size_t n, bool final) {
+    if (!feedExpat(utf8, n, final)) return false;
+    // expat's errors from here on lie on its current line or after it.
+    transcoder_->forgetBefore(XML_GetCurrentLineNumber(handle_.get()));
+    return true;
+  };
+  if (transcoder_->convert(data, length, isFinal != 0, toExpat)) return 1;
+  if (transcoder_->error().empty()) return 0;  // expat's error, kept
+  // expat may hold back the end of what it was given: it reads that first, as
+  // the document's end, and an error it finds there comes before this one.
+  if (!feedExpat("", 0, 1) && !endsTooSoon(XML_GetErrorCode(handle_.get()))) return 0;
+  return conversionFailed(transcoder_->error(), transcoder_->line(), transcoder_->column() + 1);
+}
+
+// The errors of a document cut short, which a document cut where it could not
+// be converted meets without being malformed before.
+bool ZtXMLParser::Impl::endsTooSoon(int code) {
+  return code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN ||
+         code == XML_ERROR_PARTIAL_CHAR || code == XML_ERROR_UNCLOSED_CDATA_SECTION;
+}
+
+int ZtXMLParser::Impl::feedDocument(const char* data, std::size_t length, int isFinal) {
   if (done_) {
     // expat refuses the input and keeps its error for errorMessage().
     XML_Parse(handle_.get(), data, static_cast<int>(length < INT_MAX ? length : INT_MAX), isFinal);
@@ -327,87 +398,92 @@ int ZtXMLParser::Impl::feed(const char* data, std::size_t length, int isFinal) {
   return feedExpat(data, length, isFinal);
 }
 
-// A byte order mark, or else a zero byte first (big-endian) or second
-// (little-endian): expat tells UTF-16 by these, whatever encoding it was told
-// by name, unless that name is one it reads through the unknown-encoding
-// handler.
-ZtXMLParser::Impl::MarkupUnits ZtXMLParser::Impl::markupUnitsOf(unsigned char first,
-                                                                unsigned char second) {
-  if (first == 0xFE && second == 0xFF) return MarkupUnits::UTF16_BE;
-  if (first == 0xFF && second == 0xFE) return MarkupUnits::UTF16_LE;
-  if (first == 0) return MarkupUnits::UTF16_BE;
-  if (second == 0) return MarkupUnits::UTF16_LE;
-  return MarkupUnits::BYTES;
-}
-
-int ZtXMLParser::Impl::asciiAt(const char* p, std::size_t left) {
-  if (units_ == MarkupUnits::UNDECIDED) {
-    units_ = headSize_ < sizeof head_ ? MarkupUnits::BYTES : markupUnitsOf(head_[0], head_[1]);
-  }
-  const auto byte = [p](std::size_t i) { return static_cast<unsigned char>(p[i]); };
-  switch (units_) {
-    case MarkupUnits::UTF16_LE:
-      return left < 2 ? -1 : byte(1) == 0 ? byte(0) : 0x100;
-    case MarkupUnits::UTF16_BE:
-      return left < 2 ? -1 : byte(0) == 0 ? byte(1) : 0x100;
-    default:
-      return left < 1 ? -1 : byte(0);
-  }
-}
-
 int ZtXMLParser::Impl::feedExpat(const char* data, std::size_t length, int isFinal) {
+  // Every report comes from expat, once it has the first bytes (or all there are).
+  if (runs_.units() == ztxml::MarkupUnits::UNDECIDED) {
+    runs_.setUnits(headSize_ < sizeof head_ ? ztxml::MarkupUnits::BYTES
+                                            : ztxml::markupUnitsOf(head_[0], head_[1]));
+  }
   fedBytes_ += length;
   const int fed =
       feedInPieces(data, length, isFinal, INT_MAX, [this](const char* piece, int n, int final) {
         return XML_Parse(handle_.get(), piece, n, final) == XML_STATUS_OK;
       });
   // Nothing can continue the text joined so far: it goes out (flushed first).
-  if (!fed || isFinal) guarded([] {});
+  if (isFinal && fed) guarded([] {});
   if (!fed || thrown_) {
     failed();
-    done_ = true;
-    inCData_ = false;
-    inSection_ = false;
-    cdata_.assign("", 0);
-    attributes_.clear();
+    stopped();
   }
   if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
   return fed;
 }
 
+void ZtXMLParser::Impl::stopped() {
+  guarded([] {});
+  done_ = true;
+  inCData_ = false;
+  inSection_ = false;
+  cdata_.assign("", 0);
+  attributes_.clear();
+  if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+}
+
 int ZtXMLParser::Impl::failed() {
-  if (refusal_ != nullptr) return 0;  // where refuse() found it
-  errorLine_ = XML_GetCurrentLineNumber(handle_.get());
-  errorColumn_ = XML_GetCurrentColumnNumber(handle_.get()) + 1;
+  if (refusal_ == nullptr) keepPosition();  // else where refuse() found it
   return 0;
 }
 
-void ZtXMLParser::Impl::readFailed(std::uint64_t bytesRead, const std::string& cause) {
-  readError_ = "read error after byte " + std::to_string(bytesRead) + ": " + cause;
+void ZtXMLParser::Impl::keepPosition() {
+  XML_Parser handle = handle_.get();
+  errorLine_ = XML_GetCurrentLineNumber(handle);
+  errorColumn_ = XML_GetCurrentColumnNumber(handle) + 1;
+  // expat counts code points; a converted document's columns count characters.
+  const XML_Index at = XML_GetCurrentByteIndex(handle);
+  if (transcoder_ && at >= 0) {
+    errorColumn_ -= transcoder_->splitBefore(errorLine_, static_cast<std::uint64_t>(at));
+  }
+}
+
+void ZtXMLParser::Impl::readFailed(const std::string& message) {
+  readError_ = message;
   errorLine_ = 0;
   errorColumn_ = 0;
   done_ = true;
   inCData_ = false;
   cdata_.assign("", 0);
-  run_.clear();
+  runs_.clear();
+}
+
+std::string_view ZtXMLParser::Impl::currentMarkup() const {
+  int offset = 0, size = 0;
+  const char* context = XML_GetInputContext(handle_.get(), &offset, &size);
+  const int count = XML_GetCurrentByteCount(handle_.get());
+  if (context == nullptr || count <= 0 || count > size - offset) return {};
+  return {context + offset, static_cast<std::size_t>(count)};
+}
+
+std::uint64_t ZtXMLParser::Impl::currentMarkupEnd() const {
+  const XML_Index at = XML_GetCurrentByteIndex(handle_.get());
+  const int count = XML_GetCurrentByteCount(handle_.get());
+  return static_cast<std::uint64_t>(at < 0 ? 0 : at) + static_cast<std::uint64_t>(count);
 }
 
 RWEString ZtXMLParser::Impl::errorMessage() const {
   RWEString message;
   if (readFailed()) {
     message = readError_.c_str();
+  } else if (!conversionError_.empty()) {
+    message = conversionError_.c_str();
+    message += " at line ";
+    message.appendFormat(RWEString::formatInt, static_cast<int>(errorLine_));
   } else if (!handle_) {
     message = "Internal - Failed to create parser";
   } else {
-    const XML_LChar* text =
-        refusal_ != nullptr ? refusal_ : XML_ErrorString(XML_GetErrorCode(handle_.get()));
-    if (text != nullptr) message = text;
-    if (!encodingRefusal_.empty()) message += " (" + encodingRefusal_ + ")";
-    message += " at line ";
-    message.appendFormat(
-        RWEString::formatInt,
-        static_cast<int>(refusal_ != nullptr ? errorLine_
-                                             : XML_GetCurrentLineNumber(handle_.get())));
+    XML_Parser handle = handle_.get();
+    message = ztxml::expatErrorMessage(
+        handle, refusal_, encoding_,
+        refusal_ != nullptr ? errorLine_ : XML_GetCurrentLineNumber(handle));
   }
   if (TRACEFLAG.level() != 0) ZtTraceStatic::output("ZtXMLParser::errorMessage()", message.data());
   return message;
@@ -481,7 +557,7 @@ void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) 
   std::size_t count = 0;
   for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
     const RWEString* attribute = &attributeName(a[0], count++);
-    if (translator_ || folding_) {
+    if (translator_ || encoding_.folding) {
       const RWEString value = convert(a[1], std::strlen(a[1]));
       attributes_.append(attribute, value.data(), value.length());
     } else {
@@ -501,93 +577,18 @@ void ZtXMLParser::Impl::comment(const char* data) {
   client_.comment(convert(data, std::strlen(data)));
 }
 
-// expat splits a run of text where its input ends (the rest comes as a new
-// report with the next piece) and, for documents it converts, wherever its
-// conversion buffer fills; a reference and a line end are reports of their
-// own, each starting at its '&' or line-end character in the input (in a CDATA
-// section only a line end is a report of its own). A report
-// that starts with some other character right where the last one ended
-// therefore continues its run, and runs are joined again here: the client
-// sees the same pieces however the document was cut. What this relies on
-// (where a report starts, its length in the input, the input around it) is
-// what expat's XML_GetCurrentByteIndex, XML_GetCurrentByteCount and
-// XML_GetInputContext document; without context bytes (expat built without
-// XML_CONTEXT_BYTES, unlike Debian's) every report stands alone. Nothing here
-// depends on expat's verdict on malformed input.
 void ZtXMLParser::Impl::characterData(const char* data, int length) {
   if (inCData_) {
     cdata_.append(data, static_cast<std::size_t>(length));
     return;
   }
-  // Trimmed text loses blanks at a run's start, so blanks that start no run
-  // yet (between elements, mostly) are dropped without asking where they lie.
-  if (run_.empty() && !(flags_ & UNTRIMMED) &&
-      isCSpaceOnly(data, static_cast<std::size_t>(length))) {
-    return;
-  }
-  XML_Parser handle = handle_.get();
-  int offset = 0, size = 0;
-  const char* event = XML_GetInputContext(handle, &offset, &size);
-  std::size_t left = 0;
-  if (event != nullptr) {
-    event += offset;
-    left = static_cast<std::size_t>(size - offset);
-  }
-  // Inside a CDATA section '<' and '&' are characters like any other.
-  const auto breaksText = [this](int c) {
-    return c == '\r' || c == '\n' || (!inSection_ && (c == '&' || c == '<'));
-  };
-  const int first = asciiAt(event, left);
-  const bool plain = first != -1 && !breaksText(first);
-  const XML_Index at = XML_GetCurrentByteIndex(handle);
-  // In a CDATA section of a document it converts, expat gives each report of
-  // a token the token's end as its own, so there neither where a report ends
-  // nor what follows it can be told: only a line end (or the section's end)
-  // ends the run, and the reports between are one run.
-  const bool continues = plain && (inSection_ || at == runEnd_);
-  if (!run_.empty() && !continues) flushText();
-  if (!plain) {
-    reportText(data, static_cast<std::size_t>(length));
-    return;
-  }
-  // Followed by markup, a reference or a line end in the input, the run ends
-  // here; otherwise (the input's end, a full conversion buffer) it may go on.
-  const std::size_t count = static_cast<std::size_t>(XML_GetCurrentByteCount(handle));
-  const bool ends = !inSection_ && count < left && breaksText(asciiAt(event + count, left - count));
-  const bool untrimmed = (flags_ & UNTRIMMED) != 0;
-  if (ends && run_.empty() && !(untrimmed && static_cast<std::size_t>(length) >= kRunPiece)) {
-    reportText(data, static_cast<std::size_t>(length));
-    return;
-  }
-  run_.append(data, static_cast<std::size_t>(length));
-  runEnd_ = at + static_cast<XML_Index>(count);
-  // Untrimmed text needs no look at the run's end: it goes out in pieces cut
-  // at the same places of the run however the input came, so a client that
-  // streams it never waits for a whole run.
-  while (untrimmed && run_.size() >= kRunPiece) {
-    std::size_t cut = kRunPiece;
-    while (cut > 0 && isUtf8Continuation(run_[cut])) --cut;
-    reportText(run_.data(), cut);
-    run_.erase(0, cut);
-  }
-  if (ends) flushText();
-}
-
-void ZtXMLParser::Impl::flushText() {
-  if (run_.empty()) return;
-  std::string run;
-  run.swap(run_);
-  reportText(run.data(), run.size());
+  runs_.add(handle_.get(), data, length, inSection_);
 }
 
 void ZtXMLParser::Impl::reportText(const char* data, std::size_t length) {
-  const char* begin = data;
-  const char* end = data + length;
-  if (!(flags_ & UNTRIMMED)) {
-    while (begin != end && isCSpace(*begin)) ++begin;
-    while (end != begin && isCSpace(end[-1])) --end;
-  }
-  if (begin != end) client_.text(convert(begin, static_cast<std::size_t>(end - begin), piece_));
+  std::string_view text(data, length);
+  if (!(flags_ & UNTRIMMED)) text = trimmedCSpace(text);
+  if (!text.empty()) client_.text(convert(text.data(), text.size(), piece_));
 }
 
 void ZtXMLParser::Impl::endCdataSection() {
@@ -609,12 +610,12 @@ RWEString ZtXMLParser::Impl::convert(const char* data, std::size_t length) const
 
 const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length,
                                             RWEString& into) const {
-  if (!folding_ && !translator_) {
+  if (!encoding_.folding && !translator_) {
     if (data != into.data()) into.assign(data, length);
     return into;
   }
   RWEString folded;
-  if (folding_) {
+  if (encoding_.folding) {
     folded = ztxml::foldStandIns(data, length);
     data = folded.data();
     length = folded.length();
@@ -634,7 +635,7 @@ const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length
 // UTF-8 holds U+0000-U+00FF in one byte or two with the lead 0xC2 or 0xC3.
 bool ZtXMLParser::Impl::fitsLatin1(const char* markup, std::size_t length) const {
   const RWEString folded =
-      folding_ ? ztxml::foldStandIns(markup, length) : RWEString(markup, length);
+      encoding_.folding ? ztxml::foldStandIns(markup, length) : RWEString(markup, length);
   for (std::size_t i = 0; i < folded.length(); ++i) {
     if (static_cast<unsigned char>(folded.data()[i]) >= 0xC4) return false;
   }
@@ -655,8 +656,7 @@ void ZtXMLParser::Impl::refuseMarkup() { refuse("name not representable in ISO-8
 // At the start of the event refused: expat, stopped, moves past it.
 void ZtXMLParser::Impl::refuse(const char* why) {
   refusal_ = why;
-  errorLine_ = XML_GetCurrentLineNumber(handle_.get());
-  errorColumn_ = XML_GetCurrentColumnNumber(handle_.get()) + 1;
+  keepPosition();
   XML_StopParser(handle_.get(), XML_FALSE);
 }
 
@@ -667,11 +667,10 @@ bool ZtXMLParser::Impl::droppedReference() {
   if (context == nullptr) return false;
   const char* start = context + offset;
   const auto count = static_cast<std::size_t>(XML_GetCurrentByteCount(handle));
-  asciiAt(start, count);  // decides the units
-  const std::size_t unit = units_ == MarkupUnits::BYTES ? 1 : 2;
+  const std::size_t unit = runs_.units() == ztxml::MarkupUnits::BYTES ? 1 : 2;
   return entities_.startDrops([&](std::size_t i) {
     const std::size_t at = i * unit;
-    return at < count ? asciiAt(start + at, count - at) : -1;
+    return at < count ? runs_.asciiAt(start + at, count - at) : -1;
   });
 }
 
@@ -691,13 +690,13 @@ const RWEString& ZtXMLParser::Impl::attributeName(const char* raw, std::size_t p
 }
 
 const RWEString& ZtXMLParser::Impl::transientName(const char* raw, RWEString& scratch) const {
-  if (!folding_ && !translator_ && holdsName(scratch, raw)) return scratch;
+  if (!encoding_.folding && !translator_ && holdsName(scratch, raw)) return scratch;
   return convert(raw, std::strlen(raw), scratch);
 }
 
 const RWEString* ZtXMLParser::Impl::intern(NameSet& set, ztxml::NameCacheSlot* cache,
                                            const char* raw) {
-  if (translator_ || folding_) return getString(set, convert(raw, std::strlen(raw)));
+  if (translator_ || encoding_.folding) return getString(set, convert(raw, std::strlen(raw)));
   // expat reuses its name buffers, so a pointer says nothing by itself: a slot
   // is trusted only when its bytes match too.
   ztxml::NameCacheSlot& slot = cache[nameKey(raw) >> (64 - ztxml::kNameCacheBits)];
@@ -838,12 +837,11 @@ int ZtXMLParser::parse(const RWEString& text, int isFinal) {
 
 int ZtXMLParser::parse(std::string_view text, int isFinal) { return impl_->parse(text, isFinal); }
 
-namespace {
-
 // in.read(), asking in for badbit's exception meanwhile: istream keeps what
 // its buffer throws to itself unless asked, and then the cause is lost. The
 // caller's own exceptions() is back before anything leaves.
-std::streamsize readKeepingCause(std::istream& in, char* piece, std::streamsize room) {
+std::streamsize ztxml::readStreamPiece(std::istream& in, char* piece, std::size_t size) {
+  const auto room = static_cast<std::streamsize>(size);
   const std::ios::iostate asked = in.exceptions();
   if (in.bad() || (asked & std::ios::badbit)) return in.read(piece, room).gcount();
   in.exceptions(asked | std::ios::badbit);
@@ -857,6 +855,8 @@ std::streamsize readKeepingCause(std::istream& in, char* piece, std::streamsize 
   in.exceptions(asked);
   return n;
 }
+
+namespace {
 
 // What a buffer's exception says of why it failed: the system's text for an
 // error number, else its own.
@@ -878,49 +878,93 @@ int ZtXMLParser::parse(std::istream& in, std::size_t pieceBytes) {
 
 int ztxml::parseStream(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
                        const std::function<bool()>& keepReading) {
-  return parsePieces(
-      parser, in, pieceBytes,
-      [&in](char* piece, std::size_t room) {
-        return readKeepingCause(in, piece, static_cast<std::streamsize>(room));
-      },
-      keepReading);
+  return parsePieces(parser, in, pieceBytes, streamPieces(in), keepReading);
+}
+
+ztxml::ReadPiece ztxml::streamPieces(std::istream& in) {
+  return [&in](char* piece, std::size_t room) { return readStreamPiece(in, piece, room); };
 }
 
 namespace ztxml {
 
 struct StreamReading {
-  static int failed(ZtXMLParser& parser, std::uint64_t bytesRead, const std::string& cause) {
-    parser.impl_->readFailed(bytesRead, cause);
-    return 0;
+  static void failed(ZtXMLParser& parser, const std::string& message) {
+    parser.impl_->readFailed(message);
   }
+};
+
+struct MarkupReading {
+  static const ZtXMLParser::Impl& impl(const ZtXMLParser& parser) { return *parser.impl_; }
 };
 
 }  // namespace ztxml
 
+void ztxml::failReading(ZtXMLParser& parser, const std::string& message) {
+  StreamReading::failed(parser, message);
+}
+
+std::string_view ztxml::currentMarkup(const ZtXMLParser& parser) {
+  return MarkupReading::impl(parser).currentMarkup();
+}
+
+std::uint64_t ztxml::currentMarkupEnd(const ZtXMLParser& parser) {
+  return MarkupReading::impl(parser).currentMarkupEnd();
+}
+
+ztxml::StreamFeed::StreamFeed(Parse parse, Fail fail, std::istream& in, std::size_t pieceBytes,
+                              ReadPiece readPiece)
+    : parse_(std::move(parse)),
+      fail_(std::move(fail)),
+      in_(in),
+      pieceBytes_(pieceBytes),
+      readPiece_(std::move(readPiece)),
+      piece_(new char[pieceBytes]) {}
+
+ztxml::StreamFeed::StreamFeed(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
+                              ReadPiece readPiece)
+    : StreamFeed(
+          [&parser](std::string_view piece, int isFinal) { return parser.parse(piece, isFinal); },
+          [&parser](const std::string& message) { StreamReading::failed(parser, message); }, in,
+          pieceBytes, std::move(readPiece)) {}
+
+std::string ztxml::readErrorMessage(std::uint64_t bytesRead, const std::exception* thrown) {
+  return "read error after byte " + std::to_string(bytesRead) + ": " +
+         (thrown != nullptr ? causeOf(*thrown)
+                            : std::make_error_code(std::io_errc::stream).message());
+}
+
+int ztxml::StreamFeed::failed(const std::exception* thrown) {
+  fail_(readErrorMessage(bytesRead_, thrown));
+  return 0;
+}
+
+int ztxml::StreamFeed::next() {
+  more_ = false;
+  std::streamsize n;
+  try {
+    n = readPiece_(piece_.get(), pieceBytes_);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& thrown) {
+    if (!in_.bad()) throw;  // an exception that in.exceptions() asked for
+    return failed(&thrown);
+  }
+  if (in_.bad()) return failed(nullptr);
+  if (n <= 0) return parse_(std::string_view(), 1);
+  bytesRead_ += static_cast<std::uint64_t>(n);
+  more_ = parse_(std::string_view(piece_.get(), static_cast<std::size_t>(n)), 0) != 0;
+  return more_ ? 1 : 0;
+}
+
 int ztxml::parsePieces(ZtXMLParser& parser, std::istream& in, std::size_t pieceBytes,
                        const ReadPiece& readPiece, const std::function<bool()>& keepReading) {
-  const std::unique_ptr<char[]> piece(new char[pieceBytes]);
-  std::uint64_t bytesRead = 0;
-  for (;;) {
+  StreamFeed feed(parser, in, pieceBytes, readPiece);
+  int parsed = 1;
+  while (feed.more()) {
     if (keepReading && !keepReading()) return 1;
-    std::streamsize n;
-    try {
-      n = readPiece(piece.get(), pieceBytes);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& thrown) {
-      if (!in.bad()) throw;  // an exception that in.exceptions() asked for
-      return StreamReading::failed(parser, bytesRead, causeOf(thrown));
-    }
-    if (in.bad()) {
-      return StreamReading::failed(parser, bytesRead,
-                                   std::make_error_code(std::io_errc::stream).message());
-    }
-    if (n <= 0) break;
-    bytesRead += static_cast<std::uint64_t>(n);
-    if (!parser.parse(std::string_view(piece.get(), static_cast<std::size_t>(n)), 0)) return 0;
+    parsed = feed.next();
   }
-  return parser.parse(std::string_view(), 1);
+  return parsed;
 }
 
 RWEString ZtXMLParser::errorMessage() const { return impl_->errorMessage(); }

@@ -37,7 +37,8 @@
 class ZtXMLParserClient;
 namespace ztxml {
 struct StreamReading;
-}
+struct MarkupReading;
+}  // namespace ztxml
 
 class ZTXML_EXPORT ZtXMLParser {
  public:
@@ -134,6 +135,7 @@ class ZTXML_EXPORT ZtXMLParser {
 
  private:
   friend struct ztxml::StreamReading;  // the loop that feeds a stream (ZtXMLParser_p.h)
+  friend struct ztxml::MarkupReading;  // where the markup reported lies (ZtXMLParser_p.h)
   class Impl;
   // Owned. A plain pointer keeps <memory> out of every client's headers.
   Impl* const impl_;

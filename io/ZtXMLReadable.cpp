@@ -12,7 +12,9 @@
 
 #include "../dom/ZtXMLAttr.h"
 #include "../dom/ZtXMLCharacterData.h"
+#include "../dom/ZtXMLComment.h"
 #include "../dom/ZtXMLElement.h"
+#include "../dom/ZtXMLProcessingInstruction.h"
 #include "../dom/ZtXMLText.h"
 #include "../dom/ZtXMLTreeWalker.h"
 
@@ -186,12 +188,20 @@ struct Part {
   std::string place;  // "element /a/b, attribute 'x'", made only for parts kept
 
   const RWEString& nameText() const {
-    return attribute != nullptr ? attribute->name : element->getName();
+    return attribute != nullptr ? attribute->name
+           : is(ZtXMLProcessingInstruction::myAtom)
+               ? static_cast<const ZtXMLProcessingInstruction*>(node)->target
+               : element->getName();
   }
-  bool cdata() const { return node != nullptr && node->isA() == ZtXMLCharacterData::myAtom; }
+  bool is(RWClassID id) const { return node != nullptr && node->isA() == id; }
+  bool cdata() const { return is(ZtXMLCharacterData::myAtom); }
   // The value the part holds, as a message names it.
   const char* subject() const {
-    return attribute != nullptr ? "its value" : cdata() ? "the character data" : "the text";
+    return attribute != nullptr                     ? "its value"
+           : cdata()                                ? "the character data"
+           : is(ZtXMLComment::myAtom)               ? "the comment"
+           : is(ZtXMLProcessingInstruction::myAtom) ? "the instruction"
+                                                    : "the text";
   }
   // What only one reading takes, as a message names it.
   std::string readsWhat() const {
@@ -218,6 +228,8 @@ class Checker {
         checkValue(
             static_cast<const ZtXMLCharacterData*>(node)->data,
             Part(false, static_cast<const ZtXMLElement*>(node->getParentNode()), nullptr, node));
+      } else {
+        checkMarkup(*walk.node());
       }
     }
     if (!found_.fault && !notUtf8_.place.empty() && !notLatin1_.place.empty()) {
@@ -237,7 +249,10 @@ class Checker {
     if (part.attribute != nullptr) {
       part.place += ", attribute " + quoted(part.attribute->name);
     } else if (part.node != nullptr) {
-      part.place += part.cdata() ? ", CDATA" : ", text";
+      part.place += part.cdata()                                  ? ", CDATA"
+                    : part.is(ZtXMLComment::myAtom)               ? ", comment"
+                    : part.is(ZtXMLProcessingInstruction::myAtom) ? ", instruction"
+                                                                  : ", text";
     }
     return part;
   }
@@ -287,6 +302,20 @@ class Checker {
                ", which no reader takes");
     } else {
       note(readings, part);
+    }
+  }
+
+  // A comment's text, an instruction's target and data; other node classes
+  // write what they choose.
+  void checkMarkup(const ZtXMLNode& node) {
+    const auto* parent = static_cast<const ZtXMLElement*>(node.getParentNode());
+    if (node.isA() == ZtXMLComment::myAtom) {
+      checkValue(static_cast<const ZtXMLComment&>(node).data, Part(false, parent, nullptr, &node));
+    } else if (node.isA() == ZtXMLProcessingInstruction::myAtom) {
+      checkName(ztxml::Unreadable::INSTRUCTION_TARGET, Part(true, parent, nullptr, &node));
+      if (found_.fault) return;
+      checkValue(static_cast<const ZtXMLProcessingInstruction&>(node).data,
+                 Part(false, parent, nullptr, &node));
     }
   }
 

@@ -50,14 +50,16 @@ struct Unreadable {
     ELEMENT_NAME,         // element's name is not an XML name
     ATTRIBUTE_NAME,       // attribute's name is not an XML name
     DUPLICATE_ATTRIBUTE,  // attribute has the name of an earlier attribute of element
-    UNREADABLE_BYTE,      // attribute's value, or the text or CDATA node, holds one
-    NO_COMMON_READING     // element's name or attribute reads only in ISO-8859-1, and
+    UNREADABLE_BYTE,      // attribute's value, or the text, CDATA, comment or
+                          // instruction node, holds one
+    NO_COMMON_READING,    // element's name or attribute reads only in ISO-8859-1, and
                           // another part of the tree only in UTF-8
+    INSTRUCTION_TARGET    // the instruction node's target is not an XML name
   };
   Fault fault = NONE;
   const ZtXMLElement* element = nullptr;  // the element at fault, or holding what is
   const ZtXMLAttr* attribute = nullptr;   // the attribute at fault, or null
-  const ZtXMLNode* node = nullptr;        // the text or CDATA child at fault, or null
+  const ZtXMLNode* node = nullptr;        // the child node at fault, or null
   // What is wrong and where, the element given by the names from the root:
   // "element /order/item: a second attribute named 'qty'".
   RWEString message;

@@ -41,21 +41,54 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   // Releases the buffer; the document is left alone, also one made by parse.
   ~ZtXMLio() override;
 
+  // How text is laid out under either policy.
+  enum TextLayout : int {
+    TEXT_ON_LINES = 0,  // as the policies above say; the default
+    // Text and CDATA exactly as held. Only element-only content (child
+    // elements, comments and instructions, with text that is only white
+    // space between them) is laid out: its white space is replaced, INDENTED,
+    // by a line end and 2 spaces per level before each child and the end
+    // tag; COMPACT, by nothing. An element with other text or CDATA, or
+    // marked xml:space="preserve", is written with all it holds as held,
+    // and so is white space alone in an element. With the document's parts
+    // around the root, a tree read under DOCUMENT_AS_WRITTEN comes out as
+    // `ztxml fmt` writes the document (`fmt --compact` under COMPACT).
+    TEXT_AS_HELD = 1
+  };
+
   // Layout of the following output() calls.
   void setPolicy(_XMLOutputPolicy policy) { policy_ = policy; }
+  void setTextLayout(TextLayout layout) { textLayout_ = layout; }
 
   // The document as text; empty (with a trace on std::cerr) when there is no
   // document or it has no document element. Allocation failures propagate.
+  // What the document holds around the root is written too, in document
+  // order, each part followed by a line end under INDENTED: the XML
+  // declaration (naming UTF-8 as the encoding when it names one), the nodes
+  // before the root with the DOCTYPE among them, and the nodes after it.
   RWEString output() override;
+  // document as output() writes it in the given layout; the document is not
+  // changed.
+  static RWEString writeToString(const ZtXMLDocument& document, _XMLOutputPolicy policy,
+                                 TextLayout layout);
   // element and its subtree as a document in the given layout; the element is
   // neither taken nor changed. A null element gives "" and the trace of output().
   static RWEString writeToString(const ZtXMLElement* element, _XMLOutputPolicy policy);
   static RWEString writeToString(const ZtXMLElement* element);  // INDENTED
+  static RWEString writeToString(const ZtXMLElement* element, _XMLOutputPolicy policy,
+                                 TextLayout layout);
   // The same text written to out in pieces of about 64 KB, so that no copy of
   // the whole text is held. True when out has not failed; a null element
   // writes nothing, gives the trace of output() and false.
   static bool writeToStream(const ZtXMLElement* element, std::ostream& out,
                             _XMLOutputPolicy policy);
+  static bool writeToStream(const ZtXMLElement* element, std::ostream& out, _XMLOutputPolicy policy,
+                            TextLayout layout);
+  // The document as writeToString(document, ...) writes it, in pieces; a
+  // document without a document element writes nothing, traces as output()
+  // does and gives false.
+  static bool writeToStream(const ZtXMLDocument& document, std::ostream& out,
+                            _XMLOutputPolicy policy, TextLayout layout);
 
   // Append one node's text to the buffer; reached through the nodes' output().
   // An element's children are written through their own output(), in order.
@@ -65,6 +98,9 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   void outputNode(const ZtXMLElement* element, int depth) override;
   void outputNode(const ZtXMLCharacterData* data, int depth) override;
   void outputNode(const ZtXMLText* node, int depth) override;
+  // A comment or instruction is laid out as a text node is.
+  void outputNode(const ZtXMLComment* comment, int depth) override;
+  void outputNode(const ZtXMLProcessingInstruction* instruction, int depth) override;
 
   // Reads text into a new document held by this object: 1 on success; 0 on
   // failure, with errorMessage() set to the parser's message, no document held
@@ -106,29 +142,51 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
 
   // How the reader turns character data into text nodes.
   enum _XMLReadingRule : int {
-    TRIMMED_PIECES = 0,  // each piece the parser reports, trimmed, is a node; the default
-    TEXT_AS_WRITTEN = 1  // the text between two pieces of markup is one node, untrimmed
+    TRIMMED_PIECES = 0,      // each piece the parser reports, trimmed, is a node; the default
+    TEXT_AS_WRITTEN = 1,     // the text between two pieces of markup is one node, untrimmed
+    DOCUMENT_AS_WRITTEN = 2  // every character of content kept, and all markup (see below)
   };
   // Reading rule of the following parse() calls. With TEXT_AS_WRITTEN the
   // pieces of text between two tags or CDATA sections (comments and
   // instructions are no break) become one text node as written, references
   // decoded; text that is only white space gives no node, as with
-  // TRIMMED_PIECES.
+  // TRIMMED_PIECES. With DOCUMENT_AS_WRITTEN every run of text between two
+  // pieces of markup (tags, CDATA sections, comments, instructions) is one
+  // text node as written, white space alone included; comments and processing
+  // instructions become ZtXMLComment and ZtXMLProcessingInstruction nodes
+  // (outside the root, the document's nodes before and after it); the XML
+  // declaration and the DOCTYPE are kept on the document.
   void setReadingRule(_XMLReadingRule rule) { rule_ = rule; }
   // elementFromString and elementFromStream with the given reading rule.
   static ZtXMLElement* elementFromString(const RWEString& text, RWEString* error,
                                          _XMLReadingRule rule);
   static ZtXMLElement* elementFromStream(std::istream& in, RWEString* error, _XMLReadingRule rule);
+  // The whole document of text (of the rest of in) under rule, or null on
+  // failure; the caller owns it. error, errorLine and errorColumn (each when
+  // non-null) as elementFromString and elementFromStream set them; a stream
+  // not in a good state gives null and leaves them untouched.
+  // ztxml::documentFromString (ZtXMLReader.h) gives it in a std::unique_ptr.
+  static ZtXMLDocument* documentFromString(std::string_view text, _XMLReadingRule rule,
+                                           RWEString* error, std::uint64_t* errorLine,
+                                           std::uint64_t* errorColumn);
+  static ZtXMLDocument* documentFromStream(std::istream& in, _XMLReadingRule rule, RWEString* error,
+                                           std::uint64_t* errorLine, std::uint64_t* errorColumn);
 
   // Parser callbacks, called during parse: they build the tree. Whitespace-only
   // text arrives trimmed away; a CDATA piece starting with "]>" is joined to a
-  // preceding character-data or text child that ends with "]". Called with no
+  // preceding character-data or text child that ends with "]" (under
+  // DOCUMENT_AS_WRITTEN, to a character-data child only). Called with no
   // element open or no document to take one, they report on std::cerr and
   // change nothing.
   void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override;
   void endElement(const RWEString& name) override;
   void text(const RWEString& data) override;
   void CData(const RWEString& data) override;
+  // Under DOCUMENT_AS_WRITTEN only; otherwise they do nothing.
+  void comment(const RWEString& data) override;
+  void processingInstruction(const RWEString& target, const RWEString& data) override;
+  void xmlDeclaration(const RWEString& version, const RWEString& encoding, int standalone) override;
+  void doctype(const RWEString& declaration) override;
 
   // Escaping; none of these fails on any input (allocation failures propagate).
 
@@ -156,26 +214,46 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   // Whether the reader joins the CDATA piece to the character data previous
   // before it: the writer cuts "]]>" between its brackets, so a piece starting
   // with "]>" continues one ending with "]".
+  static bool continuesCDATA(std::string_view previous, std::string_view piece) {
+    return piece.size() >= 2 && piece[0] == ']' && piece[1] == '>' && !previous.empty() &&
+           previous.back() == ']';
+  }
   static bool continuesCDATA(const RWEString& previous, const RWEString& piece) {
-    return piece.length() >= 2 && piece[0] == ']' && piece[1] == '>' && previous.length() != 0 &&
-           previous[previous.length() - 1] == ']';
+    return continuesCDATA(std::string_view(previous.data(), previous.length()),
+                          std::string_view(piece.data(), piece.length()));
   }
 
  private:
   template <class Feed>
   int parseFeeding(Feed&& feed);
-  static ZtXMLElement* takeRoot(ZtXMLio& io, int parsed, RWEString* error, std::uint64_t* errorLine,
-                                std::uint64_t* errorColumn);
-  // The tree of text (of the rest of in) under rule, with its error and
-  // position, as elementFromString (elementFromStream) gives them.
-  static ZtXMLElement* readView(std::string_view text, RWEString* error, std::uint64_t* errorLine,
-                                std::uint64_t* errorColumn, _XMLReadingRule rule);
-  static ZtXMLElement* readStream(std::istream& in, RWEString* error, std::uint64_t* errorLine,
-                                  std::uint64_t* errorColumn, _XMLReadingRule rule);
+  // The document io made, taken from it (null when parsed is 0), with its
+  // error and position passed on.
+  static ZtXMLDocument* takeDocument(ZtXMLio& io, int parsed, RWEString* error,
+                                     std::uint64_t* errorLine, std::uint64_t* errorColumn);
+  // The root of document, which is destroyed; null for a null document.
+  static ZtXMLElement* takeRoot(ZtXMLDocument* document);
   bool indented() const { return policy_ == INDENTED; }
+  bool asHeld() const { return textLayout_ == TEXT_AS_HELD; }
   void indent(int depth);
+  // Under TEXT_AS_HELD: what replaces the white space of a laid-out place.
+  void newLine(int depth);
+  // A line end under INDENTED, after each part of a document at its top.
+  void endTopLevelItem();
+  // An element and, unless a running walk writes them, its children; in the
+  // layout that keeps text as held when kHeld.
+  template <bool kHeld>
+  void writeElement(const ZtXMLElement* element, int depth);
+  template <bool kHeld>
+  void writeEndTag(const ZtXMLElement* element, int depth);
+  // The root, and under TEXT_AS_HELD the line end that INDENTED puts after it.
+  void writeRoot(const ZtXMLElement* root);
+  void writeDocument(const ZtXMLDocument& document);
   // Hands what the buffer holds to sink_ and empties it.
   void flushToSink();
+  // Writes what write(writer) writes to out in pieces; true when out has not failed.
+  template <class Write>
+  static bool writeInPieces(std::ostream& out, _XMLOutputPolicy policy, TextLayout layout,
+                            const Write& write);
 
   _XMLOutputPolicy policy_;
   ZtXMLElement* current_;  // element being read; owned by the document
@@ -183,12 +261,20 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   std::ostream* sink_;       // where full pieces go while writing to a stream, or null
   ZtXMLTreeWalker* walker_;  // traversal in progress, or null
   bool descend_;             // the element just entered wants its children written
+  TextLayout textLayout_;
+  // Under TEXT_AS_HELD: the depth of the outermost element being written whose
+  // content is written as held (everything inside it is), or -1.
+  int heldFrom_;
   std::uint64_t errorLine_;
   std::uint64_t errorColumn_;
   _XMLReadingRule rule_;
-  RWEString run_;  // text since the last markup, under TEXT_AS_WRITTEN
-  // Makes a text node of run_ unless it is only white space; empties it.
+  RWEString run_;  // text since the last markup, under the rules that keep text as written
+  // Makes a text node of run_ (under TEXT_AS_WRITTEN, unless it is only
+  // white space); empties it.
   void endTextRun();
+  // Puts a comment or instruction just read (taken) in the open element, or
+  // before or after the root.
+  void placeMarkup(ZtXMLNode* node);
 };
 
 #endif  // ZTXML_IO_ZTXMLIO_H

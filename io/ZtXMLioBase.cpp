@@ -3,7 +3,9 @@
 #include <iostream>
 
 #include "../dom/ZtXMLCharacterData.h"
+#include "../dom/ZtXMLComment.h"
 #include "../dom/ZtXMLElement.h"
+#include "../dom/ZtXMLProcessingInstruction.h"
 #include "../dom/ZtXMLText.h"
 #include "../foundation/ZtOutputStreamLock.h"
 
@@ -57,4 +59,13 @@ void ZtXMLioBase::outputNode(const ZtXMLCharacterData* data, int) {
 
 void ZtXMLioBase::outputNode(const ZtXMLText* text, int) {
   reportInternal("ZtXMLioBase::outputNode(ZtXMLText*) called - isA() = ", text);
+}
+
+void ZtXMLioBase::outputNode(const ZtXMLComment* comment, int) {
+  reportInternal("ZtXMLioBase::outputNode(ZtXMLComment*) called - isA() = ", comment);
+}
+
+void ZtXMLioBase::outputNode(const ZtXMLProcessingInstruction* instruction, int) {
+  reportInternal("ZtXMLioBase::outputNode(ZtXMLProcessingInstruction*) called - isA() = ",
+                 instruction);
 }

@@ -11,9 +11,11 @@
 #include "../foundation/ZtxmlExport.h"
 
 class ZtXMLCharacterData;
+class ZtXMLComment;
 class ZtXMLDocument;
 class ZtXMLElement;
 class ZtXMLNode;
+class ZtXMLProcessingInstruction;
 class ZtXMLText;
 
 class ZTXML_EXPORT ZtXMLioBase {
@@ -34,6 +36,8 @@ class ZTXML_EXPORT ZtXMLioBase {
   virtual void outputNode(const ZtXMLElement* element, int depth);
   virtual void outputNode(const ZtXMLCharacterData* data, int depth);
   virtual void outputNode(const ZtXMLText* text, int depth);
+  virtual void outputNode(const ZtXMLComment* comment, int depth);
+  virtual void outputNode(const ZtXMLProcessingInstruction* instruction, int depth);
 
   // The document pointer, or null; ownership does not change.
   ZtXMLDocument* document() const { return document_; }

@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "../dom/ZtXMLCharacterData.h"
+#include "../dom/ZtXMLComment.h"
 #include "../dom/ZtXMLDocument.h"
 #include "../dom/ZtXMLElement.h"
+#include "../dom/ZtXMLProcessingInstruction.h"
 #include "../foundation/CSpace_p.h"
 #include "../foundation/ZtEnvironment.h"
 #include "../foundation/ZtNamedValuePairs.h"
@@ -41,6 +43,18 @@ void markBad(std::istream& in) {
   }
 }
 
+int parserFlags(ZtXMLio::_XMLReadingRule rule) {
+  switch (rule) {
+    case ZtXMLio::TEXT_AS_WRITTEN:
+      return ZtXMLParser::TREE_READING | ZtXMLParser::UNTRIMMED;
+    case ZtXMLio::DOCUMENT_AS_WRITTEN:
+      return ZtXMLParser::TREE_READING | ZtXMLParser::UNTRIMMED | ZtXMLParser::COMMENTS |
+             ZtXMLParser::INSTRUCTIONS | ZtXMLParser::PROLOG;
+    default:
+      return ZtXMLParser::TREE_READING;
+  }
+}
+
 }  // namespace
 
 template <class Feed>
@@ -65,9 +79,7 @@ int ZtXMLio::parseFeeding(Feed&& feed) {
   run_.assign("", 0);
   int parsed;
   {
-    ZtXMLParser parser(*this, rule_ == TRIMMED_PIECES
-                                  ? ZtXMLParser::TREE_READING
-                                  : ZtXMLParser::TREE_READING | ZtXMLParser::UNTRIMMED);
+    ZtXMLParser parser(*this, parserFlags(rule_));
     parsed = feed(parser);
     if (!parsed) {
       setErrorMessage(parser.errorMessage());
@@ -86,19 +98,22 @@ int ZtXMLio::parse(const RWEString& text) {
   return parseFeeding([&text](ZtXMLParser& parser) { return parser.parse(text, 1); });
 }
 
-ZtXMLElement* ZtXMLio::takeRoot(ZtXMLio& io, int parsed, RWEString* error, std::uint64_t* errorLine,
-                                std::uint64_t* errorColumn) {
-  std::unique_ptr<ZtXMLElement> root;
-  if (parsed && io.document() != nullptr) {
-    const std::unique_ptr<ZtXMLDocument> document(io.document());
-    io.document(nullptr);
-    root.reset(document->getDocumentElement());
-    document->setDocumentElement(nullptr);
-  }
+ZtXMLDocument* ZtXMLio::takeDocument(ZtXMLio& io, int parsed, RWEString* error,
+                                     std::uint64_t* errorLine, std::uint64_t* errorColumn) {
+  ZtXMLDocument* document = parsed ? io.document() : nullptr;
+  io.document(nullptr);
   if (error != nullptr) *error = io.errorMessage();
   if (errorLine != nullptr) *errorLine = io.errorLine();
   if (errorColumn != nullptr) *errorColumn = io.errorColumn();
-  return root.release();
+  return document;
+}
+
+ZtXMLElement* ZtXMLio::takeRoot(ZtXMLDocument* taken) {
+  const std::unique_ptr<ZtXMLDocument> document(taken);
+  if (document == nullptr) return nullptr;
+  ZtXMLElement* root = document->getDocumentElement();
+  document->setDocumentElement(nullptr);
+  return root;
 }
 
 ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error) {
@@ -106,43 +121,45 @@ ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error
 }
 
 ZtXMLElement* ZtXMLio::elementFromString(std::string_view text, RWEString* error) {
-  return readView(text, error, nullptr, nullptr, TRIMMED_PIECES);
+  return takeRoot(documentFromString(text, TRIMMED_PIECES, error, nullptr, nullptr));
 }
 
 ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error,
                                          std::uint64_t* errorLine, std::uint64_t* errorColumn) {
-  return readView(ztxml::nameView(text), error, errorLine, errorColumn, TRIMMED_PIECES);
+  return takeRoot(
+      documentFromString(ztxml::nameView(text), TRIMMED_PIECES, error, errorLine, errorColumn));
 }
 
 ZtXMLElement* ZtXMLio::elementFromString(const RWEString& text, RWEString* error,
                                          _XMLReadingRule rule) {
-  return readView(ztxml::nameView(text), error, nullptr, nullptr, rule);
+  return takeRoot(documentFromString(ztxml::nameView(text), rule, error, nullptr, nullptr));
 }
 
-ZtXMLElement* ZtXMLio::readView(std::string_view text, RWEString* error, std::uint64_t* errorLine,
-                                std::uint64_t* errorColumn, _XMLReadingRule rule) {
+ZtXMLDocument* ZtXMLio::documentFromString(std::string_view text, _XMLReadingRule rule,
+                                           RWEString* error, std::uint64_t* errorLine,
+                                           std::uint64_t* errorColumn) {
   ZtXMLio reader(nullptr);
   reader.setReadingRule(rule);
   const int parsed =
       reader.parseFeeding([text](ZtXMLParser& parser) { return parser.parse(text, 1); });
-  return takeRoot(reader, parsed, error, errorLine, errorColumn);
+  return takeDocument(reader, parsed, error, errorLine, errorColumn);
 }
 
 ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error) {
-  return readStream(in, error, nullptr, nullptr, TRIMMED_PIECES);
+  return takeRoot(documentFromStream(in, TRIMMED_PIECES, error, nullptr, nullptr));
 }
 
 ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error,
                                          std::uint64_t* errorLine, std::uint64_t* errorColumn) {
-  return readStream(in, error, errorLine, errorColumn, TRIMMED_PIECES);
+  return takeRoot(documentFromStream(in, TRIMMED_PIECES, error, errorLine, errorColumn));
 }
 
 ZtXMLElement* ZtXMLio::elementFromStream(std::istream& in, RWEString* error, _XMLReadingRule rule) {
-  return readStream(in, error, nullptr, nullptr, rule);
+  return takeRoot(documentFromStream(in, rule, error, nullptr, nullptr));
 }
 
-ZtXMLElement* ZtXMLio::readStream(std::istream& in, RWEString* error, std::uint64_t* errorLine,
-                                  std::uint64_t* errorColumn, _XMLReadingRule rule) {
+ZtXMLDocument* ZtXMLio::documentFromStream(std::istream& in, _XMLReadingRule rule, RWEString* error,
+                                           std::uint64_t* errorLine, std::uint64_t* errorColumn) {
   if (!in.good()) {
     ZtTraceStatic::output("ZtXMLio::elementFromStream()", "Error: bad xml stream", std::cerr);
     return nullptr;
@@ -165,7 +182,7 @@ ZtXMLElement* ZtXMLio::readStream(std::istream& in, RWEString* error, std::uint6
       return n;
     });
   });
-  return takeRoot(reader, parsed, error, errorLine, errorColumn);
+  return takeDocument(reader, parsed, error, errorLine, errorColumn);
 }
 
 void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attributes) {
@@ -224,8 +241,42 @@ void ZtXMLio::text(const RWEString& data) {
 
 void ZtXMLio::endTextRun() {
   if (run_.length() == 0) return;
-  if (!isCSpaceOnly(run_.data(), run_.length()) && current_ != nullptr) current_->appendText(run_);
+  const bool keep = rule_ == DOCUMENT_AS_WRITTEN || !isCSpaceOnly(run_.data(), run_.length());
+  if (keep && current_ != nullptr) current_->appendText(run_);
   run_.assign("", 0);
+}
+
+void ZtXMLio::placeMarkup(ZtXMLNode* node) {
+  std::unique_ptr<ZtXMLNode> made(node);
+  endTextRun();
+  if (current_ != nullptr) {
+    current_->appendChild(made.get());
+  } else if (document() == nullptr) {
+    return;  // outside a parse: nowhere to put it
+  } else if (document()->getDocumentElement() == nullptr) {
+    document()->appendBeforeRoot(made.get());
+  } else {
+    document()->appendAfterRoot(made.get());
+  }
+  made.release();
+}
+
+void ZtXMLio::comment(const RWEString& data) {
+  if (rule_ == DOCUMENT_AS_WRITTEN) placeMarkup(new ZtXMLComment(nullptr, data));
+}
+
+void ZtXMLio::processingInstruction(const RWEString& target, const RWEString& data) {
+  if (rule_ == DOCUMENT_AS_WRITTEN)
+    placeMarkup(new ZtXMLProcessingInstruction(nullptr, target, data));
+}
+
+void ZtXMLio::xmlDeclaration(const RWEString& version, const RWEString& encoding, int standalone) {
+  if (rule_ == DOCUMENT_AS_WRITTEN && document() != nullptr)
+    document()->setXMLDeclaration(ztxml::XMLDeclaration{version, encoding, standalone});
+}
+
+void ZtXMLio::doctype(const RWEString& declaration) {
+  if (rule_ == DOCUMENT_AS_WRITTEN && document() != nullptr) document()->setDoctype(declaration);
 }
 
 void ZtXMLio::CData(const RWEString& data) {
@@ -240,7 +291,10 @@ void ZtXMLio::CData(const RWEString& data) {
   if (count > 0) {
     int last = count - 1;
     ZtXMLCharacterData* previous = current_->getCharacterData(last);
-    if (previous != nullptr && continuesCDATA(previous->data, data)) {
+    // Text kept as written stays text: only the writer's cut is undone.
+    const bool joins = previous != nullptr && (rule_ != DOCUMENT_AS_WRITTEN ||
+                                               previous->isA() == ZtXMLCharacterData::myAtom);
+    if (joins && continuesCDATA(previous->data, data)) {
       previous->appendData(data);
       return;
     }

@@ -12,17 +12,17 @@ DSQueryResult::~DSQueryResult() = default;
 std::unique_ptr<DSQueryResult> DSQueryResult::fromStream(std::istream& in,
                                                          const RWEString& className, char separator,
                                                          RWEStringCollection::StripType strip,
-                                                         RWEString* error) {
+                                                         RWEString* error, unsigned threads) {
   return streamed(std::make_unique<DSQueryResult>(SmartPtr<ZtXMLElement>(), nullptr, className,
                                                   separator, strip),
-                  in, error);
+                  in, error, threads);
 }
 
 std::unique_ptr<DSQueryResult> DSQueryResult::fromString(const RWEString& text,
                                                          const RWEString& className, char separator,
                                                          RWEStringCollection::StripType strip,
-                                                         RWEString* error) {
+                                                         RWEString* error, unsigned threads) {
   return streamed(std::make_unique<DSQueryResult>(SmartPtr<ZtXMLElement>(), nullptr, className,
                                                   separator, strip),
-                  text, error);
+                  text, error, threads);
 }

@@ -13,16 +13,16 @@ class ZTXML_EXPORT DSQueryResult : public XMLQueryResult {
                 const RWEString& className, char separator, RWEStringCollection::StripType strip);
   ~DSQueryResult() override;
 
-  // XMLQueryResult::fromStream and fromString under this type; the caller
-  // owns the table.
+  // XMLQueryResult::fromStream and fromString under this type, threads
+  // included; the caller owns the table.
   static std::unique_ptr<DSQueryResult> fromStream(std::istream& in, const RWEString& className,
                                                    char separator,
                                                    RWEStringCollection::StripType strip,
-                                                   RWEString* error);
+                                                   RWEString* error, unsigned threads = 0);
   static std::unique_ptr<DSQueryResult> fromString(const RWEString& text,
                                                    const RWEString& className, char separator,
                                                    RWEStringCollection::StripType strip,
-                                                   RWEString* error);
+                                                   RWEString* error, unsigned threads = 0);
 };
 
 #endif  // ZTXML_RESULT_DSQUERYRESULT_H

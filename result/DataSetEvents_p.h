@@ -54,12 +54,18 @@ struct DataSetReadEnd {
 // The columns of each class a read met, by class name.
 using DataSetColumnsByClass = std::map<RWEString, std::vector<DataSetColumn>>;
 
-// Parses source, handing sink the CLASS elements and rows of the classes
+// Reads source, handing sink the CLASS elements and rows of the classes
 // selection takes; columns gains each such CLASS's columns as it ends (after
-// those of an earlier CLASS of that name). An exception thrown by sink stops
-// the read and propagates.
+// those of an earlier CLASS of that name). A whole text that the plain scanner
+// reads is read by it; everything else by expat (parseDataSet), so that every
+// verdict, message, line and column is expat's. An exception thrown by sink
+// stops the read and propagates.
 DataSetReadEnd readDataSet(const DataSetSource& source, ClassSelection selection, DataSetSink& sink,
                            DataSetColumnsByClass& columns);
+
+// readDataSet through expat alone.
+DataSetReadEnd parseDataSet(const DataSetSource& source, ClassSelection selection,
+                            DataSetSink& sink, DataSetColumnsByClass& columns);
 
 }  // namespace ztxml
 

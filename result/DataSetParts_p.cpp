@@ -5,7 +5,6 @@
 #include "../dom/ZtXMLAttr.h"
 #include "../dom/ZtXMLElement.h"
 #include "../dom/ZtXMLNameView.h"
-#include "../foundation/ZtNamedValuePairs.h"
 
 namespace ztxml {
 
@@ -21,45 +20,56 @@ void eachAttribute(const ZtXMLElement& element, Visit&& visit) {
   }
 }
 
+// expat's values are measured only when wanted.
 template <class Visit>
-void eachAttribute(const ZtNamedValuePairs& attributes, Visit&& visit) {
-  for (int i = 0; i < attributes.entries(); ++i) {
-    visit(nameView(attributes.name(i)), attributes.value(i));
-  }
+void eachAttribute(ExpatAttributes attributes, Visit&& visit) {
+  for (; attributes[0] != nullptr; attributes += 2)
+    visit(std::string_view(attributes[0]), attributes[1]);
 }
 
-// Points values[k] at the value of the first attribute called names[k], or
-// at "" when there is none, in one pass over the attributes.
-template <class Attributes, std::size_t N>
+// Calls found(k, value) with the value of the first attribute called
+// names[k], for each k that has one, in one pass over the attributes.
+template <class Attributes, std::size_t N, class Found>
 void findAttributes(const Attributes& attributes, const std::string_view (&names)[N],
-                    const RWEString* (&values)[N]) {
-  for (const RWEString*& value : values) value = nullptr;
-  eachAttribute(attributes, [&](std::string_view name, const RWEString& value) {
+                    Found&& found) {
+  bool seen[N] = {};
+  eachAttribute(attributes, [&](std::string_view name, const auto& value) {
     for (std::size_t k = 0; k < N; ++k) {
-      if (values[k] == nullptr && name == names[k]) values[k] = &value;
+      if (!seen[k] && name == names[k]) {
+        seen[k] = true;
+        found(k, value);
+      }
     }
   });
-  for (const RWEString*& value : values) {
-    if (value == nullptr) value = &RWEString::_nullString;
-  }
 }
 
-template <class Attributes>
-const RWEString& attributeOf(const Attributes& attributes, std::string_view name) {
+// The values of the attributes called names, "" for those missing: views of
+// expat's strings, or the tree's own strings.
+template <std::size_t N>
+void findValues(ExpatAttributes attributes, const std::string_view (&names)[N],
+                std::string_view (&values)[N]) {
+  for (std::string_view& value : values) value = std::string_view();
+  findAttributes(attributes, names,
+                 [&](std::size_t k, std::string_view value) { values[k] = value; });
+}
+
+template <std::size_t N>
+void findValues(const ZtXMLElement& element, const std::string_view (&names)[N],
+                const RWEString* (&values)[N]) {
+  for (const RWEString*& value : values) value = &RWEString::_nullString;
+  findAttributes(element, names,
+                 [&](std::size_t k, const RWEString& value) { values[k] = &value; });
+}
+
+std::string_view attributeOf(ExpatAttributes attributes, std::string_view name) {
   const std::string_view names[] = {name};
-  const RWEString* value[1];
-  findAttributes(attributes, names, value);
-  return *value[0];
+  std::string_view value[1];
+  findValues(attributes, names, value);
+  return value[0];
 }
 
-template <class Attributes>
-ObjectAttributes readObject(const Attributes& attributes) {
-  static constexpr std::string_view kNames[] = {format::kClassAttr, format::kIdAttr,
-                                                format::kParentAttr, format::kModifiedAttr};
-  const RWEString* values[4];
-  findAttributes(attributes, kNames, values);
-  return {values[0], values[1], values[2], values[3]};
-}
+constexpr std::string_view kObjectNames[] = {format::kClassAttr, format::kIdAttr,
+                                             format::kParentAttr, format::kModifiedAttr};
 
 std::string_view classAttribute(DataSetPart part) {
   return part == DataSetPart::CLASS ? format::kNameAttr : format::kClassAttr;
@@ -71,14 +81,20 @@ const RWEString& classOf(DataSetPart part, const ZtXMLElement& element) {
   return element.getAttribute(classAttribute(part), 0);
 }
 
-const RWEString& classOf(DataSetPart part, const ZtNamedValuePairs& attributes) {
+std::string_view classOf(DataSetPart part, ExpatAttributes attributes) {
   return attributeOf(attributes, classAttribute(part));
 }
 
-ObjectAttributes objectAttributes(const ZtXMLElement& object) { return readObject(object); }
+ObjectAttributes objectAttributes(const ZtXMLElement& object) {
+  const RWEString* values[4];
+  findValues(object, kObjectNames, values);
+  return {values[0], values[1], values[2], values[3]};
+}
 
-ObjectAttributes objectAttributes(const ZtNamedValuePairs& attributes) {
-  return readObject(attributes);
+ObjectAttributeViews objectAttributes(ExpatAttributes attributes) {
+  std::string_view values[4];
+  findValues(attributes, kObjectNames, values);
+  return {values[0], values[1], values[2], values[3]};
 }
 
 bool isModified(const RWEString& modified) { return modified == format::kModified; }
@@ -95,9 +111,8 @@ std::vector<DataSetColumn> columnsOf(const ZtXMLElement& classElement) {
   return columns;
 }
 
-char announcedSeparator(const ZtNamedValuePairs& attributes) {
-  const RWEString& announced = attributeOf(attributes, format::kSeparatorAttr);
-  return announced.length() == 1 ? announced.data()[0] : '\0';
+std::string_view announcedSeparator(ExpatAttributes attributes) {
+  return attributeOf(attributes, format::kSeparatorAttr);
 }
 
 }  // namespace ztxml

@@ -15,7 +15,6 @@
 #include "../foundation/RWEString.h"
 #include "DataSetRow.h"
 
-class ZtNamedValuePairs;
 class ZtXMLElement;
 
 namespace ztxml {
@@ -65,8 +64,12 @@ class ClassSelection {
  public:
   static ClassSelection named(const RWEString& name) { return ClassSelection(&name); }
   static ClassSelection everyClass() { return ClassSelection(nullptr); }
+  bool takes(std::string_view className) const {
+    return name_ == nullptr ||
+           (name_->length() != 0 && className == std::string_view(name_->data(), name_->length()));
+  }
   bool takes(const RWEString& className) const {
-    return name_ == nullptr || (name_->length() != 0 && className == *name_);
+    return takes(std::string_view(className.data(), className.length()));
   }
 
  private:
@@ -77,7 +80,9 @@ class ClassSelection {
 // The class that a CLASS (its Name) or an OBJECT (its Class) element belongs
 // to; "" without that attribute.
 const RWEString& classOf(DataSetPart part, const ZtXMLElement& element);
-const RWEString& classOf(DataSetPart part, const ZtNamedValuePairs& attributes);
+// The attributes as expat gives them: name, value, name, value, ..., null.
+using ExpatAttributes = const char* const*;
+std::string_view classOf(DataSetPart part, ExpatAttributes attributes);
 
 // What an OBJECT says about itself, found in one pass over its attributes.
 // Each refers to the attribute's value, or to "" when it has none.
@@ -88,7 +93,11 @@ struct ObjectAttributes {
   const RWEString* modified;   // Modified
 };
 ObjectAttributes objectAttributes(const ZtXMLElement& object);
-ObjectAttributes objectAttributes(const ZtNamedValuePairs& attributes);
+// The same from expat's attributes, as views of their values ("" when absent).
+struct ObjectAttributeViews {
+  std::string_view className, id, parent, modified;
+};
+ObjectAttributeViews objectAttributes(ExpatAttributes attributes);
 // Whether a Modified value marks the row as changed.
 bool isModified(const RWEString& modified);
 
@@ -96,9 +105,9 @@ bool isModified(const RWEString& modified);
 // children, in order.
 std::vector<DataSetColumn> columnsOf(const ZtXMLElement& classElement);
 
-// The separator that a DATASET announces: its Separator when that is one
-// byte, else '\0'.
-char announcedSeparator(const ZtNamedValuePairs& attributes);
+// The separator that a DATASET announces: its Separator as written, of any
+// length; "" without one.
+std::string_view announcedSeparator(ExpatAttributes attributes);
 
 }  // namespace ztxml
 

@@ -5,6 +5,7 @@
 #ifndef ZTXML_RESULT_DATASETROW_H
 #define ZTXML_RESULT_DATASETROW_H
 
+#include <string_view>
 #include <vector>
 
 #include "../foundation/RWEString.h"
@@ -26,6 +27,9 @@ struct DataSetRow {
   const RWEString& modified;                  // its Modified ("true"), "" when absent
   const RWEString& text;                      // the fields joined by the separator
   char separator;  // the DATASET's announced Separator, '\0' unless one byte
+  // That Separator as written, of any length ("" when none is announced):
+  // a separator of several bytes ("€" in UTF-8) splits the text only whole.
+  std::string_view announcedSeparator;
 };
 
 }  // namespace ztxml

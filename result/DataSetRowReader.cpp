@@ -1,6 +1,7 @@
 #include "DataSetRowReader.h"
 
-#include "DataSetEvents_p.h"
+#include "../foundation/OrderedWork_p.h"
+#include "DataSetPieces_p.h"
 
 namespace ztxml {
 
@@ -19,7 +20,15 @@ class DataSetRowReader::Handlers : public DataSetSink {
   const RowHandler& onRow_;
 };
 
-DataSetRowReader::DataSetRowReader(const RWEString& className) : className_(className) {}
+const std::size_t DataSetRowReader::kDefaultPieceBytes = kPieceBytes;
+
+DataSetRowReader::DataSetRowReader(const RWEString& className)
+    : className_(className), threads_(defaultThreadCount()), pieceBytes_(kPieceBytes) {}
+
+void DataSetRowReader::setThreads(unsigned threads, std::size_t pieceBytes) {
+  threads_ = threads == 0 ? defaultThreadCount() : threads;
+  pieceBytes_ = pieceBytes == 0 ? 1 : pieceBytes;
+}
 
 bool DataSetRowReader::read(const RWEString& text, const RowHandler& onRow) {
   return readFrom(text, onRow);
@@ -39,7 +48,8 @@ bool DataSetRowReader::readFrom(const DataSetSource& source, const RowHandler& o
   Handlers handlers(onSchema_, onRow);
   const ClassSelection selection =
       className_.length() == 0 ? ClassSelection::everyClass() : ClassSelection::named(className_);
-  const DataSetReadEnd end = readDataSet(source, selection, handlers, columns_);
+  const DataSetReadEnd end =
+      readDataSetInPieces(source, selection, handlers, columns_, threads_, pieceBytes_);
   error_ = end.error;
   errorLine_ = end.errorLine;
   errorColumn_ = end.errorColumn;

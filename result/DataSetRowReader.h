@@ -10,6 +10,7 @@
 #ifndef ZTXML_RESULT_DATASETROWREADER_H
 #define ZTXML_RESULT_DATASETROWREADER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -39,6 +40,12 @@ class ZTXML_EXPORT DataSetRowReader {
 
   // Called for every CLASS element of a wanted class; none by default.
   void onSchema(SchemaHandler handler) { onSchema_ = std::move(handler); }
+  // Reads a text on threads threads at once (0, the default: as many as the
+  // process may run on), in pieces of about pieceBytes (at least 1): the
+  // rows, the verdict and the error are those of reading it on one thread,
+  // which starts no other thread; the handlers run on the calling thread.
+  void setThreads(unsigned threads, std::size_t pieceBytes = kDefaultPieceBytes);
+  static const std::size_t kDefaultPieceBytes;
 
   // Parses the rest of in (the whole of text), calling onRow for each row in
   // document order. True when the document reads; false with errorMessage()
@@ -67,6 +74,8 @@ class ZTXML_EXPORT DataSetRowReader {
 
   RWEString className_;
   SchemaHandler onSchema_;
+  unsigned threads_;
+  std::size_t pieceBytes_;
   std::map<RWEString, std::vector<DataSetColumn>> columns_;  // by class name
   RWEString error_;
   std::uint64_t errorLine_ = 0;

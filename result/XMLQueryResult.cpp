@@ -1,17 +1,18 @@
 #include "XMLQueryResult.h"
 
-#include <charconv>
 #include <cstddef>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/BasicIncrementer.h"
+#include "../foundation/OrderedWork_p.h"
 #include "../foundation/RWBoundsErr.h"
 #include "../foundation/ZtException.h"
 #include "DataSetEvents_p.h"
 #include "DataSetParts_p.h"
+#include "DataSetPieces_p.h"
+#include "FieldText_p.h"
 
 const RWEString XMLQueryResult::_TABLE1("Table1");
 
@@ -199,26 +200,13 @@ const RWEString& XMLQueryResult::getString(int row, int column) const {
 
 namespace {
 
-// The whole of text as T, or nothing: an optional sign and no other byte
-// than from_chars takes.
-template <class T>
-bool convert(std::string_view text, T& value) {
-  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-  const char* end = text.data() + text.size();
-  const std::from_chars_result r = std::from_chars(text.data(), end, value);
-  return !text.empty() && r.ec == std::errc() && r.ptr == end;
-}
-
 // The field's place as its reader knows it: the row by the Id of its OBJECT
 // and the column by its name; positions (from 0) only where these are empty
 // or the column lies past the schema.
 RWEString placeOf(const XMLQueryResult& table, int row, int column) {
-  const RWEString& id = table.rowId(row);
-  RWEString place = id.isNull() ? RWEString().appendFormat("row %d (no Id)", row)
-                                : RWEString("row Id '") + id + "'";
   const RWEString name = column < table.columnCount() ? table.columnName(column) : RWEString();
-  if (name.isNull()) return place.appendFormat(", column %d (no name)", column);
-  return place + ", column '" + name + "'";
+  return ztxml::fieldPlace(ztxml::nameView(table.rowId(row)), static_cast<std::size_t>(row),
+                           ztxml::nameView(name), static_cast<std::size_t>(column));
 }
 
 template <class T>
@@ -227,7 +215,7 @@ T typedField(const XMLQueryResult& table, int row, int column, const char* opera
   if (column < 0) RWBoundsErr::throwIndex(static_cast<std::size_t>(column), table.columnCount());
   const RWEString& field = table.getString(row, column);
   T value{};
-  if (!convert(ztxml::nameView(field), value)) {
+  if (!ztxml::parseNumber(ztxml::nameView(field), value)) {
     throw ZtException(RWEString("XMLQueryResult::").appendFormat("%s - ", operation) +
                       placeOf(table, row, column) + ": '" + field + "' is not " + type);
   }
@@ -282,11 +270,13 @@ class XMLQueryResult::StreamedRows : public ztxml::DataSetSink {
   XMLQueryResult& table_;
 };
 
-bool XMLQueryResult::readStreamed(const ztxml::DataSetSource& source, RWEString* error) {
+bool XMLQueryResult::readStreamed(const ztxml::DataSetSource& source, RWEString* error,
+                                  unsigned threads) {
   StreamedRows rows(*this);
   ztxml::DataSetColumnsByClass columns;  // what the rows' columns refer to; the table keeps its own
   const ztxml::DataSetReadEnd end =
-      ztxml::readDataSet(source, ztxml::ClassSelection::named(*this), rows, columns);
+      ztxml::readDataSetInPieces(source, ztxml::ClassSelection::named(*this), rows, columns,
+                                 threads == 0 ? ztxml::defaultThreadCount() : threads);
   if (error != nullptr) *error = end.error;
   return end.parsed;
 }
@@ -295,18 +285,18 @@ std::unique_ptr<XMLQueryResult> XMLQueryResult::fromStream(std::istream& in,
                                                            const RWEString& className,
                                                            char separator,
                                                            RWEStringCollection::StripType strip,
-                                                           RWEString* error) {
+                                                           RWEString* error, unsigned threads) {
   return streamed(std::make_unique<XMLQueryResult>(nullptr, SmartPtr<ZtXMLElement>(), className,
                                                    separator, strip),
-                  in, error);
+                  in, error, threads);
 }
 
 std::unique_ptr<XMLQueryResult> XMLQueryResult::fromString(const RWEString& text,
                                                            const RWEString& className,
                                                            char separator,
                                                            RWEStringCollection::StripType strip,
-                                                           RWEString* error) {
+                                                           RWEString* error, unsigned threads) {
   return streamed(std::make_unique<XMLQueryResult>(nullptr, SmartPtr<ZtXMLElement>(), className,
                                                    separator, strip),
-                  text, error);
+                  text, error, threads);
 }

@@ -48,15 +48,17 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
   // empty. Null when the text does not read, with *error (when non-null) the
   // parser's message; "" on success. A stream that cannot be read gives null
   // with in.bad() and the parser's read error (ZtXMLParser::readFailed());
-  // a parse error leaves in not bad. The caller owns the table.
+  // a parse error leaves in not bad. The caller owns the table. The text is
+  // read on threads threads at once (0: as many as the process may run on;
+  // 1 starts no thread), the table and the verdict those of one thread.
   static std::unique_ptr<XMLQueryResult> fromStream(std::istream& in, const RWEString& className,
                                                     char separator,
                                                     RWEStringCollection::StripType strip,
-                                                    RWEString* error);
+                                                    RWEString* error, unsigned threads = 0);
   static std::unique_ptr<XMLQueryResult> fromString(const RWEString& text,
                                                     const RWEString& className, char separator,
                                                     RWEStringCollection::StripType strip,
-                                                    RWEString* error);
+                                                    RWEString* error, unsigned threads = 0);
 
   // Deep copies of rows and column names; the tree is shared.
   XMLQueryResult(const XMLQueryResult& other);
@@ -150,8 +152,9 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
   // table, still empty, read from source; null when the text does not read.
   template <class Table>
   static std::unique_ptr<Table> streamed(std::unique_ptr<Table> table,
-                                         const ztxml::DataSetSource& source, RWEString* error) {
-    if (!table->readStreamed(source, error)) table.reset();
+                                         const ztxml::DataSetSource& source, RWEString* error,
+                                         unsigned threads) {
+    if (!table->readStreamed(source, error, threads)) table.reset();
     return table;
   }
 
@@ -160,7 +163,7 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
 
   // Reads this table's class from source straight from the parser; false with
   // *error set when the text does not read.
-  bool readStreamed(const ztxml::DataSetSource& source, RWEString* error);
+  bool readStreamed(const ztxml::DataSetSource& source, RWEString* error, unsigned threads);
 
   void copyColumns(const XMLQueryResult& other);
   // Appends the row split from text, with what its OBJECT said about it.

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dataset/DataSetCreator.h"
 #include "dom/ZtXMLElement.h"
+#include "foundation/DataBuffer.h"
+#include "foundation/ZtException.h"
 #include "io/ZtXMLio.h"
 #include "tests/data/emp_dataset.h"
 #include "tests/dataset/emp_fill.h"
@@ -261,4 +264,59 @@ TEST(DataSetDocument, ElementFormOfTheWorkedExample) {
     std::unique_ptr<ZtXMLElement> tree(creator.generateElement());
     EXPECT_EQ(text(ZtXMLio::writeToString(tree.get())), c.want);
   }
+}
+
+// A writer that hands out rows in batches, dropping each batch, writes what
+// generateData(0) writes, whatever sections are selected.
+TEST(DataSetDocument, TheTextInPartsIsTheWholeText) {
+  const DataContent::Content contents[] = {DataContent::SCHEMA, DataContent::DATA,
+                                           DataContent::SCHEMA_AND_DATA};
+  for (const DataContent::Content content : contents) {
+    SCOPED_TRACE(static_cast<int>(content));
+    const int rows = 5;
+    const auto fill = [](DataSetClass& cls, int from, int to) {
+      for (int r = from; r <= to; ++r) {
+        cls.startNewRow(RWEString(r, RWEString::formatInt));
+        cls.addData(RWEString(r * 11, RWEString::formatInt));
+        cls.addData("a;b");
+      }
+    };
+    DataSetCreator whole(';', content, true);
+    DataSetClass* all = whole.newClass("T--x");
+    all->addAttributeDef("n", DataSetClass::INT);
+    all->addAttributeDef("s", DataSetClass::STRING);
+    fill(*all, 1, rows);
+
+    DataSetCreator parts(';', content, true);
+    DataSetClass* batch = parts.newClass("T--x");
+    batch->addAttributeDef("n", DataSetClass::INT);
+    batch->addAttributeDef("s", DataSetClass::STRING);
+    DataBuffer out(64);
+    out.append(parts.generateDataStart());
+    if ((content & DataContent::DATA) != 0) {
+      batch->generateRowComment(out, rows);
+      for (int first = 1; first <= rows; first += 2) {
+        fill(*batch, first, std::min(first + 1, rows));
+        batch->generateObjectStrings(out, 1);
+        batch->clearRows();
+        EXPECT_EQ(batch->rowCount(), 0);
+      }
+    }
+    out.append(parts.generateDataEnd());
+    EXPECT_EQ(text(out.toString()), text(whole.generateData(0)));
+  }
+}
+
+TEST(DataSetDocument, ClearedRowsLeaveNoCurrentRow) {
+  DataSetClass cls("T", '|');
+  cls.addAttributeDef("a", DataSetClass::STRING);
+  cls.startNewRow("1");
+  cls.addData("x");
+  cls.clearRows();
+  EXPECT_THROW(cls.addData("y"), ZtException);
+  cls.startNewRow("2");
+  cls.addData("y");
+  cls.addData("z");
+  ASSERT_EQ(cls.rowCount(), 1);
+  EXPECT_EQ(text(cls.row(0).data), "y|z");
 }

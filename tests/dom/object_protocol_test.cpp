@@ -8,7 +8,9 @@
 
 #include "dom/ZtXMLAttr.h"
 #include "dom/ZtXMLCharacterData.h"
+#include "dom/ZtXMLComment.h"
 #include "dom/ZtXMLElement.h"
+#include "dom/ZtXMLProcessingInstruction.h"
 #include "dom/ZtXMLText.h"
 #include "foundation/RWFile.h"
 #include "foundation/RWvistream.h"
@@ -39,6 +41,11 @@ const ClassCase kClasses[] = {
      [] { return new ZtXMLCharacterData(nullptr, "d"); }},
     {"ZtXMLText", 260, ZtXMLText::classIsA, rwCreateZtXMLText,
      [] { return new ZtXMLText(nullptr, "t"); }},
+    {"ZtXMLComment", 261, ZtXMLComment::classIsA, rwCreateZtXMLComment,
+     [] { return new ZtXMLComment(nullptr, "c"); }},
+    {"ZtXMLProcessingInstruction", 262, ZtXMLProcessingInstruction::classIsA,
+     rwCreateZtXMLProcessingInstruction,
+     [] { return new ZtXMLProcessingInstruction(nullptr, "t", ""); }},
 };
 
 // True when object is in its default state: no name, text, attributes or children.
@@ -48,6 +55,10 @@ bool isDefault(const RWCollectable& object) {
            e->getParentNode() == nullptr;
   if (const auto* a = dynamic_cast<const ZtXMLAttr*>(&object))
     return a->name.isNull() && a->value.isNull();
+  if (const auto* c = dynamic_cast<const ZtXMLComment*>(&object))
+    return c->data.isNull() && c->getParentNode() == nullptr;
+  if (const auto* p = dynamic_cast<const ZtXMLProcessingInstruction*>(&object))
+    return p->target.isNull() && p->data.isNull() && p->getParentNode() == nullptr;
   const auto& d = dynamic_cast<const ZtXMLCharacterData&>(object);
   return d.data.isNull() && d.getParentNode() == nullptr;
 }
@@ -115,6 +126,8 @@ TEST(ObjectProtocol, ExtractionChecksTheClass) {
   const ZtXMLText text(nullptr, "t");
   const ZtXMLCharacterData data(nullptr, "d");
   const ZtXMLAttr attr("n", "v");
+  const ZtXMLComment comment(nullptr, "c");
+  const ZtXMLProcessingInstruction instruction(nullptr, "t", "d");
   struct Case {
     const char* what;
     std::function<RWCollectable*()> read;
@@ -128,6 +141,12 @@ TEST(ObjectProtocol, ExtractionChecksTheClass) {
       {"character data as character data", [&] { return roundTrip<ZtXMLCharacterData>(&data); },
        259},
       {"attribute as attribute", [&] { return roundTrip<ZtXMLAttr>(&attr); }, 258},
+      {"comment as comment", [&] { return roundTrip<ZtXMLComment>(&comment); }, 261},
+      {"comment as node", [&] { return roundTrip<ZtXMLNode>(&comment); }, 261},
+      {"instruction as instruction",
+       [&] { return roundTrip<ZtXMLProcessingInstruction>(&instruction); }, 262},
+      {"comment as text", [&] { return roundTrip<ZtXMLText>(&comment); }, 0},
+      {"instruction as comment", [&] { return roundTrip<ZtXMLComment>(&instruction); }, 0},
       {"null reference", [] { return roundTrip<ZtXMLElement>(nullptr); }, 0},
       {"text as element", [&] { return roundTrip<ZtXMLElement>(&text); }, 0},
       {"character data as text", [&] { return roundTrip<ZtXMLText>(&data); }, 0},

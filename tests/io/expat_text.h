@@ -20,12 +20,13 @@ inline std::string expatMessage(XML_Error code, int line) {
 // XML_ERROR_NONE, where the document fails but which of its errors expat names
 // is its own choice), " at line " and the line (any line for 0, where the
 // place expat stops at is its own choice).
-inline void expectExpatMessage(const std::string& message, XML_Error code, int line) {
+inline void expectExpatMessage(const std::string& message, XML_Error code, int line,
+                               const std::string& detail = "") {
   const std::size_t at = message.rfind(" at line ");
   ASSERT_NE(at, std::string::npos) << message;
   EXPECT_NE(at, 0u) << "no description";
   if (code != XML_ERROR_NONE) {
-    EXPECT_EQ(message.substr(0, at), expatText(code));
+    EXPECT_EQ(message.substr(0, at), expatText(code) + detail);
   }
   if (line != 0) {
     EXPECT_EQ(message.substr(at), " at line " + std::to_string(line));

@@ -4,6 +4,10 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <istream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +15,8 @@
 #include "foundation/ZtNamedValuePairs.h"
 #include "io/ZtXMLParser.h"
 #include "io/ZtXMLParserClient.h"
+#include "tests/io/expat_text.h"
+#include "tests/support/piece_buf.h"
 
 namespace {
 
@@ -40,15 +46,21 @@ struct Outcome {
   std::string error;
 };
 
-// Feeds doc in pieces of the given size (0: whole), the last one marked final.
-Outcome parse(const std::string& doc, std::size_t piece = 0) {
-  Recorder client;
-  ZtXMLParser parser(client, 7);
+// Feeds doc to parser in pieces of the given size (0: whole), the last one
+// marked final; the result of the last parse() call.
+int feed(ZtXMLParser& parser, const std::string& doc, std::size_t piece) {
   const std::size_t step = piece == 0 ? doc.size() : piece;
   int ok = 1;
   for (std::size_t at = 0; ok && at < doc.size(); at += step) {
     ok = parser.parse(RWEString(doc.substr(at, step)), at + step >= doc.size());
   }
+  return ok;
+}
+
+Outcome parse(const std::string& doc, std::size_t piece = 0) {
+  Recorder client;
+  ZtXMLParser parser(client, 7);
+  const int ok = feed(parser, doc, piece);
   return {ok, client.events, ok ? "" : parser.errorMessage().std()};
 }
 
@@ -175,36 +187,307 @@ TEST(IconvEncoding, InvalidBytesFail) {
   }
 }
 
-// What expat cannot read is refused at the declaration, with the reason.
-TEST(IconvEncoding, RefusesWhatExpatCannotReadNamingIt) {
+// Encodings whose characters expat's converter cannot carry all of: stateful
+// ones, those that do not spell markup in ASCII, those whose characters' length
+// their first byte does not tell, and characters beyond U+FFFF. They are read
+// converted to UTF-8, and give the same events as the document in UTF-8.
+struct Converted {
+  const char* declared;  // the name in the declaration
+  const char* writer;    // iconv's name for what writes the document
+  const char* name;      // UTF-8
+  const char* text;      // UTF-8
+};
+const char* const kHan = "\xE4\xB8\xAD\xE6\x96\x87";
+const char* const kHangul = "\xED\x95\x9C\xEA\xB8\x80";
+const char* const kKana = "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD";
+const char* const kScold = "\xF0\xA0\xAE\x9F";   // U+20B9F, beyond U+FFFF
+const char* const kBeyond = "\xF0\xA0\x80\x8B";  // U+2000B
+const Converted kConverted[] = {
+    {"UTF-32", "UTF-32", "caf\xC3\xA9", "\xF0\x9F\x98\x80 smile"},  // with a byte order mark
+    {"UTF-32LE", "UTF-32LE", "n", "\xF0\x9F\x98\x80 \xC3\xA9"},
+    {"UTF-32BE", "UTF-32BE", "n", "\xF0\x9F\x98\x80 \xC3\xA9"},
+    {"ISO-10646-UCS-4", "UTF-32BE", "n", "\xE2\x82\xAC"},
+    {"UCS-2", "UCS-2LE", "caf\xC3\xA9", kHan},
+    {"UCS-2", "UCS-2BE", "caf\xC3\xA9", kHan},
+    {"ISO-10646-UCS-2", "UCS-2BE", "n", kHangul},
+    {"IBM037", "IBM037", "caf\xC3\xA9", "na\xC3\xAFve \xC2\xA2 [x] {y}"},
+    {"IBM500", "IBM500", "n", "\xC3\xA9t\xC3\xA9 [x]"},
+    {"IBM1047", "IBM1047", "n", "\xC3\xA9t\xC3\xA9 [x]"},
+    {"GB18030", "GB18030", "\xE5\x90\x8D\xE5\xAD\x97", "\xE4\xB8\xAD\xE6\x96\x87 \xE2\x82\xAC"},
+    {"GB18030", "GB18030", "n", "\xF0\x9F\x98\x80 \xF0\xA0\x80\x80"},
+    {"ISO-2022-JP", "ISO-2022-JP", "\xE5\x90\x8D\xE5\x89\x8D", kKana},
+    {"ISO-2022-JP-2", "ISO-2022-JP-2", "n", "\xC3\xA9 \xE6\x97\xA5 \xEC\x9D\xB4"},
+    {"ISO-2022-JP-3", "ISO-2022-JP-3", "n", kScold},
+    {"ISO-2022-KR", "ISO-2022-KR", "n", kHangul},
+    {"ISO-2022-CN", "ISO-2022-CN", "\xE5\x90\x8D", kHan},
+    {"ISO-2022-CN-EXT", "ISO-2022-CN-EXT", "n", kHan},
+    {"JOHAB", "JOHAB", "\xEC\x9D\xB4\xEB\xA6\x84", kHangul},
+    {"UTF-7", "UTF-7", "n", "\xED\x95\x9C \xF0\x9F\x98\x80"},
+    {"EUC-JISX0213", "EUC-JISX0213", "n", kScold},
+    {"EUC-JISX0213", "EUC-JISX0213", "n", "\xF0\xA9\xB8\xBD \xE6\x97\xA5"},  // 3 bytes
+    {"Shift_JISX0213", "SHIFT_JISX0213", "n", kScold},
+    {"EUC-TW", "EUC-TW", "n", kBeyond},
+    {"BIG5-HKSCS", "BIG5-HKSCS", "n", kScold},
+};
+
+void PrintTo(const Converted& c, std::ostream* os) { *os << c.declared << " by " << c.writer; }
+
+class ConvertedEncoding : public testing::TestWithParam<Converted> {};
+
+// The document in the encoding, or empty (the case skipped) when this
+// machine's iconv cannot write it.
+std::string written(const std::string& utf8, const char* encoding) {
+  const iconv_t cd = iconv_open(encoding, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "";
+  iconv_close(cd);
+  return encode(utf8, encoding);
+}
+
+TEST_P(ConvertedEncoding, ReadsAsTheSameTextInUtf8) {
+  const Converted& c = GetParam();
+  const Outcome want = parse(document("UTF-8", c.name, c.text));
+  ASSERT_EQ(want.ok, 1) << want.error;
+  const std::string doc = written(document(c.declared, c.name, c.text), c.writer);
+  if (doc.empty()) GTEST_SKIP() << "this machine's iconv cannot write " << c.writer;
+  for (std::size_t piece : {0, 1, 2, 3, 5, 7, 64}) {
+    SCOPED_TRACE("in pieces of " + std::to_string(piece));
+    const Outcome got = parse(doc, piece);
+    EXPECT_EQ(got.ok, 1) << got.error;
+    EXPECT_EQ(got.events, want.events);
+  }
+  // Through a stream, whose buffer hands out a few bytes at a time.
+  for (std::size_t piece : {1, 3, 4096}) {
+    SCOPED_TRACE("from a stream in pieces of " + std::to_string(piece));
+    Recorder client;
+    ZtXMLParser parser(client, 7);
+    PieceBuf buffer(doc, piece);
+    std::istream in(&buffer);
+    EXPECT_EQ(parser.parse(in, 5), 1) << parser.errorMessage().std();
+    EXPECT_EQ(client.events, want.events);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(IconvEncoding, ConvertedEncoding, testing::ValuesIn(kConverted));
+
+// Text far longer than the chunks of UTF-8 that go to expat, in an encoding of
+// four-byte characters, comes out whole however it is cut.
+TEST(IconvEncoding, LongTextCrossesTheConversionChunks) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += i % 7 == 0 ? "\xF0\x9F\x98\x80" : "\xE4\xB8\xAD";
+  const Outcome want = parse(document("UTF-8", "n", text));
+  const std::string doc = encode(document("GB18030", "n", text), "GB18030");
+  for (std::size_t piece : {0, 4093, 65536}) {
+    SCOPED_TRACE("in pieces of " + std::to_string(piece));
+    const Outcome got = parse(doc, piece);
+    EXPECT_EQ(got.ok, 1) << got.error;
+    EXPECT_EQ(got.events, want.events);
+  }
+}
+
+// The reader holds the first bytes of a document until they tell how to read
+// it, and no more: a large piece after a few first bytes reads whole, in each
+// way of reading.
+TEST(IconvEncoding, FewFirstBytesThenALargePiece) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "\xE4\xB8\xAD ";
+  for (const char* encoding : {"UTF-8", "Shift_JIS", "GB18030", "UTF-32LE"}) {
+    SCOPED_TRACE(encoding);
+    const Outcome want = parse(document("UTF-8", "n", text));
+    const std::string doc = encode(document(encoding, "n", text), encoding);
+    for (std::size_t first : {1, 3, 30}) {
+      Recorder client;
+      ZtXMLParser parser(client, 7);
+      EXPECT_EQ(parser.parse(RWEString(doc.substr(0, first)), 0), 1);
+      EXPECT_EQ(parser.parse(RWEString(doc.substr(first)), 1), 1) << parser.errorMessage().std();
+      EXPECT_EQ(client.events, want.events);
+    }
+  }
+}
+
+// Where a converted document is not well-formed, the message, line and column
+// are those of the same document in UTF-8: columns count characters.
+TEST(IconvEncoding, ConvertedErrorsHaveTheUtf8DocumentsPosition) {
   struct Case {
     const char* encoding;
-    const char* text;  // UTF-8; the element's content, written in the encoding by iconv
-    const char* why;
+    const char* body;  // UTF-8, after the declaration
   };
-  const char* const kHan = "\xE4\xB8\xAD\xE6\x96\x87";
-  const char* const kHangul = "\xED\x95\x9C\xEA\xB8\x80";
   const Case cases[] = {
-      {"ISO-2022-JP", "\xE6\x97\xA5\xE6\x9C\xAC",
-       "ISO-2022-JP is a stateful encoding, shifting between character sets"},
-      {"ISO-2022-KR", kHangul,
-       "ISO-2022-KR is a stateful encoding, shifting between character sets"},
-      {"ISO-2022-CN", kHan, "ISO-2022-CN is a stateful encoding, shifting between character sets"},
-      {"UTF-7", kHangul, "UTF-7 is a stateful encoding, shifting between character sets"},
-      {"GB18030", kHan, "GB18030: the first byte of a character does not tell its length"},
-      {"JOHAB", kHangul, "JOHAB: a '<' byte can be part of a character"},
-      {"UCS-2LE", "x", "UCS-2LE does not write markup in ASCII"},
-      {"EBCDIC-US", "x", "EBCDIC-US does not write markup in ASCII"},
+      {"UTF-32LE", "\n<a>\n  \xF0\x9F\x98\x80\xC3\xA9<b></c>\n</a>"},
+      {"UCS-2", "\n<a>\n \xE4\xB8\xAD\xE6\x96\x87 & x</a>"},
+      {"IBM037", "\n<a>\n  <b x='1' x='2'/></a>"},
+      {"GB18030", "\n<a>\n\xF0\x9F\x98\x80\xE4\xB8\xAD<b></a>"},
+      {"ISO-2022-JP", "\n<a>\n\xE6\x97\xA5\xE6\x9C\xAC<\xE5\x90\x8D></a>"},
+      {"EUC-JISX0213", "\n<a>\r\n\xF0\xA0\xAE\x9F\xF0\xA0\xAE\x9F</b>"},
+      {"UTF-32BE", "\n<a>\n\xF0\x9F\x98\x80"},  // ends inside the element
+  };
+  for (const Case& c : cases) {
+    const std::string head = std::string("<?xml version='1.0' encoding='");
+    const std::string utf8 = head + "UTF-8'?>" + c.body;
+    const std::string doc = written(head + c.encoding + "'?>" + c.body,
+                                    std::strcmp(c.encoding, "UCS-2") == 0 ? "UCS-2LE" : c.encoding);
+    if (doc.empty()) {
+      std::printf("skipped: this machine's iconv cannot write %s\n", c.encoding);
+      continue;
+    }
+    Recorder client;
+    ZtXMLParser want(client, 7);
+    ASSERT_EQ(want.parse(RWEString(utf8), 1), 0);
+    for (std::size_t piece : {0, 1, 3}) {
+      SCOPED_TRACE(std::string(c.encoding) + " in pieces of " + std::to_string(piece));
+      ZtXMLParser got(client, 7);
+      EXPECT_EQ(feed(got, doc, piece), 0);
+      EXPECT_EQ(got.errorMessage(), want.errorMessage());
+      EXPECT_EQ(got.errorLine(), want.errorLine());
+      EXPECT_EQ(got.errorColumn(), want.errorColumn());
+    }
+  }
+}
+
+// Bytes that are no character of a converted encoding, or a document that ends
+// inside one, fail with a message naming the encoding, at the character's
+// line and column.
+TEST(IconvEncoding, ConvertedBytesThatAreNoCharacterFail) {
+  struct Case {
+    const char* encoding;
+    std::string bad;  // bytes in the encoding, after "<a>\nxy" in it
+    const char* message;
+  };
+  const Case cases[] = {
+      {"UTF-32LE", std::string("\x00\x00\x11\x00", 4), "bytes that are no character of UTF-32LE"},
+      {"UTF-32LE", std::string("\x00\xD8\x00\x00", 4), "bytes that are no character of UTF-32LE"},
+      {"UTF-32BE", std::string("\x00\x00", 2), "the document ends inside a character of UTF-32BE"},
+      {"GB18030", "\x81\x30\x81", "the document ends inside a character of GB18030"},
+      {"GB18030", "\x81\x30\xFF\x30", "bytes that are no character of GB18030"},
+      {"ISO-2022-JP", "\xA4", "bytes that are no character of ISO-2022-JP"},
+      {"ISO-2022-JP", "\x1B$B\x21", "the document ends inside a character of ISO-2022-JP"},
+      {"EUC-JISX0213", "\xA4", "the document ends inside a character of EUC-JISX0213"},
+  };
+  for (const Case& c : cases) {
+    const std::string head =
+        std::string("<?xml version='1.0' encoding='") + c.encoding + "'?>\n<a>\nxy";
+    const std::string start = written(head, c.encoding);
+    if (start.empty()) {
+      std::printf("skipped: this machine's iconv cannot write %s\n", c.encoding);
+      continue;
+    }
+    const std::string doc = start + c.bad;
+    for (std::size_t piece : {0, 1, 3}) {
+      SCOPED_TRACE(std::string(c.encoding) + " in pieces of " + std::to_string(piece));
+      Recorder client;
+      ZtXMLParser parser(client, 7);
+      EXPECT_EQ(feed(parser, doc, piece), 0);
+      EXPECT_EQ(parser.errorMessage().std(), std::string(c.message) + " at line 3");
+      EXPECT_EQ(parser.errorLine(), 3u);
+      EXPECT_EQ(parser.errorColumn(), 3u);
+      EXPECT_EQ(client.events, "<a[xy") << "the text before the bad bytes is lost";
+      EXPECT_EQ(parser.parse("<b/>", 1), 0) << "parsed on after the failure";
+    }
+  }
+}
+
+// Where iconv makes two code points of one character (a kana with a
+// semi-voiced mark, a letter with a macron), columns still count characters:
+// one fewer for each such character before the error on its line than in the
+// same document in UTF-8.
+TEST(IconvEncoding, ACharacterMadeOfTwoCodePointsCountsOnce) {
+  struct Case {
+    const char* encoding;
+    const char* character;  // UTF-8, two code points
+    const char* cut;        // a character's first byte, in the encoding
+  };
+  const Case cases[] = {
+      {"EUC-JISX0213", "\xE3\x81\x8B\xE3\x82\x9A", "\xA4"},
+      {"SHIFT_JISX0213", "\xE3\x81\x8B\xE3\x82\x9A", "\x82"},
+      {"BIG5-HKSCS", "\xC3\x8A\xCC\x84", "\x88"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoding);
-    const std::string doc = std::string("<?xml version='1.0' encoding='") + c.encoding + "'?><a>" +
-                            encode(c.text, c.encoding) + "</a>";
-    const Outcome got = parse(doc);
-    EXPECT_EQ(got.ok, 0) << got.events;
-    const std::string tail = std::string(" (") + c.why + ") at line 1";
-    ASSERT_GE(got.error.size(), tail.size()) << got.error;
-    EXPECT_EQ(got.error.substr(got.error.size() - tail.size()), tail);
+    const std::string two = std::string(c.character) + c.character;
+    const std::string head = "<?xml version='1.0' encoding='";
+    const std::string body = "'?>\n<a>\n" + two + "x</b>\n</a>";
+    const std::string doc = written(head + c.encoding + body, c.encoding);
+    if (doc.empty()) {
+      std::printf("skipped: this machine's iconv cannot write %s\n", c.encoding);
+      continue;
+    }
+    Recorder client;
+    ZtXMLParser utf8(client, 7);
+    ASSERT_EQ(utf8.parse(RWEString(head + "UTF-8" + body), 1), 0);
+    for (std::size_t piece : {0, 1, 3}) {
+      SCOPED_TRACE("in pieces of " + std::to_string(piece));
+      ZtXMLParser got(client, 7);
+      EXPECT_EQ(feed(got, doc, piece), 0);
+      EXPECT_EQ(got.errorMessage(), utf8.errorMessage());
+      EXPECT_EQ(got.errorLine(), 3u);
+      EXPECT_EQ(got.errorColumn(), utf8.errorColumn() - 2);
+      // The converter's own error, after one such character and a letter.
+      const std::string cut =
+          written(head + c.encoding + "'?>\n<a>\n" + c.character + "y", c.encoding) + c.cut;
+      ZtXMLParser ends(client, 7);
+      EXPECT_EQ(feed(ends, cut, piece), 0);
+      EXPECT_EQ(ends.errorLine(), 3u);
+      EXPECT_EQ(ends.errorColumn(), 3u) << ends.errorMessage().std();
+    }
+  }
+}
+
+// A name that neither iconv nor the table of common names knows fails at the
+// declaration, named, in whatever layout the document is.
+TEST(IconvEncoding, UnknownNamesFailNamingThem) {
+  struct Case {
+    std::string doc;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"<?xml version='1.0' encoding='KLINGON'?><a/>", "KLINGON"},
+      {"<?xml version='1.0' encoding='zt-windows'?><a/>", "zt-windows"},
+      {encode("<?xml version='1.0' encoding='KLINGON'?><a/>", "UTF-16LE"), "KLINGON"},
+      {encode("<?xml version='1.0' encoding='EBCDIC-KLINGON'?><a/>", "IBM037"), "EBCDIC-KLINGON"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece : {0, 1, 3}) {
+      SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+      const Outcome got = parse(c.doc, piece);
+      EXPECT_EQ(got.ok, 0);
+      EXPECT_EQ(got.error, expatText(XML_ERROR_UNKNOWN_ENCODING) + " (no encoding called " +
+                               c.name + " is known) at line 1");
+    }
+  }
+}
+
+// The names that documents commonly give and iconv lacks read as iconv's own
+// name for the encoding does, whichever way the encoding is read.
+TEST(IconvEncoding, CommonNamesThatIconvLacks) {
+  struct Case {
+    const char* declared;
+    const char* writer;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"x-sjis", "SHIFT_JIS", kKana},
+      {"sjis", "SHIFT_JIS", kKana},
+      {"euc_jp", "EUC-JP", kKana},
+      {"x-euc-jp", "EUC-JP", kKana},
+      {"macroman", "MACINTOSH", "caf\xC3\xA9 \xE2\x80\xA0"},
+      {"x-mac-cyrillic", "MAC-CYRILLIC", "\xD0\x96\xD1\x91"},
+      {"ISO-Latin-1", "ISO-8859-1", "caf\xC3\xA9"},
+      {"Shift_JIS_2004", "SHIFT_JISX0213", kScold},
+      {"euc_jis_2004", "EUC-JISX0213", kScold},
+      {"ms1361", "JOHAB", kHangul},
+      {"cp037", "IBM037", "caf\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declared);
+    const std::string doc = written(document(c.declared, "n", c.text), c.writer);
+    if (doc.empty()) {
+      std::printf("skipped: this machine's iconv cannot write %s\n", c.writer);
+      continue;
+    }
+    for (std::size_t piece : {0, 2}) {
+      const Outcome got = parse(doc, piece);
+      EXPECT_EQ(got.ok, 1) << got.error;
+      EXPECT_EQ(got.events, parse(document("UTF-8", "n", c.text)).events);
+    }
   }
 }
 

@@ -298,6 +298,7 @@ TEST(ZtXMLParser, BadInputFailsWithExpatsMessageAndLine) {
     std::string doc;
     XML_Error code;
     int line;
+    const char* detail = "";  // what follows expat's text
   };
   const Case cases[] = {
       {"", XML_ERROR_NO_ELEMENTS, 1},
@@ -307,8 +308,10 @@ TEST(ZtXMLParser, BadInputFailsWithExpatsMessageAndLine) {
       {"<a/>\n<b/>", XML_ERROR_JUNK_AFTER_DOC_ELEMENT, 2},
       {"<a>&nope;</a>", XML_ERROR_UNDEFINED_ENTITY, 1},
       {std::string("<a>\0</a>", 8), XML_ERROR_NONE, 1},
-      {"<?xml version='1.0' encoding='KLINGON'?><a/>", XML_ERROR_UNKNOWN_ENCODING, 1},
-      {"<?xml version='1.0' encoding='zt-windows'?><a/>", XML_ERROR_UNKNOWN_ENCODING, 1},
+      {"<?xml version='1.0' encoding='KLINGON'?><a/>", XML_ERROR_UNKNOWN_ENCODING, 1,
+       " (no encoding called KLINGON is known)"},
+      {"<?xml version='1.0' encoding='zt-windows'?><a/>", XML_ERROR_UNKNOWN_ENCODING, 1,
+       " (no encoding called zt-windows is known)"},
       {"<?xml version='1.0' encoding='ZT-RAW8'?>\n<a>\x80</a>", XML_ERROR_NONE, 2},
       {"<?xml version='1.0' encoding='ZT-WINDOWS'?><a>\x81</a>", XML_ERROR_NONE, 1},
       {"<?xml version='1.0' encoding='ZT-WINDOWS-0'?><a>\x8D</a>", XML_ERROR_NONE, 1},
@@ -322,7 +325,7 @@ TEST(ZtXMLParser, BadInputFailsWithExpatsMessageAndLine) {
       SCOPED_TRACE(c.doc.substr(0, 60) + " in pieces of " + std::to_string(piece));
       const Outcome got = parseInPieces(c.doc, piece);
       EXPECT_EQ(got.ok, 0);
-      expectExpatMessage(got.error, c.code, c.line);
+      expectExpatMessage(got.error, c.code, c.line, c.detail);
     }
   }
 }

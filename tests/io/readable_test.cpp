@@ -7,8 +7,10 @@
 
 #include "dom/ZtXMLAttr.h"
 #include "dom/ZtXMLCharacterData.h"
+#include "dom/ZtXMLComment.h"
 #include "dom/ZtXMLElement.h"
 #include "dom/ZtXMLOwned.h"
+#include "dom/ZtXMLProcessingInstruction.h"
 #include "dom/ZtXMLText.h"
 #include "io/ZtXMLReadable.h"
 #include "io/ZtXMLReader.h"
@@ -166,6 +168,30 @@ const TreeCase kTrees[] = {
      ztxml::Unreadable::NO_COMMON_READING,
      "element /order/a, attribute 'k': its value reads only in ISO-8859-1 (under a forced "
      "encoding), and element /order/\xE4\xB8\xAD: the name '\xE4\xB8\xAD' is one only in UTF-8"},
+    {"a readable comment and instruction",
+     [](ZtXMLElement& root) {
+       root.appendChild(new ZtXMLComment(nullptr, "a--b-"));
+       root.appendChild(new ZtXMLProcessingInstruction(nullptr, "pi", "x?>y"));
+     },
+     ztxml::Unreadable::NONE, ""},
+    {"a control byte in a comment",
+     [](ZtXMLElement& root) {
+       root.appendElement("a")->appendChild(new ZtXMLComment(nullptr, "\x01"));
+     },
+     ztxml::Unreadable::UNREADABLE_BYTE,
+     "element /order/a, comment: the comment holds byte 0x01 at 0, which no reader takes"},
+    {"an instruction's target that is not a name",
+     [](ZtXMLElement& root) {
+       root.appendChild(new ZtXMLProcessingInstruction(nullptr, "1st", ""));
+     },
+     ztxml::Unreadable::INSTRUCTION_TARGET,
+     "element /order, instruction: '1st' is not an XML name"},
+    {"a control byte in an instruction's data",
+     [](ZtXMLElement& root) {
+       root.appendChild(new ZtXMLProcessingInstruction(nullptr, "pi", "\x1B"));
+     },
+     ztxml::Unreadable::UNREADABLE_BYTE,
+     "element /order, instruction: the instruction holds byte 0x1B at 0, which no reader takes"},
     {"the first fault in document order",
      [](ZtXMLElement& root) {
        root.appendElement("a")->setAttribute("x", "\x01", 0);

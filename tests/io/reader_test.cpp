@@ -141,6 +141,7 @@ TEST(ZtXMLioReader, MalformedTextGivesTheMessageWithItsLine) {
     std::string text;
     XML_Error code;
     int line;
+    const char* detail = "";  // what follows expat's text
   };
   const std::vector<Case> cases = {
       {"", XML_ERROR_NO_ELEMENTS, 1},
@@ -154,14 +155,15 @@ TEST(ZtXMLioReader, MalformedTextGivesTheMessageWithItsLine) {
       {"<a>\x01</a>", XML_ERROR_NONE, 1},
       {std::string("<a>\0</a>", 8), XML_ERROR_NONE, 1},
       {"<a>\n\xff</a>", XML_ERROR_NONE, 2},
-      {"<?xml version=\"1.0\" encoding=\"NO-SUCH\"?><a/>", XML_ERROR_UNKNOWN_ENCODING, 1},
+      {"<?xml version=\"1.0\" encoding=\"NO-SUCH\"?><a/>", XML_ERROR_UNKNOWN_ENCODING, 1,
+       " (no encoding called NO-SUCH is known)"},
   };
   const auto expectFailure = [](const Reader& r, const Case& c) {
     SCOPED_TRACE(r.way + ": " + c.text.substr(0, 60));
     RWEString error;
     const Tree root(r.read(c.text, &error));
     EXPECT_EQ(root, nullptr);
-    expectExpatMessage(str(error), c.code, c.line);
+    expectExpatMessage(str(error), c.code, c.line, c.detail);
   };
   for (const Case& c : cases)
     for (const Reader& r : readers()) expectFailure(r, c);

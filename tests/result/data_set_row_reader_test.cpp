@@ -121,4 +121,66 @@ TEST(DataSetRowReader, ReadStoppedByAHandlerKeepsNoEarlierError) {
   }
 }
 
+// Rows and schemas come in document order, also when a later DATASET
+// defines a class again, and each row has the columns read before it.
+TEST(DataSetRowReader, RowsAndSchemasKeepDocumentOrderAcrossDataSets) {
+  const RWEString answer(
+      "<R><DATASET Separator='\xe2\x82\xac'><SCHEMA><CLASS Name='C'><DATAMEMBER Name='a' "
+      "Type='INT'/></CLASS></SCHEMA><DATA><OBJECT Class='C'>1\xe2\x82\xac"
+      "2</OBJECT></DATA>"
+      "</DATASET><DATASET><SCHEMA><CLASS Name='C'><DATAMEMBER Name='b' Type='INT'/></CLASS>"
+      "</SCHEMA><DATA><OBJECT Class='C'>3</OBJECT></DATA></DATASET></R>");
+  DataSetRowReader reader("");
+  std::vector<std::string> events;
+  reader.onSchema([&](ZtXMLElement&) { events.push_back("schema"); });
+  ASSERT_TRUE(reader.read(answer, [&](const DataSetRow& row) {
+    events.push_back(text(row.text) + " with " + std::to_string(row.columns.size()) + " by '" +
+                     std::string(row.announcedSeparator) + "' " +
+                     (row.separator == '\0' ? "none" : std::string(1, row.separator)));
+  }));
+  EXPECT_EQ(events, (std::vector<std::string>{"schema",
+                                              "1\xe2\x82\xac"
+                                              "2 with 1 by '\xe2\x82\xac' none",
+                                              "schema", "3 with 2 by '' none"}));
+}
+
 }  // namespace
+
+// An answer in an encoding that is converted to UTF-8 before expat reads the
+// rows of its UTF-8 form, whole and from a stream.
+TEST(DataSetRowReader, AnAnswerConvertedBeforeExpatGivesItsUtf8Rows) {
+  DataSetCreator creator('|', DataContent::SCHEMA_AND_DATA, true);
+  DataSetClass* emp = creator.newClass("Emp");
+  emp->addAttributeDef("name", "STRING");
+  emp->startNewRow("7");
+  emp->addData("Ann \xC3\xA9");
+  const std::string utf8 = text(creator.generateData(0));
+  const std::size_t declared = utf8.find("?>");
+  const std::string body = declared == std::string::npos ? utf8 : utf8.substr(declared + 2);
+  DataSetRowReader plain("Emp");
+  const std::vector<std::string> expected = readAll(plain, utf8);
+  ASSERT_EQ(expected.size(), 1u);
+
+  // UTF-32LE with a byte order mark: each ASCII character in four bytes.
+  std::string utf32 = std::string("\xFF\xFE\0\0", 4);
+  const std::u32string wide = U"<?xml version=\"1.0\" encoding=\"UTF-32\"?>";
+  auto put = [&](char32_t c) {
+    for (int i = 0; i < 4; ++i) utf32 += static_cast<char>((c >> (8 * i)) & 0xFF);
+  };
+  for (char32_t c : wide) put(c);
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(body[i]);
+    if (b == 0xC3) {  // the one two-byte character of the document
+      put(((b & 0x1F) << 6) | (static_cast<unsigned char>(body[++i]) & 0x3F));
+    } else {
+      put(b);
+    }
+  }
+  DataSetRowReader converted("Emp");
+  EXPECT_EQ(readAll(converted, utf32), expected);
+  std::vector<std::string> whole;
+  EXPECT_TRUE(converted.read(RWEString(utf32.data(), utf32.size()), [&](const DataSetRow& row) {
+    whole.push_back(describe(row));
+  })) << text(converted.errorMessage());
+  EXPECT_EQ(whole, expected);
+}

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ZtException.h"
 #include "result/DSQueryResult.h"
+#include "result/DataSetCursor.h"
 #include "result/DataSetRowReader.h"
 #include "result/XMLQueryResult.h"
 #include "tests/data/emp_dataset.h"
@@ -58,6 +60,21 @@ const std::vector<StreamReader> kReaders = {
        outcome.error = str(reader.errorMessage());
        outcome.line = reader.errorLine();
        outcome.column = reader.errorColumn();
+       return outcome;
+     }},
+    {"DataSetCursor::fromStream",
+     [](std::istream& in) {
+       ztxml::DataSetCursor cursor = ztxml::DataSetCursor::fromStream(in, "Emp");
+       ReadOutcome outcome;
+       try {
+         while (cursor.next()) {
+         }
+         outcome.read = true;
+       } catch (const ZtException& e) {
+         outcome.error = e.why();
+       }
+       outcome.line = cursor.errorLine();
+       outcome.column = cursor.errorColumn();
        return outcome;
      }},
 };

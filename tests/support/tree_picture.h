@@ -7,10 +7,13 @@
 
 #include "dom/ZtXMLAttr.h"
 #include "dom/ZtXMLCharacterData.h"
+#include "dom/ZtXMLComment.h"
 #include "dom/ZtXMLElement.h"
+#include "dom/ZtXMLProcessingInstruction.h"
 
 // An element as name(attr=value,...)[child child ...], text as T'...',
-// character data as C'...'. Walks with an explicit stack, so deep trees can be
+// character data as C'...', a comment as !'...', an instruction as
+// ?target'data'. Walks with an explicit stack, so deep trees can be
 // pictured too.
 inline std::string picture(const ZtXMLNode& root) {
   std::string out;
@@ -21,9 +24,21 @@ inline std::string picture(const ZtXMLNode& root) {
   std::vector<Frame> stack{{&root, -1}};
   while (!stack.empty()) {
     Frame& f = stack.back();
-    if (f.node->getNodeType() != ZtXMLNode::ELEMENT_NODE) {
+    const ZtXMLNode::NodeType type = f.node->getNodeType();
+    if (type == ZtXMLNode::COMMENT_NODE) {
+      out += "!'" + static_cast<const ZtXMLComment&>(*f.node).data.std() + "'";
+      stack.pop_back();
+      continue;
+    }
+    if (type == ZtXMLNode::PROCESSING_INSTRUCTION_NODE) {
+      const auto& pi = static_cast<const ZtXMLProcessingInstruction&>(*f.node);
+      out += "?" + pi.target.std() + "'" + pi.data.std() + "'";
+      stack.pop_back();
+      continue;
+    }
+    if (type != ZtXMLNode::ELEMENT_NODE) {
       const auto& c = static_cast<const ZtXMLCharacterData&>(*f.node);
-      out += (c.getNodeType() == ZtXMLNode::TEXT_NODE ? "T'" : "C'") + c.data.std() + "'";
+      out += (type == ZtXMLNode::TEXT_NODE ? "T'" : "C'") + c.data.std() + "'";
       stack.pop_back();
       continue;
     }

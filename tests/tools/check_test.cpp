@@ -60,9 +60,9 @@ TEST(ToolCheck, UsageErrorsExitTwo) {
     const char* err;
   };
   const Case cases[] = {
-      {{"check"}, "ztxml check: missing FILE\nusage: ztxml check FILE...\n"},
-      {{"check", "--quiet", "x.xml"},
-       "ztxml check: unknown option '--quiet'\nusage: ztxml check FILE...\n"},
+      {{"check"}, "ztxml check: missing FILE\nusage: ztxml check [--quiet] FILE...\n"},
+      {{"check", "--loud", "x.xml"},
+       "ztxml check: unknown option '--loud'\nusage: ztxml check [--quiet] FILE...\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
@@ -83,14 +83,6 @@ TEST(ToolCheck, ChecksAFourGibibyteRunOfTextInConstantMemory) {
     while (words.size() < (std::size_t{1} << 20)) words += "text of one run ";
     return words.substr(0, std::size_t{1} << 20);
   }();
-  const auto writeAll = [](int fd, const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t n = write(fd, text.data() + done, text.size() - done);
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  };
   long peak = 0;
   const ToolResult r = runToolFed(
       {"check", "-"},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/data/emp_dataset.h"
+#include "tests/support/sanitizer.h"
 #include "tests/tools/tool_runner.h"
 
 namespace {
@@ -105,7 +106,8 @@ TEST(ToolDataset, CsvBecomesRows) {
 
 TEST(ToolDataset, Errors) {
   const std::string usage =
-      "usage: ztxml dataset --class NAME [--separator C] [--types T1,T2,...] [CSV|-]\n";
+      "usage: ztxml dataset --class NAME [--separator C] [--delimiter C] [--types T1,T2,...] "
+      "[--quiet] [CSV|-]\n";
   const std::string missing = writeTempFile("dummy.csv", "") + ".does-not-exist";
   struct Case {
     const char* name;
@@ -169,6 +171,36 @@ TEST(ToolDataset, Errors) {
        "",
        1,
        "ztxml dataset: cannot read '" + missing + "': No such file or directory\n"},
+      {"an empty class name",
+       {"--class", ""},
+       "a\n",
+       2,
+       "ztxml dataset: --class NAME: a class needs a name\n" + usage},
+      {"a long delimiter",
+       {"--class", "T", "--delimiter", ";;"},
+       "a\n",
+       2,
+       "ztxml dataset: --delimiter takes one ASCII character, or 'tab'\n" + usage},
+      {"an empty delimiter",
+       {"--class", "T", "--delimiter="},
+       "a\n",
+       2,
+       "ztxml dataset: --delimiter takes one ASCII character, or 'tab'\n" + usage},
+      {"a delimiter that is not ASCII",
+       {"--class", "T", "--delimiter", "\xc2\xa7"},
+       "a\n",
+       2,
+       "ztxml dataset: --delimiter takes one ASCII character, or 'tab'\n" + usage},
+      {"the quote as delimiter",
+       {"--class", "T", "--delimiter", "\""},
+       "a\n",
+       2,
+       "ztxml dataset: --delimiter cannot be a quote or a line end\n" + usage},
+      {"a line feed as delimiter",
+       {"--class", "T", "--delimiter", "\n"},
+       "a\n",
+       2,
+       "ztxml dataset: --delimiter cannot be a quote or a line end\n" + usage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,7 +282,8 @@ TEST(ToolDataset, RefusesWhatCannotBeReadBack) {
 
 TEST(ToolDataset, RefusesSeparatorsThatARowCannotCarry) {
   const std::string usage =
-      "usage: ztxml dataset --class NAME [--separator C] [--types T1,T2,...] [CSV|-]\n";
+      "usage: ztxml dataset --class NAME [--separator C] [--delimiter C] [--types T1,T2,...] "
+      "[--quiet] [CSV|-]\n";
   struct Case {
     const char* separator;
     std::string complaint;
@@ -270,4 +303,211 @@ TEST(ToolDataset, RefusesSeparatorsThatARowCannotCarry) {
     EXPECT_EQ(r.err, "ztxml dataset: " + c.complaint + "\n" + usage);
     EXPECT_EQ(r.out, "");
   }
+}
+
+// The CSV's delimiter is its own, apart from the rows' separator.
+TEST(ToolDataset, ReadsTheCsvsOwnDelimiter) {
+  const std::string ab =
+      "<CLASS Name=\"T\">\n  <DATAMEMBER Type=\"STRING\" Name=\"a\"/>\n"
+      "  <DATAMEMBER Type=\"STRING\" Name=\"b\"/>\n</CLASS>\n";
+  struct Case {
+    std::vector<std::string> options;
+    std::string csv;
+    std::string separator;
+    std::string row;
+  };
+  const Case cases[] = {
+      {{"--delimiter", ";"}, "a;b\n1,5;\"x;y\"\n", "|", "1,5|x;y"},
+      {{"--delimiter", "tab"}, "a\tb\n1 2\t,\n", "|", "1 2|,"},
+      {{"--delimiter", "\t"}, "a\tb\n\"q\t\"\"\"\t3\n", "|", "q\t\"|3"},
+      {{"--delimiter", ";", "--separator", ";"},
+       "a;b\n\"1;5\";2\n",
+       ";",
+       "1\x7f"
+       "5;2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.csv);
+    std::vector<std::string> args = {"--class", "T"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolResult r = dataset(args, c.csv);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, document(c.separator, ab, comment(1) + object("1", c.row)));
+  }
+}
+
+// A value that its column's type cannot take is refused where it starts;
+// an empty value is null in any column.
+TEST(ToolDataset, RefusesValuesNotOfTheirType) {
+  struct Case {
+    std::string value;
+    const char* type;
+    std::string err;  // "" when taken
+  };
+  const Case cases[] = {
+      {"-2147483648", "INT", ""},
+      {"+7", "INT", ""},
+      {"", "INT", ""},
+      {"abc", "INT", "'abc' is not an INT"},
+      {"2147483648", "INT", "'2147483648' is not an INT"},
+      {" 1", "INT", "' 1' is not an INT"},
+      {"1 ", "INT", "'1 ' is not an INT"},
+      {"1.0", "INT", "'1.0' is not an INT"},
+      {"9223372036854775807", "LONG", ""},
+      {"9223372036854775808", "LONG", "'9223372036854775808' is not a LONG"},
+      {"0x10", "LONG", "'0x10' is not a LONG"},
+      {"-1.5e-3", "FLOAT", ""},
+      {".5", "FLOAT", ""},
+      {"inf", "FLOAT", "'inf' is not a FLOAT"},
+      {"nan", "FLOAT", "'nan' is not a FLOAT"},
+      {"1e999", "FLOAT", "'1e999' is not a FLOAT"},
+      {"1,5", "FLOAT", "'1,5' is not a FLOAT"},
+      {"abc", "DATE", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value + " as " + c.type);
+    // The value quoted on the third line, after a first column: it starts at column 3.
+    const ToolResult r = dataset({"--class", "T", "--types", std::string("STRING,") + c.type},
+                                 "a,b\nx,1\ny,\"" + c.value + "\"\n");
+    if (c.err.empty()) {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "-:3:3: " + c.err + " (column 'b')\n");
+      EXPECT_EQ(r.out, "");
+    }
+  }
+}
+
+// The CSV is read in pieces of 64 KiB: what a piece's end cuts (a line end,
+// an escaped quote, a character) reads as whole, and a fault past the first
+// piece stands at its line and column.
+TEST(ToolDataset, ReadsWhatAPieceCutsAsWhole) {
+  const std::string a =
+      "<CLASS Name=\"T\">\n  <DATAMEMBER Type=\"STRING\" Name=\"a\"/>\n"
+      "  <DATAMEMBER Type=\"STRING\" Name=\"b\"/>\n</CLASS>\n";
+  const std::size_t piece = std::size_t{64} << 10;
+  const std::string header = "a,b\r\n";
+  // Filler after the opening quote, so that the piece ends `cut` bytes into the tail.
+  const auto filler = [&](std::size_t cut) {
+    return std::string(piece - header.size() - 1 - cut, 'x');
+  };
+  struct Case {
+    const char* name;
+    std::string tail;  // after "\"" and the filler
+    std::size_t cut;
+    std::string data;  // the first row's data after the filler
+  };
+  const Case cases[] = {
+      {"a CRLF", "\",1\r\n2,3\r\n", 4, "|1"},
+      {"an escaped quote", "\"\"q\",1\n2,3\n", 1, "\"q|1"},
+      {"a closing quote", "\",1\n2,3\n", 1, "|1"},
+      {"a character", "\xc3\xa9\",1\n2,3\n", 1, "\xc3\xa9|1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fill = filler(c.cut);
+    const std::string csv = header + "\"" + fill + c.tail;
+    ASSERT_EQ(csv.compare(piece - c.cut, c.cut, c.tail, 0, c.cut), 0);
+    const ToolResult r = dataset({"--class", "T", writeTempFile("cut.csv", csv)});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out ==
+                document("|", a, comment(2) + object("1", fill + c.data) + object("2", "2|3")))
+        << r.out.substr(r.out.size() - 200);
+  }
+  const std::string late = header + std::string(70000, 'y') + ",1\n\xc3\xa9,\x02\n";
+  const ToolResult r = dataset({"--class", "T"}, late);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "-:3:3: character U+0002 cannot be written in XML\n");
+}
+
+namespace {
+
+std::string generatedRecords(int first, int count) {
+  std::string records;
+  for (int i = first; i < first + count; ++i) {
+    records += std::to_string(i) + ",\"name, number " + std::to_string(i) + "\",note\n";
+  }
+  return records;
+}
+
+}  // namespace
+
+// Rows cross the batches they are written in, from a file as through a pipe,
+// with the count before them, exactly as the creator writes them.
+TEST(ToolDataset, WritesAnyNumberOfRowsAsTheCreatorDoes) {
+  const int n = 2500;
+  const std::string csv = "id,name,note\n" + generatedRecords(1, n);
+  std::string objects;
+  for (int i = 1; i <= n; ++i) {
+    const std::string id = std::to_string(i);
+    objects += object(id, id + "|name, number " + id + "|note");
+  }
+  const std::string expected =
+      document("|",
+               "<CLASS Name=\"T\">\n  <DATAMEMBER Type=\"INT\" Name=\"id\"/>\n"
+               "  <DATAMEMBER Type=\"STRING\" Name=\"name\"/>\n"
+               "  <DATAMEMBER Type=\"STRING\" Name=\"note\"/>\n</CLASS>\n",
+               comment(n) + objects);
+  const ToolResult fromFile =
+      dataset({"--class", "T", "--types", "INT", writeTempFile("rows.csv", csv)});
+  EXPECT_EQ(fromFile.status, 0);
+  EXPECT_TRUE(fromFile.out == expected);
+  const ToolResult piped = runToolFed(
+      {"dataset", "--class", "T", "--types", "INT"}, [&](int fd) { writeAll(fd, csv); }, nullptr);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
+  EXPECT_TRUE(piped.out == expected);
+}
+
+// An endless input refused at its first byte, and about 40 MB of CSV
+// through a pipe, each in a few megabytes. (A child's peak counts what the
+// test held when it started, so the small run goes first.)
+TEST(ToolDataset, ReadsInBoundedMemory) {
+  long peak = 0;
+  const ToolResult zeros = runToolFed(
+      {"dataset", "--class", "T"},
+      [](int fd) {
+        const std::string block(std::size_t{1} << 20, '\0');
+        for (int i = 0; i < 256; ++i) {  // at most 256 MiB, should the tool go on reading
+          if (!writeAll(fd, block)) return;
+        }
+      },
+      &peak);
+  EXPECT_EQ(zeros.status, 1);
+  EXPECT_EQ(zeros.out, "");
+  EXPECT_EQ(zeros.err, "-:1:1: character U+0000 cannot be written in XML\n");
+  if (!underSanitizer()) {
+    EXPECT_LT(peak, 16 * 1024) << "kilobytes";
+  }
+  const ToolResult large = runToolFed(
+      {"dataset", "--class", "T", "--types", "INT", "--quiet"},
+      [](int fd) {
+        if (!writeAll(fd, "id,name,note\n")) return;
+        for (int block = 0; block < 1000; ++block) {
+          if (!writeAll(fd, generatedRecords(block * 1000, 1000))) return;
+        }
+      },
+      &peak);
+  EXPECT_EQ(large.status, 0);
+  EXPECT_EQ(large.err, "");
+  EXPECT_NE(large.out.find("<!--T, 1000000 objects-->"), std::string::npos);
+  if (!underSanitizer()) {
+    EXPECT_LT(peak, 24 * 1024) << "kilobytes";
+  }
+}
+
+// Standard input on a regular file is read twice from where the tool got it.
+TEST(ToolDataset, ReadsStandardInputFromWhereItStands) {
+  // runProgram's input is a file; bash reads its first line.
+  const ToolResult r =
+      runProgram({"bash", "-c", "read -r line; exec \"$0\" dataset --class T", ZTXML_TOOL_PATH},
+                 "a line for the shell\na,b\n1,2\n");
+  if (r.status == 127) GTEST_SKIP() << "bash is not installed";
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, dataset({"--class", "T"}, "a,b\n1,2\n").out);
 }

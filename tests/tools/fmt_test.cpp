@@ -130,6 +130,8 @@ TEST(ToolFmt, ReadsFilesAndStandardInput) {
       {{"fmt", file, "--tree", "--compact"}, kOrderCompact},
       {{"fmt", "--tree"}, kOrderIndented},
       {{"fmt", "--tree", "-"}, kOrderIndented},
+      {{"fmt", "--tree", "--as-written", file}, indented},
+      {{"fmt", "--as-written", "--compact", "--tree"}, kOrder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size());
@@ -161,6 +163,12 @@ TEST(ToolFmt, FormatsTheBundledSampleWithItsCommentToAFixedPoint) {
               std::string::npos);
     const ToolResult twice = runTool({args.begin(), args.end() - 1}, once.out);
     EXPECT_EQ(twice.out, once.out);
+    // The tree that keeps the document as written writes it alike.
+    std::vector<std::string> tree = args;
+    tree.insert(tree.begin() + 1, {"--tree", "--as-written"});
+    const ToolResult asWritten = runTool(tree);
+    EXPECT_EQ(asWritten.status, 0) << asWritten.err;
+    EXPECT_EQ(asWritten.out, once.out);
   }
 }
 
@@ -213,7 +221,7 @@ TEST(ToolFmt, ReportsBadInputAndUsage) {
   const char kBad[] = "<a>\n<b>\n</a>\n";
   const std::string bad = writeTempFile("bad.xml", kBad);
   const std::string usage =
-      "usage: ztxml fmt [--compact] [--tree] [-o FILE | --in-place] [FILE...|-]\n";
+      "usage: ztxml fmt [--compact] [--tree] [--as-written] [-o FILE | --in-place] [FILE...|-]\n";
   const std::string missing = writeTempFile("exists.xml", "") + ".not";
   struct Case {
     std::vector<std::string> args;
@@ -226,6 +234,8 @@ TEST(ToolFmt, ReportsBadInputAndUsage) {
       {{"fmt"}, "<a>", 1, xmlError("-", "<a>")},
       {{"fmt", "-"}, "", 1, xmlError("-", "")},
       {{"fmt", "--tree", bad}, "", 1, xmlError(bad, kBad)},
+      {{"fmt", "--tree", "--as-written", bad}, "", 1, xmlError(bad, kBad)},
+      {{"fmt", "--as-written", bad}, "", 2, "ztxml fmt: --as-written needs --tree\n" + usage},
       {{"fmt", missing},
        "",
        1,
@@ -352,6 +362,50 @@ TEST(ToolFmt, WritesFilesBackInPlace) {
   const ToolResult again = runTool({"fmt", "--in-place", "--compact", a});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(contents(a), "<a><b/></a>");
+}
+
+// --tree and --tree --as-written go through several files, -o and
+// --in-place as the default does, each in its own layout.
+TEST(ToolFmt, TheTreesTakeSeveralFilesAndWriteThemWhole) {
+  const char kText[] = "<a><!--c--><b> x </b></a>";
+  const std::string a = writeTempFile("trees-a.xml", kText);
+  const std::string c = writeTempFile("trees-c.xml", "<c/>");
+  const std::string bad = writeTempFile("trees-bad.xml", "<a><b/>");
+  struct Case {
+    std::vector<std::string> options;
+    std::string a;  // a written again
+  };
+  const Case cases[] = {
+      {{"--tree"}, "<a>\n  <b>\n    x\n  </b>\n</a>\n"},
+      {{"--tree", "--as-written"}, "<a>\n  <!--c-->\n  <b> x </b>\n</a>\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.options.size());
+    std::vector<std::string> args{"fmt"};
+    args.insert(args.end(), k.options.begin(), k.options.end());
+    std::vector<std::string> several = args;
+    several.insert(several.end(), {a, bad, c});
+    const ToolResult r = runTool(several);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, k.a + "<c/>\n");
+    EXPECT_EQ(r.err, xmlError(bad, "<a><b/>"));
+
+    const std::string out = a + ".out";
+    std::vector<std::string> into = args;
+    into.insert(into.end(), {"-o", out, a});
+    const ToolResult written = runTool(into);
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(contents(out), k.a);
+
+    const std::string copy = writeTempFile("trees-copy.xml", kText);
+    std::vector<std::string> inPlace = args;
+    inPlace.insert(inPlace.end(), {"--in-place", copy, bad});
+    const ToolResult replaced = runTool(inPlace);
+    EXPECT_EQ(replaced.status, 1);
+    EXPECT_EQ(contents(copy), k.a);
+    EXPECT_EQ(contents(bad), "<a><b/>");
+    for (const std::string& path : {out, copy, bad}) EXPECT_TRUE(leftovers(path).empty()) << path;
+  }
 }
 
 // A reference to an entity that nothing declares is an error where expat

@@ -164,14 +164,14 @@ TEST(ToolMain, CommandLineMistakesAreUsageErrors) {
     std::string err;
   };
   const std::string fmt =
-      "usage: ztxml fmt [--compact] [--tree] [-o FILE | --in-place] [FILE...|-]\n";
-  const std::string check = "usage: ztxml check FILE...\n";
+      "usage: ztxml fmt [--compact] [--tree] [--as-written] [-o FILE | --in-place] [FILE...|-]\n";
+  const std::string check = "usage: ztxml check [--quiet] FILE...\n";
   const Case cases[] = {
       {{"fmt", "--compact=yes"}, 2, "ztxml fmt: --compact takes no value\n" + fmt},
       {{"fmt", "--help=me"}, 2, "ztxml fmt: --help takes no value\n" + fmt},
       {{"fmt", "-c"}, 2, "ztxml fmt: unknown option '-c'\n" + fmt},
       {{"fmt", "--comp"}, 2, "ztxml fmt: unknown option '--comp'\n" + fmt},
-      {{"check", "--quiet=1", "x"}, 2, "ztxml check: unknown option '--quiet'\n" + check},
+      {{"check", "--quiet=1", "x"}, 2, "ztxml check: --quiet takes no value\n" + check},
       {{"check", "--"}, 2, "ztxml check: missing FILE\n" + check},
       // After "--" even --help names a file.
       {{"check", "x", "--", "--help"},
@@ -192,19 +192,16 @@ TEST(ToolMain, CommandLineMistakesAreUsageErrors) {
 // one line, status 1, never an abort.
 TEST(ToolMain, OutOfMemoryIsOneLineAndStatusOne) {
   if (underSanitizer()) GTEST_SKIP() << "the sanitizers' reservations need the address space";
-  std::string deepEntry, deepXml, wideCsv = "a\n";
+  std::string deepEntry, deepXml;
   for (int i = 0; i < 300000; ++i) deepEntry += "(a";
   deepEntry.append(300000, ')');
   for (int i = 0; i < 400000; ++i) deepXml += "<a>";
   for (int i = 0; i < 400000; ++i) deepXml += "</a>";
-  for (int i = 0; i < 400000; ++i) wideCsv += "some value\n";
   const std::string entry = writeTempFile("oom.ffe", deepEntry);
   const std::string xml = writeTempFile("oom.xml", deepXml);
-  const std::string csv = writeTempFile("oom.csv", wideCsv);
   const std::vector<std::string> cases[] = {
       {"ffe", entry},
       {"fmt", "--tree", xml},
-      {"dataset", "--class", "T", csv},
   };
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(args[0]);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include "io/XMLEncoding.h"
 
@@ -161,4 +162,78 @@ ToolResult runToolFed(const std::vector<std::string>& args, const std::function<
   wait4(pid, &wstatus, 0, &usage);
   if (peakKilobytes != nullptr) *peakKilobytes = usage.ru_maxrss;
   return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, readAll(outPath), readAll(errPath)};
+}
+
+ToolResult runToolIntoHead(const std::vector<std::string>& args,
+                           const std::function<void(int)>& feed) {
+  static int serial = 0;
+  const std::string errPath = tempDir() + "/head" + std::to_string(++serial) + ".err";
+  int input[2];
+  int output[2];
+  if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  signal(SIGPIPE, SIG_IGN);  // before the start, so that the tool inherits it
+  const int err = openOutput(errPath);
+  const pid_t pid = startProgram(toolWords(args), input[0], output[1], err, input[1], 0);
+  for (const int fd : {input[0], output[1], err}) {
+    if (fd >= 0) close(fd);
+  }
+  std::thread feeder([&] {
+    feed(input[1]);
+    close(input[1]);
+  });
+  std::string line;
+  char c;
+  while (read(output[0], &c, 1) == 1) {
+    line += c;
+    if (c == '\n') break;
+  }
+  close(output[0]);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  feeder.join();
+  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, line, readAll(errPath)};
+}
+
+bool writeAll(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+ToolResult runToolFedOnTerminal(const std::vector<std::string>& args,
+                                const std::function<void(int)>& feed) {
+  static int serial = 0;
+  const std::string outPath = tempDir() + "/tty" + std::to_string(++serial) + ".out";
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  int input[2];
+  if (terminal < 0 || pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const int out = openOutput(outPath);
+  const pid_t pid = startProgram(toolWords(args), input[0], out, terminal, input[1], 0);
+  for (const int fd : {input[0], out, terminal}) {
+    if (fd >= 0) close(fd);
+  }
+  std::string err;
+  std::thread reader([&] {  // the terminal holds little, so it is read meanwhile
+    char piece[4096];
+    ssize_t n;
+    while ((n = read(master, piece, sizeof piece)) > 0)
+      err.append(piece, static_cast<std::size_t>(n));
+  });
+  signal(SIGPIPE, SIG_IGN);
+  feed(input[1]);
+  close(input[1]);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  reader.join();  // read() fails once the tool, the last holder of the terminal, is gone
+  close(master);
+  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, readAll(outPath), err};
 }

@@ -35,6 +35,22 @@ std::string xmlError(const std::string& path, const std::string& doc);
 ToolResult runToolFed(const std::vector<std::string>& args, const std::function<void(int)>& feed,
                       long* peakKilobytes);
 
+// Runs the tool with args, its standard input a pipe that feed(fd) writes to
+// on a thread of its own (closed afterwards), and its standard output a pipe
+// from which one line is read before that pipe is closed, as "| head -1"
+// does; SIGPIPE is ignored, so the tool's writes fail instead. out is the
+// line read.
+ToolResult runToolIntoHead(const std::vector<std::string>& args,
+                           const std::function<void(int)>& feed);
+
+// runToolFed with standard error on a terminal (a pseudo-terminal whose
+// output is err) instead of a file; no peak.
+ToolResult runToolFedOnTerminal(const std::vector<std::string>& args,
+                                const std::function<void(int)>& feed);
+
+// Writes all of text to fd; false once a write fails (the reader has gone).
+bool writeAll(int fd, const std::string& text);
+
 // Writes text into a fresh file in the test's temporary folder and returns its path.
 std::string writeTempFile(const std::string& name, const std::string& text);
 

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "files.h"
+#include "progress.h"
 #include "reports.h"
 
 namespace {
@@ -32,13 +33,15 @@ int checkOne(const char* path, std::istream& in) {
 }  // namespace
 
 int cmdCheck(int argc, char** argv) {
-  CommandLine line("check", {});
+  CommandLine line("check", {{"quiet", nullptr, kQuietHelp}});
   if (const int status = line.parse(argc, argv); status != CommandLine::kRun) return status;
   if (line.operands().empty()) return line.usageError("missing FILE");
   int status = 0;
+  Progress progress(line.given("quiet"));
   for (const char* path : line.operands()) {
     std::ifstream file;
     std::istream* in = openInput("check", path, file);
+    if (in != nullptr) progress.watch(*in);
     if (in == nullptr || !checkOne(path, *in)) status = 1;
   }
   return status;

@@ -1,9 +1,11 @@
 // ztxml fmt: write documents again in the indented or the compact layout.
 // By default it streams from the parser's events and keeps everything a
 // reader sees (XMLStreamFormatter); --tree reads the library's tree with its
-// reading rules and writes it with the library's writer. Each FILE goes to
-// standard output in turn, or to the file of -o, or back to itself with
-// --in-place; a file replaced is written whole or not at all.
+// reading rules and writes it with the library's writer; --as-written reads
+// it under the rule that keeps the document as written, and writes its text
+// as held. Each FILE goes to standard output in turn, or to the file of -o,
+// or back to itself with --in-place; a file replaced is written whole or not
+// at all.
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -13,6 +15,7 @@
 
 #include "../../dom/ZtXMLElement.h"
 #include "../../io/XMLStreamFormatter.h"
+#include "../../io/ZtXMLReader.h"
 #include "../../io/ZtXMLio.h"
 #include "command_line.h"
 #include "commands.h"
@@ -25,6 +28,7 @@ namespace {
 struct Layout {
   ZtXMLio::_XMLOutputPolicy policy;
   bool tree;
+  bool asWritten;  // with tree
 };
 
 // Writes the document in path to out: 0, or 1 after the report of why it
@@ -36,6 +40,14 @@ int formatInto(const char* path, const Layout& layout, std::ostream& out) {
   if (in == nullptr) return 1;
   RWEString error;
   std::uint64_t errorLine = 0, errorColumn = 0;
+  if (layout.asWritten) {
+    const auto read = ztxml::documentFromStream(*in);
+    if (!read) {
+      reportReaderError("fmt", path, *in, read.message, read.line, read.column);
+      return 1;
+    }
+    return writeTree("fmt", *read.tree, layout.policy, ZtXMLio::TEXT_AS_HELD, out);
+  }
   if (layout.tree) {
     std::unique_ptr<ZtXMLElement> root(
         ZtXMLio::elementFromStream(*in, &error, &errorLine, &errorColumn));
@@ -66,13 +78,18 @@ int formatReplacing(const char* path, const std::string& target, const Layout& l
 
 int cmdFmt(int argc, char** argv) {
   CommandLine line(
-      "fmt", {{"compact", nullptr, "no indentation and no line ends"},
-              {"tree", nullptr, "read the library's tree and write it with its writer"},
-              {"output", "FILE", "write to FILE, replaced once the document is written whole", 'o'},
-              {"in-place", nullptr, "write each FILE back in its place, whole or not at all"}});
+      "fmt",
+      {{"compact", nullptr, "no indentation and no line ends"},
+       {"tree", nullptr, "read the library's tree and write it with its writer"},
+       {"as-written", nullptr, "with --tree: keep the document as written, its text as held"},
+       {"output", "FILE", "write to FILE, replaced once the document is written whole", 'o'},
+       {"in-place", nullptr, "write each FILE back in its place, whole or not at all"}});
   if (const int status = line.parse(argc, argv); status != CommandLine::kRun) return status;
+  if (line.given("as-written") && !line.given("tree")) {
+    return line.usageError("--as-written needs --tree");
+  }
   const Layout layout{line.given("compact") ? ZtXMLio::COMPACT : ZtXMLio::INDENTED,
-                      line.given("tree")};
+                      line.given("tree"), line.given("as-written")};
   std::vector<const char*> paths = line.operands();
   if (paths.empty()) paths.push_back("-");
   const char* output = line.value("output");

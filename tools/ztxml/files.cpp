@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <limits>
 #include <vector>
 
+#include "../../dom/ZtXMLDocument.h"
 #include "../../io/ZtXMLReadable.h"
 #include "reports.h"
 
@@ -31,11 +31,6 @@ std::istream* openInput(const char* command, const char* path, std::ifstream& fi
   if (error == 0) return &file;
   cannotRead(command, path, std::strerror(error));
   return nullptr;
-}
-
-bool readInput(const char* command, const char* path, std::string& text) {
-  return readInputUpTo(command, path, std::numeric_limits<std::size_t>::max(), text,
-                       [](bool) { return true; });
 }
 
 void reportReaderError(const char* command, const char* path, const std::istream& in,
@@ -77,13 +72,27 @@ bool readInputUpTo(const char* command, const char* path, std::size_t limit, std
   return accept(false);
 }
 
+namespace {
+
+bool refusesUnreadable(const char* command, const ZtXMLElement& root) {
+  const ztxml::Unreadable bad = ztxml::findUnreadable(root);
+  if (bad) complain(command, "no reader would take the output: " + bad.message.std());
+  return static_cast<bool>(bad);
+}
+
+}  // namespace
+
 int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy,
               std::ostream& out) {
-  if (const ztxml::Unreadable bad = ztxml::findUnreadable(root)) {
-    complain(command, "no reader would take the output: " + bad.message.std());
-    return 1;
-  }
+  if (refusesUnreadable(command, root)) return 1;
   ZtXMLio::writeToStream(&root, out, policy);
+  return 0;
+}
+
+int writeTree(const char* command, const ZtXMLDocument& document, ZtXMLio::_XMLOutputPolicy policy,
+              ZtXMLio::TextLayout layout, std::ostream& out) {
+  if (refusesUnreadable(command, *document.getDocumentElement())) return 1;
+  ZtXMLio::writeToStream(document, out, policy, layout);
   return 0;
 }
 

@@ -17,11 +17,6 @@ class ZtXMLElement;
 // after "ztxml COMMAND: cannot read 'path': reason" on standard error.
 std::istream* openInput(const char* command, const char* path, std::ifstream& file);
 
-// The whole of path ("-": standard input) in text; false after openInput's
-// report, or after "ztxml COMMAND: cannot read 'path': read error after byte
-// N: reason" when the file fails while it is read.
-bool readInput(const char* command, const char* path, std::string& text);
-
 // A reader's failure on in, which was opened from path: when in could not be
 // read (in.bad()), "ztxml COMMAND: cannot read 'path': message"; otherwise
 // the document's error at its position (reportXmlError).
@@ -43,6 +38,9 @@ bool readInputUpTo(const char* command, const char* path, std::size_t limit, std
 // standard error. Failures of writing stay in out.
 int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy,
               std::ostream& out);
+// The same for a whole document, its text laid out as layout says.
+int writeTree(const char* command, const ZtXMLDocument& document, ZtXMLio::_XMLOutputPolicy policy,
+              ZtXMLio::TextLayout layout, std::ostream& out);
 
 // Flushes standard output: 0, or 1 after "ztxml COMMAND: cannot write:
 // reason" on standard error when it, or any write before, failed.

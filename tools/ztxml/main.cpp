@@ -11,15 +11,20 @@
 namespace {
 
 const Command kCommands[] = {
-    {"fmt", cmdFmt, "[--compact] [--tree] [-o FILE | --in-place] [FILE...|-]",
+    {"fmt", cmdFmt, "[--compact] [--tree] [--as-written] [-o FILE | --in-place] [FILE...|-]",
      "write documents again, indented or compact, keeping what they say (--tree: as the library "
      "reads them)",
      kReading},
-    {"check", cmdCheck, "FILE...", "report every file that does not read", kReading},
-    {"table", cmdTable, "FILE --class NAME [--separator C] [--csv]",
-     "print one class of a DATASET answer as a table", kReading},
-    {"dataset", cmdDataset, "--class NAME [--separator C] [--types T1,T2,...] [CSV|-]",
-     "turn CSV with a header row into a DATASET document", 0},
+    {"check", cmdCheck, "[--quiet] FILE...", "report every file that does not read", kReading},
+    {"table", cmdTable, "FILE --class NAME [--separator C] [--csv|--json] [--threads N] [--quiet]",
+     "print one class of a DATASET answer as a table (aligned: FILE read twice, a pipe "
+     "through a temporary file)",
+     kReading},
+    {"dataset", cmdDataset,
+     "--class NAME [--separator C] [--delimiter C] [--types T1,T2,...] [--quiet] [CSV|-]",
+     "turn CSV with a header row into a DATASET document (read twice, a pipe through a "
+     "temporary file)",
+     0},
     {"ffe", cmdFfe, "FILE [--directive FILE] [--check]",
      "translate a form-file entry (at most 16 MiB) into XML", kTranslating},
 };

@@ -102,6 +102,11 @@ TextPosition positionAt(const std::string& text, std::size_t offset) {
 std::size_t displayWidth(const std::string& text) {
   std::size_t width = 0;
   for (std::size_t i = 0, size; i < text.size(); i += size) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {  // every ASCII character is one column
+      ++width;
+      size = 1;
+      continue;
+    }
     const long codePoint = decodeUtf8(text.data() + i, text.size() - i, &size);
     width += codePoint < 0 ? 1 : widthOf(codePoint);
   }

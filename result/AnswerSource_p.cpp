@@ -1,0 +1,170 @@
+#include "AnswerSource_p.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <istream>
+#include <streambuf>
+#include <system_error>
+
+#include "../foundation/ZtException.h"
+#include "DataSetCore_p.h"
+
+namespace ztxml {
+
+namespace {
+
+// A part of text in memory fed at once: its rows are held in the batch.
+constexpr std::size_t kTextPart = 256 * 1024;
+
+class TextSource : public AnswerSource {
+ public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  bool feed(DataSetCore& core, DataSetBatch& into) override {
+    const std::size_t n = std::min(kTextPart, text_.size() - at_);
+    const bool last = at_ + n == text_.size();
+    const std::string_view part = text_.substr(at_, n);
+    at_ += n;
+    return core.read(part, last, into);
+  }
+  std::optional<std::string_view> text() const override { return text_; }
+
+ protected:
+  // The bytes fed so far.
+  std::size_t fed() const { return at_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+class StreamSource : public AnswerSource {
+ public:
+  explicit StreamSource(std::istream& in) : in_(in) {}
+  bool feed(DataSetCore& core, DataSetBatch& into) override { return core.read(in_, into); }
+  std::istream* stream() override { return &in_; }
+
+ private:
+  std::istream& in_;
+};
+
+// A descriptor as a stream buffer; a failing read throws the system's error,
+// which the parser's stream loop reports as the read error's cause.
+class DescriptorBuffer : public std::streambuf {
+ public:
+  explicit DescriptorBuffer(int fd) : fd_(fd) {}
+
+ protected:
+  int_type underflow() override {
+    ssize_t n;
+    do {
+      n = ::read(fd_, buffer_, sizeof buffer_);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) throw std::system_error(errno, std::generic_category());
+    if (n == 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(buffer_[0]);
+  }
+
+ private:
+  int fd_;
+  char buffer_[64 * 1024];
+};
+
+class DescriptorSource : public AnswerSource {
+ public:
+  // An owned descriptor is closed with the source.
+  DescriptorSource(int fd, bool owned) : fd_(fd), owned_(owned), buffer_(fd), in_(&buffer_) {}
+  ~DescriptorSource() override {
+    if (owned_) ::close(fd_);
+  }
+  bool feed(DataSetCore& core, DataSetBatch& into) override { return core.read(in_, into); }
+  std::istream* stream() override { return &in_; }
+
+ private:
+  int fd_;
+  bool owned_;
+  DescriptorBuffer buffer_;
+  std::istream in_;
+};
+
+class MappedSource : public TextSource {
+ public:
+  MappedSource(void* bytes, std::size_t size)
+      : TextSource(std::string_view(static_cast<const char*>(bytes), size)),
+        bytes_(bytes),
+        size_(size) {}
+  ~MappedSource() override { ::munmap(bytes_, size_); }
+
+  // The pages behind the part fed are dropped as the read goes on: expat
+  // keeps what it still needs of them, so the process's resident memory
+  // does not grow with the file.
+  bool feed(DataSetCore& core, DataSetBatch& into) override {
+    const bool parsed = TextSource::feed(core, into);
+    static const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t done = fed() / kPage * kPage;
+    if (done > dropped_) {
+      ::madvise(static_cast<char*>(bytes_) + dropped_, done - dropped_, MADV_DONTNEED);
+      dropped_ = done;
+    }
+    return parsed;
+  }
+
+ private:
+  std::size_t dropped_ = 0;
+  void* bytes_;
+  std::size_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<AnswerSource> AnswerSource::text(std::string_view text) {
+  return std::make_unique<TextSource>(text);
+}
+
+std::unique_ptr<AnswerSource> AnswerSource::stream(std::istream& in) {
+  return std::make_unique<StreamSource>(in);
+}
+
+std::unique_ptr<AnswerSource> AnswerSource::file(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    throw ZtException(RWCString("DataSetCursor - cannot open '") + path.c_str() +
+                      "': " + std::strerror(errno));
+  }
+  struct stat about;
+  if (::fstat(fd, &about) == 0 && S_ISREG(about.st_mode) && about.st_size > 0) {
+    const std::size_t size = static_cast<std::size_t>(about.st_size);
+    void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (bytes != MAP_FAILED) {
+      ::close(fd);
+      ::madvise(bytes, size, MADV_SEQUENTIAL);
+      try {
+        return std::make_unique<MappedSource>(bytes, size);
+      } catch (...) {
+        ::munmap(bytes, size);
+        throw;
+      }
+    }
+  }
+  try {
+    return std::make_unique<DescriptorSource>(fd, true);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+}
+
+std::unique_ptr<AnswerSource> AnswerSource::descriptor(int fd) {
+  return std::make_unique<DescriptorSource>(fd, false);
+}
+
+}  // namespace ztxml

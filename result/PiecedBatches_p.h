@@ -1,0 +1,58 @@
+// The batches of an answer read in pieces (DataSetPieces_p.h) on a thread of
+// their own and taken in order by one puller, as the cursor takes them. The
+// read waits while a batch is untaken, and before it adds a schema's columns
+// until the puller holds no rows, so that rows the puller holds never change
+// under it.
+#ifndef ZTXML_RESULT_PIECEDBATCHES_P_H
+#define ZTXML_RESULT_PIECEDBATCHES_P_H
+
+#include <condition_variable>
+#include <exception>
+#include <iosfwd>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "DataSetBatch_p.h"
+#include "DataSetPieces_p.h"
+
+namespace ztxml {
+
+class PiecedBatches {
+ public:
+  // Starts reading text (in place; it must outlive this) on threads threads
+  // (at least 2), or the rest of *in when in is given; columns as
+  // readBatchesInPieces() says, and must outlive this.
+  PiecedBatches(std::string_view text, std::istream* in, ClassSelection selection,
+                DataSetColumnsByClass& columns, unsigned threads);
+  // Stops the read at its next batch and waits for its thread.
+  ~PiecedBatches();
+  PiecedBatches(const PiecedBatches&) = delete;
+  PiecedBatches& operator=(const PiecedBatches&) = delete;
+
+  // Empties into and puts the next batch there; false after the last. What
+  // the read threw comes out here, once.
+  bool take(DataSetBatch& into);
+  // How the read ended; valid once take() answered false.
+  const DataSetReadEnd& end() const { return end_; }
+
+ private:
+  class Handoff;
+  void read(std::string_view text, std::istream* in, ClassSelection selection,
+            DataSetColumnsByClass& columns, unsigned threads);
+
+  std::mutex mutex_;  // guards what follows but the thread
+  std::condition_variable changed_;
+  DataSetBatch ready_;
+  bool full_ = false;      // ready_ holds a batch not yet taken
+  bool pulling_ = false;   // the puller waits in take(), holding no rows
+  bool finished_ = false;  // the read has ended
+  bool stopping_ = false;
+  std::exception_ptr thrown_;
+  DataSetReadEnd end_{true, RWEString(), 0, 0};
+  std::thread reader_;
+};
+
+}  // namespace ztxml
+
+#endif  // ZTXML_RESULT_PIECEDBATCHES_P_H

@@ -1,0 +1,110 @@
+#include "table_formats.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "text.h"
+
+std::string visibleField(std::string_view value) {
+  std::string shown;
+  shown.reserve(value.size());
+  for (char c : value) {
+    switch (c) {
+      case '\n':
+        shown += "\\n";
+        break;
+      case '\r':
+        shown += "\\r";
+        break;
+      case '\t':
+        shown += "\\t";
+        break;
+      default:
+        shown += c;
+    }
+  }
+  return shown;
+}
+
+void writeAlignedLine(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths,
+                      PieceOutput& out) {
+  // Padding is owed until a cell with text follows, so no line ends in blanks.
+  std::size_t owed = 0;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (c > 0) owed += 2;
+    const std::size_t width = displayWidth(cells[c]);
+    if (!cells[c].empty()) {
+      out.append(std::string(owed, ' '));
+      out.append(cells[c]);
+      owed = 0;
+    }
+    owed += widths[c] - width;
+  }
+  out.append('\n');
+}
+
+void writeCsvField(std::string_view value, PieceOutput& out) {
+  const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+  if (std::none_of(value.begin(), value.end(), special)) {
+    out.append(value);
+    return;
+  }
+  out.append('"');
+  for (char c : value) {
+    if (c == '"') out.append('"');
+    out.append(c);
+  }
+  out.append('"');
+}
+
+void writeJsonString(std::string_view value, PieceOutput& out) {
+  out.append('"');
+  for (std::size_t i = 0, size = 1; i < value.size(); i += size) {
+    const unsigned char byte = static_cast<unsigned char>(value[i]);
+    size = 1;
+    if (byte >= 0x80) {
+      if (decodeUtf8(value.data() + i, value.size() - i, &size) >= 0) {
+        out.append(value.substr(i, size));
+        continue;
+      }
+    }
+    if (byte == '"' || byte == '\\') {
+      out.append('\\');
+      out.append(static_cast<char>(byte));
+    } else if (byte == '\n') {
+      out.append("\\n");
+    } else if (byte == '\t') {
+      out.append("\\t");
+    } else if (byte < 0x20 || byte >= 0x80) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out.append(escape);
+    } else {
+      out.append(static_cast<char>(byte));
+    }
+  }
+  out.append('"');
+}
+
+bool isJsonNumber(std::string_view text) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  const std::size_t whole = i;
+  const std::size_t wholeDigits = digits();
+  if (wholeDigits == 0 || (wholeDigits > 1 && text[whole] == '0')) return false;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    if (digits() == 0) return false;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
