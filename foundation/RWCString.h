@@ -76,6 +76,12 @@ class ZTXML_EXPORT RWCString {
   RWCString& append(const char* s, std::size_t n);
   // Replaces the contents, reusing the storage; s may point into this string.
   RWCString& assign(const char* s, std::size_t n);
+  // Removes the bytes from pos to the end (none when pos >= length()),
+  // keeping the storage.
+  RWCString& remove(std::size_t pos) {
+    if (pos < length()) setLength(pos);
+    return *this;
+  }
   RWCString& append(const RWCString& s) { return append(s.data(), s.length()); }
   RWCString& operator+=(const RWCString& s) { return append(s); }
   // A null pointer appends nothing.

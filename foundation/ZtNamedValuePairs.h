@@ -24,7 +24,8 @@ class ZTXML_EXPORT ZtNamedValuePairs {
   const RWEString& name(int i) const { return *names_[static_cast<std::size_t>(i)]; }
   const RWEString& value(int i) const { return *values_[static_cast<std::size_t>(i)]; }
   // Adds the pair (name, copy of value[0, n)); name is not taken over.
-  void append(const RWEString* name, const char* value, std::size_t n);
+  // Returns the copy, which the caller may change until the list is cleared.
+  RWEString& append(const RWEString* name, const char* value, std::size_t n);
   // Empties the list; values handed out before are no longer valid.
   void clear() { count_ = 0; }
 

@@ -7,6 +7,8 @@
 // input that ends inside the next token, "not well-formed" at a later column
 // for the whole), depend on where its input ended. The pieces are 1 to 64
 // bytes long, their lengths taken from the input's own bytes, and one byte each.
+// A document's comments are also the same whether the parser takes them from
+// expat's comment handler or, with PROLOG and TEXT, as written.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +62,20 @@ class Recorder : public ZtXMLParserClient {
   }
 };
 
+// Comments only, for comparing the two ways the parser takes them.
+class CommentRecorder : public ZtXMLParserClient {
+ public:
+  std::string events;
+
+  void startElement(const RWEString&, const ZtNamedValuePairs&) override {}
+  void endElement(const RWEString&) override {}
+  void comment(const RWEString& data) override {
+    events += std::to_string(data.length());
+    events += ':';
+    events.append(data.data(), data.length());
+  }
+};
+
 struct Outcome {
   int ok;
   std::string events;
@@ -67,10 +83,10 @@ struct Outcome {
 };
 
 // Reads text in pieces whose lengths pieceLength(i) gives for the i-th piece
-// (0: the whole text as the final piece).
-template <class PieceLength>
+// (0: the whole text as the final piece), into a Client's events.
+template <class Client = Recorder, class PieceLength>
 Outcome read(std::string_view text, int flags, PieceLength pieceLength) {
-  Recorder client;
+  Client client;
   ZtXMLParser parser(client, flags);
   int ok = 1;
   std::size_t at = 0;
@@ -101,8 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       P::ELEMENTS | P::TEXT | P::UNTRIMMED | P::COMMENTS | markup | P::CDATA_BOUNDS,
       P::ELEMENTS | P::CDATA | P::COMMENTS | markup,
   };
+  const auto wholly = [](std::size_t) { return std::size_t{0}; };
   for (const int flags : flagSets) {
-    const Outcome whole = read(text, flags, [](std::size_t) { return std::size_t{0}; });
+    const Outcome whole = read(text, flags, wholly);
     const Outcome cut = read(text, flags, [&](std::size_t i) {
       return size == 0 ? std::size_t{1} : 1 + static_cast<std::size_t>(data[i % size] % 64);
     });
@@ -110,5 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome bytes = read(text, flags, [](std::size_t) { return std::size_t{1}; });
     if (!(bytes == whole)) std::abort();
   }
+  // Without TEXT through the comment handler, with it as written; with PROLOG
+  // both keep the DOCTYPE's comments in its text.
+  const int comments = P::ELEMENTS | P::COMMENTS | P::PROLOG;
+  const Outcome handled = read<CommentRecorder>(text, comments, wholly);
+  const Outcome written = read<CommentRecorder>(text, comments | P::TEXT, wholly);
+  if (handled.ok && written.ok && handled.events != written.events) std::abort();
   return 0;
 }

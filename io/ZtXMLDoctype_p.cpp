@@ -54,25 +54,36 @@ void DoctypeText::start() {
 // expat hands a long token of a document it converts over in pieces, so the
 // header is read from the whole text: "<!DOCTYPE", the name, an external
 // identifier ("SYSTEM" literal, or "PUBLIC" literal literal), "[".
-bool DoctypeText::end(const Convert& convert, RWEString& declaration) {
+bool DoctypeText::end(const Convert& convert, const ReadSubset& read, RWEString& declaration) {
   open_ = false;
   std::size_t i = skipSpace(text_, 9);
   while (i < text_.length() && !isCSpace(text_.data()[i]) && text_.data()[i] != '[') ++i;
   i = skipSpace(text_, i);
-  externalId_ = startsWith(text_, i, "SYSTEM") || startsWith(text_, i, "PUBLIC");
-  if (externalId_) {
+  const bool externalId = startsWith(text_, i, "SYSTEM") || startsWith(text_, i, "PUBLIC");
+  if (externalId) {
     std::size_t literal = skipSpace(text_, i + 6);
     if (startsWith(text_, i, "PUBLIC")) literal = skipSpace(text_, literalEnd(text_, literal));
     i = literalEnd(text_, literal);
     if (!requote(literal, i, convert)) return false;
     i = skipSpace(text_, i);
   }
-  subsetAt_ = i < text_.length() && text_.data()[i] == '[' ? i + 1 : text_.length();
-  const char* subset = text_.data() + subsetAt_;
-  const std::size_t subsetLength = text_.length() - subsetAt_;
-  const RWEString converted = convert(subset, subsetLength);
-  if (!sameAscii(converted.data(), converted.length(), subset, subsetLength)) return false;
+  const std::size_t subsetAt =
+      i < text_.length() && text_.data()[i] == '[' ? i + 1 : text_.length();
+  const std::size_t subsetLength = text_.length() - subsetAt;
+  if (read) read(std::string_view(text_.data() + subsetAt, subsetLength), externalId);
   text_ += ">";
+  if (convert) {
+    RWEString converted = convert(text_.data(), text_.length());
+    // Converted alone, the header comes out as at the start of the whole, and
+    // the closing ">" as it is: the subset's conversion lies between.
+    const std::size_t header = convert(text_.data(), subsetAt).length();
+    const std::size_t convertedSubset = converted.length() - header - 1;
+    if (!sameAscii(converted.data() + header, convertedSubset, text_.data() + subsetAt,
+                   subsetLength)) {
+      return false;
+    }
+    text_ = std::move(converted);
+  }
   declaration = std::move(text_);
   text_.assign("", 0);
   return true;
@@ -81,7 +92,9 @@ bool DoctypeText::end(const Convert& convert, RWEString& declaration) {
 // A public identifier is ASCII and never holds '"'; it stays as written. A
 // system identifier may hold one kind of quote but not both.
 bool DoctypeText::requote(std::size_t from, std::size_t to, const Convert& convert) {
-  const RWEString seen = convert(text_.data() + from + 1, to - from - 2);
+  const char* const literal = text_.data() + from + 1;
+  const RWEString seen =
+      convert ? convert(literal, to - from - 2) : RWEString(literal, to - from - 2);
   const char* seenEnd = seen.data() + seen.length();
   const bool doubleQuote = std::find(seen.data(), seenEnd, '"') != seenEnd;
   const bool singleQuote = std::find(seen.data(), seenEnd, '\'') != seenEnd;

@@ -66,6 +66,32 @@ bool holdsName(const RWEString& name, const char* raw) {
 
 constexpr int kElementScratchBits = 3;
 
+// Text converted a piece at a time, so that converting a large comment or
+// DOCTYPE holds no whole intermediate copy.
+constexpr std::size_t kConvertPiece = std::size_t{1} << 16;
+
+// Appends s[0, n) to `to` with each CR LF pair and each other CR made one LF,
+// as expat gives comments to its comment handler; afterCr carries a CR that
+// ends one piece over to the next.
+void appendLineEndsNormalized(RWEString& to, const char* s, std::size_t n, bool& afterCr) {
+  std::size_t at = afterCr && n != 0 && s[0] == '\n' ? 1 : 0;
+  if (n != 0) afterCr = false;
+  while (at < n) {
+    const void* cr = std::memchr(s + at, '\r', n - at);
+    const std::size_t upto =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - s) : n;
+    to.append(s + at, upto - at);
+    if (cr == nullptr) return;
+    to += '\n';
+    at = upto + 1;
+    if (at == n) {
+      afterCr = true;
+    } else if (s[at] == '\n') {
+      ++at;
+    }
+  }
+}
+
 }  // namespace
 
 const char* ztxml::encodingSwitch() { return __envXML.value(); }
@@ -114,6 +140,9 @@ class ZtXMLParser::Impl {
   void endElement(const char* name);
   void characterData(const char* data, int length);
   void comment(const char* data);
+  // A piece of a comment as written, from "<!--" to "-->", through the default handler.
+  void commentPiece(const char* data, std::size_t length);
+  void reportComment(RWEString& data);
   void endCdataSection();
   // Runs one callback body, after the text joined so far unless kFlushText
   // is false; an exception is kept for parse() and stops expat.
@@ -140,11 +169,15 @@ class ZtXMLParser::Impl {
   static void reportTextCB(void* self, const char* data, std::size_t length) {
     static_cast<Impl*>(self)->reportText(data, length);
   }
+  // Drops what an open run, CDATA section, comment or start tag gathered.
+  void forgetOpenItems();
 
   // The string as the client sees it: folded, then translated, as configured.
   RWEString convert(const char* data, std::size_t length) const;
   // The same in into, whose storage is reused; data may lie in into.
   const RWEString& convert(const char* data, std::size_t length, RWEString& into) const;
+  // One piece of text (UTF-8, whole characters) folded and translated.
+  RWEString convertPiece(const char* piece, std::size_t length) const;
   // Whether the name expat gives comes through into ISO-8859-1 exactly.
   bool fitsLatin1(const char* markup, std::size_t length) const;
   // Stops the parse with the refusal when an encoding is forced and markup
@@ -205,6 +238,17 @@ class ZtXMLParser::Impl {
   std::unique_ptr<ztxml::Utf8Transcoder> transcoder_;
   std::string conversionError_;   // why the document could not be converted, or empty
   ztxml::IconvReading declared_;  // how iconv reads the encoding declared, when expat's map does
+  // With PROLOG and TEXT, comments come as written through the default
+  // handler, which expat gives them without a copy of its own (with a comment
+  // handler a large comment was held three times: expat's input, its copy,
+  // ours). Every other token that could hold "<!--" then has a handler of its
+  // own (instructions, the XML declaration, the DOCTYPE, text, CDATA), so a
+  // piece that starts with it starts a comment.
+  const bool commentsAsWritten_;
+  bool inComment_ = false;         // between a comment's first piece and its last
+  bool commentAfterCr_ = false;    // the comment's last piece so far ended in CR
+  std::size_t commentDashes_ = 0;  // its '-' at the end of that piece, not yet taken
+  RWEString comment_;              // its content so far, line ends normalized
 
   // The events of INSTRUCTIONS, PROLOG and REFERENCES.
   void installMarkupHandlers();
@@ -249,7 +293,8 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       runs_(reportTextCB, this, (flags & UNTRIMMED) != 0),
       errorLine_(0),
       errorColumn_(0),
-      judging_(false) {
+      judging_(false),
+      commentsAsWritten_((flags & (PROLOG | TEXT)) == (PROLOG | TEXT)) {
   XML_Parser handle = handle_.get();
   encoding_.declared = &declared_;
   if (handle != nullptr) ztxml::readUnknownEncodings(handle, encoding_);
@@ -269,7 +314,9 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
   if (flags_ & (TEXT | CDATA | CDATA_BOUNDS)) {
     XML_SetCdataSectionHandler(handle, startCdataSectionHandlerCB, endCdataSectionHandlerCB);
   }
-  if (flags_ & (TEXT | CDATA | COMMENTS)) XML_SetCommentHandler(handle, commentHandlerCB);
+  if ((flags_ & (TEXT | CDATA | COMMENTS)) && !commentsAsWritten_) {
+    XML_SetCommentHandler(handle, commentHandlerCB);
+  }
   installMarkupHandlers();
   // With PROLOG, defaultHandlerCB notes the DOCTYPE; without it no handler
   // takes the DOCTYPE's parts, which none of the others reports.
@@ -422,10 +469,7 @@ int ZtXMLParser::Impl::feedExpat(const char* data, std::size_t length, int isFin
 void ZtXMLParser::Impl::stopped() {
   guarded([] {});
   done_ = true;
-  inCData_ = false;
-  inSection_ = false;
-  cdata_.assign("", 0);
-  attributes_.clear();
+  forgetOpenItems();
   if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
 }
 
@@ -450,9 +494,19 @@ void ZtXMLParser::Impl::readFailed(const std::string& message) {
   errorLine_ = 0;
   errorColumn_ = 0;
   done_ = true;
+  forgetOpenItems();
+}
+
+void ZtXMLParser::Impl::forgetOpenItems() {
   inCData_ = false;
+  inSection_ = false;
   cdata_.assign("", 0);
   runs_.clear();
+  attributes_.clear();
+  inComment_ = false;
+  commentAfterCr_ = false;
+  commentDashes_ = 0;
+  comment_ = RWEString();
 }
 
 std::string_view ZtXMLParser::Impl::currentMarkup() const {
@@ -557,12 +611,8 @@ void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) 
   std::size_t count = 0;
   for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
     const RWEString* attribute = &attributeName(a[0], count++);
-    if (translator_ || encoding_.folding) {
-      const RWEString value = convert(a[1], std::strlen(a[1]));
-      attributes_.append(attribute, value.data(), value.length());
-    } else {
-      attributes_.append(attribute, a[1], std::strlen(a[1]));
-    }
+    RWEString& value = attributes_.append(attribute, a[1], std::strlen(a[1]));
+    convert(value.data(), value.length(), value);  // in place
   }
   client_.startElement(elementName(name), attributes_);
 }
@@ -575,6 +625,54 @@ void ZtXMLParser::Impl::endElement(const char* name) {
 void ZtXMLParser::Impl::comment(const char* data) {
   if (keptInDoctype() || !(flags_ & (TEXT | CDATA | COMMENTS))) return;
   client_.comment(convert(data, std::strlen(data)));
+}
+
+// A comment comes whole, or (in a document that expat converts) in pieces of
+// its conversion buffer. Its content holds no "--", so the first "-->" after
+// the opening ends it; the dashes that end a piece wait for the next to tell.
+void ZtXMLParser::Impl::commentPiece(const char* data, std::size_t length) {
+  if (!inComment_) {
+    inComment_ = true;
+    data += 4;  // "<!--"
+    length -= 4;
+    comment_.reserve(length);  // a whole comment, mostly: copied once, never regrown
+  }
+  std::string joined;
+  if (commentDashes_ != 0) {
+    joined.assign(commentDashes_, '-').append(data, length);
+    data = joined.data();
+    length = joined.size();
+    commentDashes_ = 0;
+  }
+  const bool ends = length >= 3 && std::memcmp(data + length - 3, "-->", 3) == 0;
+  if (ends) {
+    length -= 3;
+  } else {
+    while (length != 0 && data[length - 1] == '-') {
+      --length;
+      ++commentDashes_;
+    }
+  }
+  appendLineEndsNormalized(comment_, data, length, commentAfterCr_);
+  if (!ends) return;
+  inComment_ = false;
+  commentAfterCr_ = false;
+  reportComment(comment_);
+}
+
+void ZtXMLParser::Impl::reportComment(RWEString& data) {
+  struct Reported {
+    RWEString& data;
+    // A large comment's storage goes; a small one's serves the next.
+    ~Reported() {
+      if (data.capacity() > ztxml::TextRuns::kRunPiece) {
+        data = RWEString();
+      } else {
+        data.assign("", 0);
+      }
+    }
+  } reported{data};
+  client_.comment(convert(data.data(), data.length(), data));
 }
 
 void ZtXMLParser::Impl::characterData(const char* data, int length) {
@@ -608,36 +706,59 @@ RWEString ZtXMLParser::Impl::convert(const char* data, std::size_t length) const
   return converted;
 }
 
-const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length,
-                                            RWEString& into) const {
-  if (!encoding_.folding && !translator_) {
-    if (data != into.data()) into.assign(data, length);
-    return into;
-  }
+RWEString ZtXMLParser::Impl::convertPiece(const char* piece, std::size_t length) const {
   RWEString folded;
   if (encoding_.folding) {
-    folded = ztxml::foldStandIns(data, length);
-    data = folded.data();
+    folded = ztxml::foldStandIns(piece, length);
+    if (!translator_) return folded;
+    piece = folded.data();
     length = folded.length();
   }
-  if (!translator_) {
-    into = std::move(folded);
+  return translator_->translate(piece, static_cast<int>(length));
+}
+
+const RWEString& ZtXMLParser::Impl::convert(const char* data, std::size_t length,
+                                            RWEString& into) const {
+  const bool converts = encoding_.folding || translator_;
+  if (converts && length <= kConvertPiece) {  // most strings: one piece, into into's storage
+    const RWEString converted = convertPiece(data, length);
+    into.assign(converted.data(), converted.length());
     return into;
   }
-  RWEString translated;
-  forEachUtf8Piece(data, length, INT_MAX, [&](const char* piece, std::size_t n) {
-    translated += translator_->translate(piece, static_cast<int>(n));
+  if (data != into.data() || length != into.length()) into.assign(data, length);
+  if (!converts) return into;
+  // A long text is converted in place, a piece at a time, each written back
+  // over bytes read already: a stand-in folds to one ASCII byte and most
+  // characters translate to one. A transliteration can be longer ("(TM)" for
+  // U+2122); from a piece that no longer fits on, the rest is gathered beside.
+  char* const text = &into[0];
+  std::size_t written = 0;
+  RWEString beside;
+  forEachUtf8Piece(text, length, kConvertPiece, [&](const char* piece, std::size_t n) {
+    const std::size_t read = static_cast<std::size_t>(piece - text) + n;
+    const RWEString converted = convertPiece(piece, n);
+    if (beside.isNull() && written + converted.length() <= read) {
+      std::memmove(text + written, converted.data(), converted.length());
+      written += converted.length();
+    } else {
+      beside += converted;
+    }
   });
-  into = std::move(translated);
+  into.remove(written);
+  into += beside;
   return into;
 }
 
 // UTF-8 holds U+0000-U+00FF in one byte or two with the lead 0xC2 or 0xC3.
 bool ZtXMLParser::Impl::fitsLatin1(const char* markup, std::size_t length) const {
-  const RWEString folded =
-      encoding_.folding ? ztxml::foldStandIns(markup, length) : RWEString(markup, length);
-  for (std::size_t i = 0; i < folded.length(); ++i) {
-    if (static_cast<unsigned char>(folded.data()[i]) >= 0xC4) return false;
+  RWEString folded;
+  if (encoding_.folding) {
+    folded = ztxml::foldStandIns(markup, length);
+    markup = folded.data();
+    length = folded.length();
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(markup[i]) >= 0xC4) return false;
   }
   return true;
 }
@@ -772,29 +893,32 @@ void ZtXMLParser::Impl::xmlDeclHandlerCB(void* self, const char* version, const 
 }
 
 ztxml::DoctypeText::Convert ZtXMLParser::Impl::converter() {
+  if (!encoding_.folding && !translator_) return nullptr;
   return [this](const char* text, std::size_t length) { return convert(text, length); };
 }
 
 void ZtXMLParser::Impl::endDoctypeHandlerCB(void* self) {
   Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
+    // Judged as read: translated, what ISO-8859-1 lacks is a '?' already.
+    const RWEString& read = parser->doctype_.text();
+    if (parser->refusedMarkup(read.data(), read.length())) return;
+    ztxml::DoctypeText::ReadSubset readSubset;
+    if (parser->flags_ & REFERENCES) {
+      readSubset = [parser](std::string_view subset, bool externalId) {
+        parser->entities_.read(subset, externalId);
+      };
+    }
     RWEString text;
-    if (!parser->doctype_.end(parser->converter(), text)) {
+    if (!parser->doctype_.end(parser->converter(), readSubset, text)) {
       parser->refuseMarkup();
       return;
     }
-    if (parser->refusedMarkup(text.data(), text.length())) return;
-    if (parser->flags_ & REFERENCES) {
-      const std::size_t at = parser->doctype_.subsetAt();
-      parser->entities_.read(std::string_view(text.data() + at, text.length() - at),
-                             parser->doctype_.externalId());
-      if (parser->entities_.defaultDrops()) {
-        parser->refuse(kDroppedReference);
-        return;
-      }
+    if ((parser->flags_ & REFERENCES) && parser->entities_.defaultDrops()) {
+      parser->refuse(kDroppedReference);
+      return;
     }
-    // Converted in place: a large internal subset is not held twice.
-    parser->client_.doctype(parser->convert(text.data(), text.length(), text));
+    parser->client_.doctype(text);
   });
 }
 
@@ -804,6 +928,11 @@ void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int lengt
     const std::size_t n = static_cast<std::size_t>(length);
     if (parser->doctype_.open()) {
       parser->doctype_.append(data, n);
+      return;
+    }
+    if (parser->commentsAsWritten_ &&
+        (parser->inComment_ || (n >= 4 && std::memcmp(data, "<!--", 4) == 0))) {
+      parser->commentPiece(data, n);
       return;
     }
     // Before the root, "<!DOCTYPE" is that token; after it, it can be text.

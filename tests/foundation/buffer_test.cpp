@@ -136,7 +136,8 @@ TEST(ZtNamedValuePairs, ParallelNamesAndOwnedValues) {
     pairs.clear();
     EXPECT_EQ(pairs.entries(), 0);
     pairs.append(&name, "17", 2);
-    pairs.append(&other, "a\0b", 3);
+    RWEString& second = pairs.append(&other, "a\0b", 3);
+    EXPECT_EQ(&second, &pairs.value(1));  // the stored copy, for the caller to change
     ASSERT_EQ(pairs.entries(), 2);
     EXPECT_EQ(&pairs.name(0), &name);
     EXPECT_EQ(pairs.value(0).std(), "17");

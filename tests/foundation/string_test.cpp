@@ -86,6 +86,14 @@ TEST(RWCString, EveryOperationHoldsAcrossTheInPlaceLimit) {
     reserved.assign("x", 1);  // keeps the room
     EXPECT_EQ(reserved.std(), "x");
     EXPECT_GE(reserved.capacity(), 100u);
+
+    RWCString shortened(want.data(), n);
+    const std::size_t room = shortened.capacity();
+    EXPECT_EQ(shortened.remove(n + 1).std(), want);  // past the end: nothing
+    shortened.remove(n / 2);
+    EXPECT_EQ(shortened.std(), want.substr(0, n / 2));
+    EXPECT_EQ(shortened.data()[n / 2], '\0');
+    EXPECT_EQ(shortened.capacity(), room);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -438,6 +439,77 @@ TEST(ToolFmt, RefusesAnUndeclaredEntity) {
     EXPECT_EQ(r.out, "");
   }
 }
+
+// A forced encoding's translation may give more bytes than the character it
+// translates (a transliteration): text, attribute values and comments still
+// come out whole, each character as it comes out alone.
+TEST(ToolFmt, TranslationsLongerThanTheirCharacterComeOutWhole) {
+  setenv("ZT_XML_ENCODING", "ZT-WINDOWS", 1);
+  const ToolResult one = runTool({"fmt", "--compact"}, "<r>\x99</r>");
+  const std::string many(300, '\x99');
+  const ToolResult all =
+      runTool({"fmt", "--compact"}, "<r a='" + many + "'><!--" + many + "-->" + many + "</r>");
+  unsetenv("ZT_XML_ENCODING");
+  ASSERT_EQ(one.status, 0) << one.err;
+  // Both begin with the declaration of the forced encoding.
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS\"?>";
+  ASSERT_EQ(one.out.substr(0, declaration.size() + 3), declaration + "<r>");
+  const std::size_t from = declaration.size() + 3;
+  const std::string alone = one.out.substr(from, one.out.find("</r>") - from);
+  std::string translated;
+  for (std::size_t i = 0; i < many.size(); ++i) translated += alone;
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, declaration + "<r a=\"" + translated + "\"><!--" + translated + "-->" +
+                         translated + "</r>");
+}
+
+// A comment of 64 MiB, as read and under a forced encoding that converts it,
+// and an internal subset of as many small comments, converted, through a pipe: expat holds a
+// construct whole while it reads it, fmt holds one copy more, never two.
+// Left out where a sanitizer would shadow every byte of it.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(ToolFmt, HoldsALargeCommentOrSubsetAboutTwice) {
+  const std::size_t size = std::size_t{64} << 20;
+  const auto blockOf = [](const std::string& unit) {
+    std::string block;
+    while (block.size() < (std::size_t{1} << 20)) block += unit;
+    return block;
+  };
+  struct Case {
+    const char* forced;  // ZT_XML_ENCODING, or null
+    const char* head;
+    std::string block;  // repeated to the size
+    const char* tail;
+  };
+  const std::string comments = blockOf("<!-- " + std::string(58, 'c') + " -->\n");
+  const Case cases[] = {
+      {nullptr, "<r><!--", blockOf("c"), "--></r>\n"},
+      {"ISO-8859-1", "<r><!--", blockOf("c"), "--></r>\n"},
+      {"ZT-WINDOWS-0", "<!DOCTYPE r [", comments, "]><r/>\n"},
+      {"ISO-8859-1", "<!DOCTYPE r [", comments, "]><r/>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.head) + (c.forced != nullptr ? c.forced : ""));
+    if (c.forced != nullptr) setenv("ZT_XML_ENCODING", c.forced, 1);
+    long peak = 0;
+    std::size_t fed = 0;
+    const ToolResult r = runToolFed(
+        {"fmt", "-"},
+        [&](int fd) {
+          if (!writeAll(fd, c.head)) return;
+          for (; fed < size; fed += c.block.size()) {
+            if (!writeAll(fd, c.block)) return;
+          }
+          writeAll(fd, c.tail);
+        },
+        &peak);
+    unsetenv("ZT_XML_ENCODING");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(r.out.size(), fed);
+    EXPECT_LT(peak, static_cast<long>(fed / 1024 * 5 / 2)) << "kilobytes";
+  }
+}
+#endif
 
 }  // namespace
 
