@@ -7,6 +7,7 @@
 #define ZTXML_IO_XMLMARKUP_P_H
 
 #include <cstddef>
+#include <cstring>
 
 #include "../foundation/RWEString.h"
 
@@ -43,15 +44,19 @@ inline bool endsInDash(const RWEString& text) {
   return text.length() != 0 && text.data()[text.length() - 1] == '-';
 }
 
-// The XML declaration as written: the output is UTF-8, so a declared
-// encoding is named UTF-8.
+// The XML declaration as written, naming encoding (null: none), the
+// encoding that the output is in.
 template <class Out>
-void appendXMLDeclaration(Out& out, const RWEString& version, bool declaresEncoding,
+void appendXMLDeclaration(Out& out, const RWEString& version, const char* encoding,
                           int standalone) {
   out.append("<?xml version=\"", 15);
   out.append(version.data(), version.length());
   out.append("\"", 1);
-  if (declaresEncoding) out.append(" encoding=\"UTF-8\"", 17);
+  if (encoding != nullptr) {
+    out.append(" encoding=\"", 11);
+    out.append(encoding, std::strlen(encoding));
+    out.append("\"", 1);
+  }
   if (standalone >= 0) {
     out.append(standalone ? " standalone=\"yes\"" : " standalone=\"no\"", standalone ? 17 : 16);
   }

@@ -7,6 +7,7 @@
 #include "../foundation/IndentDepth.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "XMLEscaping_p.h"
+#include "XMLForcedOutput_p.h"
 #include "XMLMarkup_p.h"
 #include "ZtXMLParser_p.h"
 
@@ -16,8 +17,10 @@ namespace {
 
 // Pieces read from the input and written to the output.
 constexpr std::size_t kPiece = std::size_t{1} << 16;
-// What a waiting slot costs besides its whitespace, counted against the limit.
-constexpr std::size_t kSlotCost = 64;
+// The largest hold limit: a slot's whitespace, at most the limit and one
+// piece of text (the parser's pieces of untrimmed text are at most 1 MiB),
+// fits its 32-bit count.
+constexpr std::size_t kMostHoldLimit = std::size_t{1} << 30;
 
 void append(std::string& to, const RWEString& s) { to.append(s.data(), s.length()); }
 
@@ -29,11 +32,30 @@ void appendApart(std::string& to, const RWEString& s, std::size_t from, std::siz
   ztxml::appendApart(to, s.data(), s.length(), from, upto, first, second);
 }
 
+// s[0..n) as kContext escapes it, in the output's encoding: text and
+// attribute values are where a forced encoding's character references go.
+template <XMLContext kContext>
+void appendText(std::string& to, const char* s, std::size_t n, const ForcedOutput& forced) {
+  if (!forced.recodesText()) {
+    appendEscaped<kContext>(to, s, n);
+    return;
+  }
+  struct Recoded {
+    std::string& to;
+    const ForcedOutput& forced;
+    void append(const char* bytes, std::size_t length) { forced.append(to, bytes, length); }
+  } recoded{to, forced};
+  appendEscaped<kContext>(recoded, s, n);
+}
+
 }  // namespace
 
 XMLStreamFormatter::XMLStreamFormatter(std::ostream& out, ZtXMLio::_XMLOutputPolicy layout,
                                        std::size_t holdLimit)
-    : stream_(out), indented_(layout == ZtXMLio::INDENTED), holdLimit_(holdLimit) {}
+    : stream_(out),
+      forced_(new ForcedOutput(ztxml::forcedEncoding())),
+      indented_(layout == ZtXMLio::INDENTED),
+      holdLimit_(std::min(holdLimit, kMostHoldLimit)) {}
 
 XMLStreamFormatter::~XMLStreamFormatter() = default;
 
@@ -100,7 +122,10 @@ void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValueP
   Content content = Content::UNDECIDED;
   if (!frames_.empty()) {
     childMarkup();
-    if (frames_.back().content == Content::MIXED) content = Content::MIXED;
+    Frame& parent = frames_.back();
+    parent.elements = true;
+    if (parent.sections) becomeMixed();
+    if (parent.content == Content::MIXED) content = Content::MIXED;
   }
   std::size_t size = name.length();
   for (int i = 0; i < attributes.entries(); ++i) {
@@ -117,14 +142,15 @@ void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValueP
     to += ' ';
     appendInPieces(attribute);
     to += "=\"";
-    appendInPieces(value.length(), [&value](std::string& into, std::size_t from, std::size_t upto) {
-      appendEscaped<XMLContext::FORMATTED_VALUE>(into, value.data() + from, upto - from);
+    appendInPieces(value.length(), [&](std::string& into, std::size_t from, std::size_t upto) {
+      appendText<XMLContext::FORMATTED_VALUE>(into, value.data() + from, upto - from, *forced_);
     });
     to += '"';
     if (attribute == "xml:space" && value == "preserve") content = Content::MIXED;
   }
   tagOpen_ = true;
-  frames_.push_back(Frame{content, false, false, slotsFront_ + slots_.size(), kNoSlot});
+  frames_.push_back(
+      Frame{content, false, false, false, false, slotsFront_ + slots_.size(), kNoSlot});
   if (content == Content::UNDECIDED) undecided_.push_back(frames_.size() - 1);
   release();
 }
@@ -164,16 +190,17 @@ void XMLStreamFormatter::text(const RWEString& data) {
     appendCDataContent(s, n);
   } else if (frames_.back().content != Content::UNDECIDED) {
     if (std::find_if_not(s, s + n, isXMLSpace) != s + n) becomeMixed();
-    appendEscaped<XMLContext::FORMATTED_TEXT>(sink(), s, n);
+    appendText<XMLContext::FORMATTED_TEXT>(sink(), s, n, *forced_);
   } else {
     const std::size_t space = static_cast<std::size_t>(std::find_if_not(s, s + n, isXMLSpace) - s);
     if (space > 0) {
-      openSlot(frames_.back()).space.append(s, space);
-      heldSpace_ += space;
+      // The open slot is the newest: its whitespace ends spaces_.
+      openSlot(frames_.back()).space += static_cast<std::uint32_t>(space);
+      spaces_.append(s, space);
     }
     if (space < n) {
       becomeMixed();
-      appendEscaped<XMLContext::FORMATTED_TEXT>(sink(), s + space, n - space);
+      appendText<XMLContext::FORMATTED_TEXT>(sink(), s + space, n - space, *forced_);
     }
   }
   release();
@@ -212,7 +239,12 @@ void XMLStreamFormatter::processingInstruction(const RWEString& target, const RW
 
 void XMLStreamFormatter::xmlDeclaration(const RWEString& version, const RWEString& encoding,
                                         int standalone) {
-  appendXMLDeclaration(sink(), version, encoding.length() != 0, standalone);
+  // What is written declares the encoding it is in.
+  appendXMLDeclaration(
+      sink(), version,
+      encoding.length() != 0 || forced_->needsDeclaration() ? forced_->declared() : nullptr,
+      standalone);
+  declared_ = true;
   topLevelItem();
 }
 
@@ -232,8 +264,10 @@ void XMLStreamFormatter::entityReference(const RWEString& name) {
 }
 
 void XMLStreamFormatter::startCData() {
-  closeStartTag();
-  becomeMixed();
+  childMarkup();
+  Frame& frame = frames_.back();
+  frame.sections = true;
+  if (frame.elements) becomeMixed();
   sink() += "<![CDATA[";
   inCData_ = true;
   cdataBrackets_ = 0;
@@ -241,16 +275,18 @@ void XMLStreamFormatter::startCData() {
 
 // Content as read never holds "]]>"; translated into a forced encoding it can
 // (ZT-WINDOWS's 0x9B comes out as '>'), and the section is then cut, however
-// the content comes in pieces.
+// the content comes in pieces. The second section is an item of its own, as
+// it is when the output is read again.
 void XMLStreamFormatter::appendCDataContent(const char* s, std::size_t n) {
-  std::string& to = sink();
   std::size_t run = 0;
   forEachCDataCut<XMLContext::FORMATTED_CDATA>(s, n, cdataBrackets_, [&](std::size_t at) {
-    to.append(s + run, at - run);
-    to += "]]><![CDATA[";
+    sink().append(s + run, at - run);
+    sink() += "]]>";
+    childMarkup();
+    sink() += "<![CDATA[";
     run = at;
   });
-  to.append(s + run, n - run);
+  sink().append(s + run, n - run);
 }
 
 void XMLStreamFormatter::endCData() {
@@ -306,15 +342,14 @@ void XMLStreamFormatter::topLevelItem() {
 
 XMLStreamFormatter::Slot& XMLStreamFormatter::openSlot(Frame& frame) {
   if (frame.slotOpen) return slot(frame.lastOwnSlot);
-  slots_.push_back(
-      Slot{heldFront_ + held_.size(), frame.lastOwnSlot, std::string(), 0, SlotFate::OPEN});
+  slots_.push_back(Slot{heldFront_ + held_.size(), frame.lastOwnSlot, 0, 0, SlotFate::OPEN});
   frame.lastOwnSlot = slotsFront_ + slots_.size() - 1;
   frame.slotOpen = true;
   return slots_.back();
 }
 
 void XMLStreamFormatter::closeSlot(Frame& frame, int depth) {
-  openSlot(frame).depth = depth;
+  openSlot(frame).steps = static_cast<std::uint16_t>(ztxml::indentSteps(depth));
   frame.slotOpen = false;
 }
 
@@ -350,19 +385,22 @@ void XMLStreamFormatter::release() {
       out_.append(held_, done, upto - done);
       done = upto;
       if (front.fate == SlotFate::AS_READ) {
-        appendEscaped<XMLContext::FORMATTED_TEXT>(out_, front.space.data(), front.space.size());
+        appendEscaped<XMLContext::FORMATTED_TEXT>(out_, spaces_.data() + spacesDone_, front.space);
       } else if (indented_) {
         out_ += '\n';
-        out_.append(2 * static_cast<std::size_t>(ztxml::indentSteps(front.depth)), ' ');
+        out_.append(2 * std::size_t{front.steps}, ' ');
       }
-      heldSpace_ -= front.space.size();
+      spacesDone_ += front.space;
       slots_.pop_front();
       ++slotsFront_;
       writeOut(false);  // indentation makes more than was held
     }
     while (!asRead_.empty() && asRead_.front().second <= slotsFront_) asRead_.pop_front();
-    const std::size_t held = held_.size() - done + kSlotCost * slots_.size();
-    if (undecided_.empty() || (held <= holdLimit_ && heldSpace_ <= holdLimit_)) break;
+    // Whitespace counts apart: formatting changes it, and a second pass must
+    // force the same elements.
+    const std::size_t held = held_.size() - done + kBreakBytes * slots_.size();
+    const std::size_t space = spaces_.size() - spacesDone_;
+    if (undecided_.empty() || (held <= holdLimit_ && space <= holdLimit_)) break;
     force();
   }
   if (slots_.empty()) {
@@ -370,11 +408,19 @@ void XMLStreamFormatter::release() {
     held_.clear();
     heldFront_ = 0;
     done = 0;
-  } else if (done > held_.size() / 2) {
+    spaces_.clear();
+    spacesDone_ = 0;
+  } else {
     // Moving what stays only once it is outweighed keeps this linear.
-    held_.erase(0, done);
-    heldFront_ += done;
-    done = 0;
+    if (done > held_.size() / 2) {
+      held_.erase(0, done);
+      heldFront_ += done;
+      done = 0;
+    }
+    if (spacesDone_ > spaces_.size() / 2) {
+      spaces_.erase(0, spacesDone_);
+      spacesDone_ = 0;
+    }
   }
   heldDone_ = done;
   writeOut(false);
@@ -382,7 +428,19 @@ void XMLStreamFormatter::release() {
 
 void XMLStreamFormatter::writeOut(bool all) {
   if (out_.empty() || (!all && out_.size() < kPiece)) return;
-  stream_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+  // A declaration comes first, so it was seen by now.
+  if (!started_ && !declared_ && forced_->needsDeclaration()) {
+    out_.insert(0, std::string("<?xml version=\"1.0\" encoding=\"") + forced_->declared() +
+                       (indented_ ? "\"?>\n" : "\"?>"));
+  }
+  started_ = true;
+  const std::string* written = &out_;
+  if (forced_->recodesAll()) {
+    recoded_.clear();
+    forced_->append(recoded_, out_.data(), out_.size());
+    written = &recoded_;
+  }
+  stream_.write(written->data(), static_cast<std::streamsize>(written->size()));
   out_.clear();
 }
 

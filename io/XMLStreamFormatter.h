@@ -2,17 +2,25 @@
 // parser's events, keeping everything a reader sees: the character data of
 // every element, CDATA sections, comments, processing instructions, the XML
 // declaration, the DOCTYPE and references that the parser leaves unexpanded.
-// Only whitespace-only text between the children of an element that holds no
-// other text (element-only content) is replaced: by a line end and two spaces
-// per level (INDENTED) or by nothing (COMPACT). An element with other text
-// (mixed content), and everything inside it, is written as read; so is an
-// element marked xml:space="preserve". Formatting the output again gives the
-// same bytes.
+// Only whitespace-only text between the items of an element that holds no
+// other text is replaced: by a line end and two spaces per level (INDENTED)
+// or by nothing (COMPACT). The items are child elements, comments and
+// instructions (element-only content), or CDATA sections, comments and
+// instructions (character-data content, laid out as the tree writer lays out
+// a character-data node: a section to a line). An element with other text,
+// or with both child elements and CDATA sections (mixed content), and
+// everything inside it, is written as read; so is an element marked
+// xml:space="preserve". Formatting the output again gives the same bytes.
 // Memory stays bounded whatever the input's size: what waits for an element's
-// decision is held up to a limit; beyond it the outermost waiting element
-// keeps its own whitespace as written.
+// decision is held up to a limit in bytes; beyond it the outermost waiting
+// element keeps its own whitespace as written.
 // The output is UTF-8 (the strings as the parser hands them over); an XML
-// declaration that names an encoding names UTF-8.
+// declaration that names an encoding names UTF-8. While ZT_XML_ENCODING
+// forces an encoding, the output is written in it and its declaration names
+// it (one is written first where the document has none and a reader would
+// take the output for UTF-8), so that it reads again under the same setting:
+// bytes that the encoding cannot hold as themselves become character
+// references, or UTF-8 where it is UTF-8.
 // One object formats one document, used by one thread at a time.
 #ifndef ZTXML_IO_XMLSTREAMFORMATTER_H
 #define ZTXML_IO_XMLSTREAMFORMATTER_H
@@ -21,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +42,8 @@
 
 namespace ztxml {
 
+class ForcedOutput;
+
 class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
  public:
   // The flags of the ZtXMLParser whose client a formatter is. It writes each
@@ -41,12 +52,16 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
       ZtXMLParser::ELEMENTS | ZtXMLParser::TEXT | ZtXMLParser::UNTRIMMED | ZtXMLParser::COMMENTS |
       ZtXMLParser::INSTRUCTIONS | ZtXMLParser::PROLOG | ZtXMLParser::REFERENCES |
       ZtXMLParser::CDATA_BOUNDS | ZtXMLParser::TRANSIENT_NAMES;
-  // Bytes of output held at most while a layout decision waits (the
-  // whitespace between held elements counts apart, up to the same amount).
-  static const std::size_t kHoldLimit = std::size_t{8} << 20;
+  // Bytes held at most while layout decisions wait: the output that waits
+  // (tags, text, CDATA sections) with kBreakBytes for each place between two
+  // items where a line end may go; and apart, up to the same amount, the
+  // whitespace read at those places.
+  static constexpr std::size_t kHoldLimit = std::size_t{8} << 20;
+  static constexpr std::size_t kBreakBytes = 24;
 
   // Writes to out (not owned; it must outlive the formatter) in pieces of
-  // about 64 KB. Any layout other than INDENTED writes COMPACT.
+  // about 64 KB. Any layout other than INDENTED writes COMPACT. A holdLimit
+  // above 1 GiB counts as 1 GiB.
   XMLStreamFormatter(std::ostream& out, ZtXMLio::_XMLOutputPolicy layout,
                      std::size_t holdLimit = kHoldLimit);
   XMLStreamFormatter(const XMLStreamFormatter&) = delete;
@@ -88,7 +103,9 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   };
   struct Frame {
     Content content;
-    bool children;              // a child element, comment or instruction came
+    bool children;              // an item came: an element, comment, instruction or CDATA section
+    bool elements;              // a child element came
+    bool sections;              // a CDATA section came
     bool slotOpen;              // the last own slot still takes whitespace
     std::uint64_t firstSlot;    // slots from here on lie inside this element
     std::uint64_t lastOwnSlot;  // newest own slot, or kNoSlot
@@ -98,10 +115,11 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   struct Slot {
     std::uint64_t at;       // position in the held output, counted from the start
     std::uint64_t prevOwn;  // the owner's previous slot, or kNoSlot
-    std::string space;      // the whitespace as read
-    int depth;              // indentation level when it becomes INDENT
+    std::uint32_t space;    // bytes of its whitespace as read, next in spaces_
+    std::uint16_t steps;    // indentation steps when it becomes INDENT
     SlotFate fate;
   };
+  static_assert(sizeof(Slot) <= kBreakBytes, "a slot counts the bytes it takes");
   static const std::uint64_t kNoSlot = ~std::uint64_t{0};
 
   std::string& sink() { return slots_.empty() ? out_ : held_; }
@@ -115,7 +133,8 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   void appendInPieces(std::size_t bytes, Append&& appendPiece);
   void appendInPieces(const RWEString& s);
   void closeStartTag();
-  // Markup (an element, comment or instruction) comes as a child of the top frame.
+  // An item (an element, comment, instruction or CDATA section) comes as a
+  // child of the top frame.
   void childMarkup();
   // The top frame holds text from now on.
   void becomeMixed();
@@ -134,6 +153,7 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   void writeOut(bool all);
 
   std::ostream& stream_;
+  const std::unique_ptr<const ForcedOutput> forced_;  // the output's encoding
   const bool indented_;
   const std::size_t holdLimit_;
   std::vector<Frame> frames_;
@@ -145,8 +165,12 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   std::string held_;              // output from the oldest slot's position on
   std::size_t heldDone_ = 0;      // bytes at its start handed on already
   std::uint64_t heldFront_ = 0;   // position of held_[0]
-  std::size_t heldSpace_ = 0;     // whitespace bytes in waiting slots
+  std::string spaces_;            // the waiting slots' whitespace, oldest first
+  std::size_t spacesDone_ = 0;    // bytes at its start whose slots are gone
   std::string out_;               // output ready to go
+  std::string recoded_;           // out_ in a forced encoding
+  bool declared_ = false;         // the document has an XML declaration
+  bool started_ = false;          // output went to the stream
   bool tagOpen_ = false;          // a start tag waits for its ">" or "/>"
   bool inCData_ = false;
   int cdataBrackets_ = 0;  // the ']' that end the open section's content so far, up to 2

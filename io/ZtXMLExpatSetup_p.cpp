@@ -40,13 +40,13 @@ const char* forceEncoding(XML_Parser handle) {
 }
 
 RWEString expatErrorMessage(XML_Parser handle, const char* refusal,
-                            const DeclaredEncoding& encoding) {
+                            const DeclaredEncoding& encoding, XML_Size line) {
   RWEString message;
   const XML_LChar* text = refusal != nullptr ? refusal : XML_ErrorString(XML_GetErrorCode(handle));
   if (text != nullptr) message = text;
   if (!encoding.refusal.empty()) message += " (" + encoding.refusal + ")";
   message += " at line ";
-  message.appendFormat(RWEString::formatInt, static_cast<int>(XML_GetCurrentLineNumber(handle)));
+  message.appendFormat(RWEString::formatInt, static_cast<int>(line));
   return message;
 }
 

@@ -34,9 +34,9 @@ const char* forceEncoding(XML_Parser handle);
 
 // The message of handle's error: expat's description, or refusal in its
 // place when not null, then the encoding's refusal in parentheses when there
-// is one, " at line " and the line number.
+// is one, " at line " and line.
 RWEString expatErrorMessage(XML_Parser handle, const char* refusal,
-                            const DeclaredEncoding& encoding);
+                            const DeclaredEncoding& encoding, XML_Size line);
 
 }  // namespace ztxml
 

@@ -19,6 +19,7 @@
 #include "../foundation/ZtEnvironment.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
+#include "ZtXMLDeclaredEntities_p.h"
 #include "ZtXMLDoctype_p.h"
 #include "ZtXMLDocumentStart_p.h"
 #include "ZtXMLExpatSetup_p.h"
@@ -35,6 +36,9 @@ namespace {
 
 const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
 const ZtEnvironment __envXML("ZT_XML_ENCODING", nullptr);
+
+// Where expat drops a reference from an attribute value without a word.
+const char kDroppedReference[] = "reference to an undeclared entity in an attribute value";
 
 const char* const known_encodings[] = {"UTF-8",      "US-ASCII",     "ISO-8859-1", "ZT-RAW8",
                                        "ZT-WINDOWS", "ZT-WINDOWS-0", nullptr};
@@ -153,8 +157,11 @@ class ZtXMLParser::Impl {
   int feedDocument(const char* data, std::size_t length, int isFinal);
   static bool endsTooSoon(int code);
   int feedExpat(const char* data, std::size_t length, int isFinal);
-  // Keeps expat's current position as the error's; returns 0.
+  // Keeps expat's current position as the error's, unless a refusal kept
+  // its own; returns 0.
   int failed();
+  // expat's current position as the error's, its columns in characters.
+  void keepPosition();
   // After an error: the text joined so far goes out, the open parts are dropped.
   void stopped();
   void reportText(const char* data, std::size_t length);
@@ -178,6 +185,11 @@ class ZtXMLParser::Impl {
   bool refusedMarkup(const char* markup, std::size_t length);
   bool refusedMarkup(const char* markup);
   void refuseMarkup();
+  // Stops the parse with why as its message.
+  void refuse(const char* why);
+  // With REFERENCES: whether expat may have dropped a reference from the
+  // attributes of the element it reports now.
+  bool droppedReference();
   // The names as the client gets them: interned, or under TRANSIENT_NAMES
   // converted into a scratch string (the attribute's by its position).
   const RWEString& elementName(const char* raw);
@@ -243,8 +255,6 @@ class ZtXMLParser::Impl {
   static void instructionHandlerCB(void* self, const char* target, const char* data);
   static void xmlDeclHandlerCB(void* self, const char* version, const char* encoding,
                                int standalone);
-  static void startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
-                                    const char* publicId, int hasInternalSubset);
   static void endDoctypeHandlerCB(void* self);
   static void defaultHandlerCB(void* self, const char* data, int length);
   // True when the event being reported lies inside the DOCTYPE and went to its text.
@@ -253,7 +263,8 @@ class ZtXMLParser::Impl {
   // The converter that the DOCTYPE's text goes through.
   ztxml::DoctypeText::Convert converter();
 
-  ztxml::DoctypeText doctype_;  // open between the DOCTYPE's start and end, with PROLOG
+  ztxml::DoctypeText doctype_;        // open between the DOCTYPE's start and end, with PROLOG
+  ztxml::DeclaredEntities entities_;  // with PROLOG and REFERENCES
 
   // What decides whether the expat parser may serve the thread's next parser:
   // only one that read a small document without a DOCTYPE is kept.
@@ -261,6 +272,7 @@ class ZtXMLParser::Impl {
                             const char* publicId, int hasInternalSubset);
   std::uint64_t fedBytes_ = 0;  // bytes handed to expat
   bool sawDoctype_ = false;
+  bool rootSeen_ = false;  // the root element started
 };
 
 ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
@@ -306,8 +318,8 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
     XML_SetCommentHandler(handle, commentHandlerCB);
   }
   installMarkupHandlers();
-  // With PROLOG, startDoctypeHandlerCB notes the DOCTYPE; without it no
-  // handler takes the DOCTYPE's parts, which none of the others reports.
+  // With PROLOG, defaultHandlerCB notes the DOCTYPE; without it no handler
+  // takes the DOCTYPE's parts, which none of the others reports.
   if (!(flags_ & PROLOG)) XML_SetStartDoctypeDeclHandler(handle, doctypeSeenCB);
 }
 
@@ -462,6 +474,11 @@ void ZtXMLParser::Impl::stopped() {
 }
 
 int ZtXMLParser::Impl::failed() {
+  if (refusal_ == nullptr) keepPosition();  // else where refuse() found it
+  return 0;
+}
+
+void ZtXMLParser::Impl::keepPosition() {
   XML_Parser handle = handle_.get();
   errorLine_ = XML_GetCurrentLineNumber(handle);
   errorColumn_ = XML_GetCurrentColumnNumber(handle) + 1;
@@ -470,7 +487,6 @@ int ZtXMLParser::Impl::failed() {
   if (transcoder_ && at >= 0) {
     errorColumn_ -= transcoder_->splitBefore(errorLine_, static_cast<std::uint64_t>(at));
   }
-  return 0;
 }
 
 void ZtXMLParser::Impl::readFailed(const std::string& message) {
@@ -518,7 +534,10 @@ RWEString ZtXMLParser::Impl::errorMessage() const {
   } else if (!handle_) {
     message = "Internal - Failed to create parser";
   } else {
-    message = ztxml::expatErrorMessage(handle_.get(), refusal_, encoding_);
+    XML_Parser handle = handle_.get();
+    message = ztxml::expatErrorMessage(
+        handle, refusal_, encoding_,
+        refusal_ != nullptr ? errorLine_ : XML_GetCurrentLineNumber(handle));
   }
   if (TRACEFLAG.level() != 0) ZtTraceStatic::output("ZtXMLParser::errorMessage()", message.data());
   return message;
@@ -539,6 +558,7 @@ void ZtXMLParser::Impl::guarded(Body&& body) {
 void ZtXMLParser::Impl::startElementHandlerCB(void* self, const char* name,
                                               const char** attributes) {
   Impl* parser = static_cast<Impl*>(self);
+  parser->rootSeen_ = true;
   parser->guarded([=] { parser->startElement(name, attributes); });
 }
 
@@ -581,6 +601,10 @@ void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) 
     ~Emptied() { list.clear(); }
   } emptied{attributes_};
   if (refusedMarkup(name)) return;
+  if ((flags_ & REFERENCES) && entities_.mayDrop() && droppedReference()) {
+    refuse(kDroppedReference);
+    return;
+  }
   for (const char** a = attributes; a[0] != nullptr; a += 2) {
     if (refusedMarkup(a[0])) return;
   }
@@ -748,9 +772,27 @@ bool ZtXMLParser::Impl::refusedMarkup(const char* markup, std::size_t length) {
   return true;
 }
 
-void ZtXMLParser::Impl::refuseMarkup() {
-  refusal_ = "name not representable in ISO-8859-1";
+void ZtXMLParser::Impl::refuseMarkup() { refuse("name not representable in ISO-8859-1"); }
+
+// At the start of the event refused: expat, stopped, moves past it.
+void ZtXMLParser::Impl::refuse(const char* why) {
+  refusal_ = why;
+  keepPosition();
   XML_StopParser(handle_.get(), XML_FALSE);
+}
+
+bool ZtXMLParser::Impl::droppedReference() {
+  XML_Parser handle = handle_.get();
+  int offset = 0, size = 0;
+  const char* context = XML_GetInputContext(handle, &offset, &size);
+  if (context == nullptr) return false;
+  const char* start = context + offset;
+  const auto count = static_cast<std::size_t>(XML_GetCurrentByteCount(handle));
+  const std::size_t unit = runs_.units() == ztxml::MarkupUnits::BYTES ? 1 : 2;
+  return entities_.startDrops([&](std::size_t i) {
+    const std::size_t at = i * unit;
+    return at < count ? runs_.asciiAt(start + at, count - at) : -1;
+  });
 }
 
 bool ZtXMLParser::Impl::refusedMarkup(const char* markup) {
@@ -805,7 +847,8 @@ void ZtXMLParser::Impl::installMarkupHandlers() {
   if (flags_ & INSTRUCTIONS) XML_SetProcessingInstructionHandler(handle, instructionHandlerCB);
   if (flags_ & PROLOG) {
     XML_SetXmlDeclHandler(handle, xmlDeclHandlerCB);
-    XML_SetDoctypeDeclHandler(handle, startDoctypeHandlerCB, endDoctypeHandlerCB);
+    // No start handler: its parts would not reach the default handler as written.
+    XML_SetEndDoctypeDeclHandler(handle, endDoctypeHandlerCB);
     // Comments and instructions of the internal subset belong to its text.
     if (!(flags_ & (TEXT | CDATA | COMMENTS))) XML_SetCommentHandler(handle, commentHandlerCB);
     if (!(flags_ & INSTRUCTIONS)) {
@@ -841,6 +884,7 @@ void ZtXMLParser::Impl::xmlDeclHandlerCB(void* self, const char* version, const 
     // Also called for the text declaration of an external entity, which has
     // no version; none is read, but the client needs none either.
     if (version == nullptr) return;
+    if (standalone == 1) parser->entities_.setStandalone();
     parser->client_.xmlDeclaration(
         parser->convert(version, std::strlen(version)),
         encoding != nullptr ? parser->convert(encoding, std::strlen(encoding)) : RWEString(),
@@ -853,27 +897,25 @@ ztxml::DoctypeText::Convert ZtXMLParser::Impl::converter() {
   return [this](const char* text, std::size_t length) { return convert(text, length); };
 }
 
-void ZtXMLParser::Impl::startDoctypeHandlerCB(void* self, const char* name, const char* systemId,
-                                              const char* publicId, int hasInternalSubset) {
-  Impl* parser = static_cast<Impl*>(self);
-  doctypeSeenCB(self, name, systemId, publicId, hasInternalSubset);
-  parser->guarded([=] {
-    if (!parser->doctype_.start(name, systemId, publicId, hasInternalSubset != 0,
-                                parser->converter())) {
-      parser->refuseMarkup();
-    }
-  });
-}
-
 void ZtXMLParser::Impl::endDoctypeHandlerCB(void* self) {
   Impl* parser = static_cast<Impl*>(self);
   parser->guarded([=] {
     // Judged as read: translated, what ISO-8859-1 lacks is a '?' already.
     const RWEString& read = parser->doctype_.text();
     if (parser->refusedMarkup(read.data(), read.length())) return;
+    ztxml::DoctypeText::ReadSubset readSubset;
+    if (parser->flags_ & REFERENCES) {
+      readSubset = [parser](std::string_view subset, bool externalId) {
+        parser->entities_.read(subset, externalId);
+      };
+    }
     RWEString text;
-    if (!parser->doctype_.end(parser->converter(), text)) {
+    if (!parser->doctype_.end(parser->converter(), readSubset, text)) {
       parser->refuseMarkup();
+      return;
+    }
+    if ((parser->flags_ & REFERENCES) && parser->entities_.defaultDrops()) {
+      parser->refuse(kDroppedReference);
       return;
     }
     parser->client_.doctype(text);
@@ -891,6 +933,15 @@ void ZtXMLParser::Impl::defaultHandlerCB(void* self, const char* data, int lengt
     if (parser->commentsAsWritten_ &&
         (parser->inComment_ || (n >= 4 && std::memcmp(data, "<!--", 4) == 0))) {
       parser->commentPiece(data, n);
+      return;
+    }
+    // Before the root, "<!DOCTYPE" is that token; after it, it can be text.
+    if (n > 1 && data[0] == '<' && data[1] != '!' && data[1] != '?') parser->rootSeen_ = true;
+    if ((parser->flags_ & PROLOG) && !parser->rootSeen_ && !parser->sawDoctype_ && n == 9 &&
+        std::memcmp(data, "<!DOCTYPE", 9) == 0) {
+      parser->sawDoctype_ = true;
+      parser->doctype_.start();
+      parser->doctype_.append(data, n);
       return;
     }
     // Outside the DOCTYPE only an unexpanded reference starts with '&' (with

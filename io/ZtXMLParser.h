@@ -53,7 +53,9 @@ class ZTXML_EXPORT ZtXMLParser {
     INSTRUCTIONS = 32,   // processingInstruction
     PROLOG = 64,         // xmlDeclaration and doctype (comments and processing
                          // instructions inside the DOCTYPE are part of its text)
-    REFERENCES = 128,    // entityReference for references left unexpanded (with TEXT)
+    REFERENCES = 128,    // entityReference for references left unexpanded (with TEXT);
+                         // with PROLOG, one that expat would drop from an attribute
+                         // value fails the parse (errorMessage())
     CDATA_BOUNDS = 256,  // startCData and endCData around each section; without
                          // CDATA, its content arrives through text in pieces
     // Element and attribute names are valid during their callback only, and
@@ -112,6 +114,12 @@ class ZTXML_EXPORT ZtXMLParser {
   // document spells otherwise,
   // fails with "name not representable in ISO-8859-1" in place of expat's
   // description.
+  // With PROLOG and REFERENCES, where the DTD is not read whole and the
+  // document is not standalone, an attribute value that refers to an entity
+  // expat does not know (directly, through an entity's text, or from inside
+  // an entity whose text refers to one) fails at its element, or at the end
+  // of the DOCTYPE whose attribute list's default holds it, with "reference to an undeclared
+  // entity in an attribute value": expat would drop the reference unsaid.
   // After a stream that could not be read: "read error after byte N: " and
   // the cause (the system's text for its error number, else what the buffer
   // threw says), N counting the bytes read from the stream before.

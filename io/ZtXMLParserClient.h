@@ -40,8 +40,8 @@ class ZTXML_EXPORT ZtXMLParserClient {
   // The XML declaration: version, encoding (empty when not given) and
   // standalone (-1 not given, 0 "no", 1 "yes").
   virtual void xmlDeclaration(const RWEString& version, const RWEString& encoding, int standalone);
-  // The whole document type declaration, "<!DOCTYPE" to ">": name and
-  // identifiers as expat read them, the internal subset as written.
+  // The whole document type declaration, "<!DOCTYPE" to ">", as written
+  // (a system identifier that a fold makes hold its quote in the other).
   virtual void doctype(const RWEString& declaration);
   // A reference "&name;" in content that expat does not expand: an entity the
   // document declares external, or one it leaves undeclared where expat

@@ -39,6 +39,9 @@ class TextRuns {
   // Set before the first report; undecided until then.
   void setUnits(MarkupUnits units) { units_ = units; }
   MarkupUnits units() const { return units_; }
+  // The ASCII character at p in the document's units, 0x100 for another
+  // character, -1 when fewer than one unit of left bytes remain.
+  int asciiAt(const char* p, std::size_t left) const;
 
   // One report of character data from handle, inSection between a CDATA
   // section's start and end.
@@ -49,10 +52,6 @@ class TextRuns {
   void clear() { run_.clear(); }
 
  private:
-  // The ASCII character at p in the document's units, 0x100 for another
-  // character, -1 when fewer than one unit of left bytes remain.
-  int asciiAt(const char* p, std::size_t left) const;
-
   const Report report_;
   void* const client_;
   const bool untrimmed_;

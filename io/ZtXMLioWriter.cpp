@@ -97,19 +97,20 @@ bool isSpaceText(const ZtXMLNode& node) {
 }
 
 // Whether, under TEXT_AS_HELD, the element's content is laid out: it holds
-// markup and, besides it, text that is only white space.
+// markup and, besides it, text that is only white space; CDATA sections
+// beside child elements are mixed content, kept as held.
 bool laysOut(const ZtXMLElement& element) {
   const ZtXMLAttr* space = element.getAttributeNode("xml:space");
   if (space != nullptr && space->value == "preserve") return false;
-  bool markup = false;
+  bool markup = false, sections = false, elements = false;
   for (const ZtXMLNode& child : element.children()) {
     const RWClassID id = child.isA();
-    if (id == ZtXMLCharacterData::myAtom || (id == ZtXMLText::myAtom && !isSpaceText(child))) {
-      return false;
-    }
+    if (id == ZtXMLText::myAtom && !isSpaceText(child)) return false;
+    sections = sections || id == ZtXMLCharacterData::myAtom;
+    elements = elements || id == ZtXMLElement::myAtom;
     markup = markup || id != ZtXMLText::myAtom;
   }
-  return markup;
+  return markup && !(sections && elements);
 }
 
 void traceNothingToWrite() {
@@ -156,7 +157,9 @@ RWEString ZtXMLio::output() {
 
 void ZtXMLio::writeDocument(const ZtXMLDocument& document) {
   if (const auto& declaration = document.getXMLDeclaration()) {
-    ztxml::appendXMLDeclaration(buffer_, declaration->version, declaration->encoding.length() != 0,
+    // The output is UTF-8.
+    ztxml::appendXMLDeclaration(buffer_, declaration->version,
+                                declaration->encoding.length() != 0 ? "UTF-8" : nullptr,
                                 declaration->standalone);
     endTopLevelItem();
   }
@@ -363,10 +366,16 @@ void ZtXMLio::writeEndTag(const ZtXMLElement* element, int depth) {
 
 void ZtXMLio::outputNode(const ZtXMLCharacterData* data, int depth) {
   const bool held = asHeld();
+  bool first = true;
   ztxml::appendCDataSections(
       buffer_, data->data.data(), data->data.length(),
-      [this, depth, held](DataBuffer&) {
-        if (!held && indented()) indent(depth);
+      [this, depth, held, &first](DataBuffer&) {
+        if (!held) {
+          if (indented()) indent(depth);
+        } else if (!first && heldFrom_ < 0) {
+          newLine(depth);  // laid out, a cut section is an item of its own
+        }
+        first = false;
       },
       !held);
 }

@@ -382,7 +382,7 @@ class ExpatDriver : public Driver {
     if (!readError_.empty()) return RWEString(readError_);
     if (converted_) return converted_->errorMessage();
     if (handle_ == nullptr) return RWEString("Internal - Failed to create parser");
-    return expatErrorMessage(handle_, nullptr, encoding_);
+    return expatErrorMessage(handle_, nullptr, encoding_, XML_GetCurrentLineNumber(handle_));
   }
   std::uint64_t errorLine() const override {
     if (!readError_.empty()) return 0;

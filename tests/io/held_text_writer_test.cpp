@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dom/ZtXMLAttr.h"
+#include "dom/ZtXMLCharacterData.h"
 #include "dom/ZtXMLComment.h"
 #include "dom/ZtXMLDocument.h"
 #include "dom/ZtXMLElement.h"
@@ -58,6 +59,8 @@ const char* const kDocuments[] = {
     "<r> <![CDATA[x]]> </r>",
     "<r>x]<![CDATA[]>y]]></r>",
     "<r>\n  <c><![CDATA[a]]]><![CDATA[]>b]]></c>\n  <d><![CDATA[]]></d>\n</r>",
+    "<r> <![CDATA[a]]><!--c--> <?p d?><![CDATA[b]]></r>",
+    "<r>\n  <![CDATA[a]]>\n  <b/>\n</r>",
     "<r xml:space=\"preserve\">\n  <a/>\n</r>",
     "<r>\n  <s xml:space=\"preserve\"> <a/> </s>\n  <t> <a/> </t>\n</r>",
     "<a><b><c><d>deep</d></c></b></a>",
@@ -100,8 +103,13 @@ TEST(HeldTextWriter, ABuiltTreeIsLaidOutWhereItHoldsNoText) {
   ZtXMLElement* mixed = root.appendElement("m");
   mixed->appendText("t");
   mixed->appendElement("b")->appendElement("c");
-  EXPECT_EQ(str(ZtXMLio::writeToString(&root, ZtXMLio::INDENTED, ZtXMLio::TEXT_AS_HELD)),
-            "<r>\n  <a> x </a>\n  <!--c-->\n  <m>t<b><c/></b></m>\n</r>\n");
+  // Sections alone are laid out, one a line, also where "]]>" cuts one.
+  root.appendElement("s")->appendChild(new ZtXMLCharacterData(nullptr, "a]]>b"));
+  const std::string want =
+      "<r>\n  <a> x </a>\n  <!--c-->\n  <m>t<b><c/></b></m>\n"
+      "  <s>\n    <![CDATA[a]]]>\n    <![CDATA[]>b]]>\n  </s>\n</r>\n";
+  EXPECT_EQ(str(ZtXMLio::writeToString(&root, ZtXMLio::INDENTED, ZtXMLio::TEXT_AS_HELD)), want);
+  EXPECT_EQ(formatted(want, ZtXMLio::INDENTED), want);
 }
 
 TEST(HeldTextWriter, TheLinesLayoutsWriteCommentsAndInstructionsAsText) {

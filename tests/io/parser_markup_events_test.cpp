@@ -55,7 +55,7 @@ TEST(ZtXMLParserMarkupEvents, ReportsWhatTheFlagsAskFor) {
       {"instructions", base | ZtXMLParser::INSTRUCTIONS,
        "!( in )?(in|subset)?(top|data)<r>T(a)T(ee)T(c)?(p|)!(x)</r>"},
       {"prolog", base | ZtXMLParser::PROLOG,
-       "X(1.0|UTF-8|0)D(<!DOCTYPE r SYSTEM \"r.dtd\" [\n  <!ENTITY e 'ee'> <!-- in --> <?in "
+       "X(1.0|UTF-8|0)D(<!DOCTYPE r SYSTEM 'r.dtd' [\n  <!ENTITY e 'ee'> <!-- in --> <?in "
        "subset?>\n]>)<r>T(a)T(ee)T(c)!(x)</r>"},
       {"references", base | ZtXMLParser::REFERENCES, "!( in )<r>T(a)T(ee)&(u)T(c)!(x)</r>"},
       {"CDATA bounds", base | ZtXMLParser::CDATA_BOUNDS, "!( in )<r>T(a)T(ee)[T(c)]!(x)</r>"},
@@ -83,15 +83,18 @@ TEST(ZtXMLParserMarkupEvents, ReportsWhatTheFlagsAskFor) {
   }
 }
 
+// The header as written, its identifiers byte for byte.
 TEST(ZtXMLParserMarkupEvents, WritesTheDoctypeHeaderAgain) {
   struct Case {
     const char* input;
     const char* doctype;
   };
   const Case cases[] = {
-      {"<!DOCTYPE  r ><r/>", "<!DOCTYPE r>"},
+      {"<!DOCTYPE  r ><r/>", "<!DOCTYPE  r >"},
       {"<!DOCTYPE r PUBLIC '-//a//b' \"x'y.dtd\"><r/>",
-       "<!DOCTYPE r PUBLIC \"-//a//b\" \"x'y.dtd\">"},
+       "<!DOCTYPE r PUBLIC '-//a//b' \"x'y.dtd\">"},
+      {"<!DOCTYPE r PUBLIC \" -//a//b  c\n d'\"\n  'y.dtd'><r/>",
+       "<!DOCTYPE r PUBLIC \" -//a//b  c\n d'\"\n  'y.dtd'>"},
       {"<!DOCTYPE r SYSTEM 'a\"b'><r/>", "<!DOCTYPE r SYSTEM 'a\"b'>"},
       {"<!DOCTYPE r [ ]><r/>", "<!DOCTYPE r [ ]>"},
   };

@@ -5,16 +5,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include "dataset/DataSetCreator.h"
+#include "dom/ZtXMLElement.h"
 #include "foundation/IndentDepth.h"
 #include "foundation/ZtNamedValuePairs.h"
 #include "io/XMLStreamFormatter.h"
 #include "io/ZtXMLParser.h"
+#include "io/ZtXMLio.h"
 
 namespace {
 
@@ -39,8 +44,10 @@ std::string formatted(const std::string& text, ZtXMLio::_XMLOutputPolicy layout,
 bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
 // What a reader sees, as one string: elements with their attributes, text
-// runs with CDATA sections merged in, comments, instructions, the prolog;
-// whitespace-only text of element-only content left out.
+// runs, CDATA sections, comments, instructions, the prolog; whitespace-only
+// text left out where it lies between items: in element-only content (child
+// elements, comments, instructions) and in character-data content (CDATA
+// sections, comments, instructions).
 class Meaning : public ZtXMLParserClient {
  public:
   std::string seen;
@@ -51,22 +58,38 @@ class Meaning : public ZtXMLParserClient {
       tag += " " + attributes.name(i).std() + "=" + attributes.value(i).std();
     }
     endRun();
-    if (!open_.empty()) open_.back().markup = true;
-    open_.push_back(Open{tag + ">", {}, "", false, false});
+    if (!open_.empty()) open_.back().markup = open_.back().elements = true;
+    open_.push_back(Open{tag + ">", {}, "", false, false, false, false, false});
   }
   void endElement(const RWEString&) override {
     endRun();
     Open element = std::move(open_.back());
     open_.pop_back();
-    std::string content;
+    const bool mixed = element.text || (element.elements && element.sections);
+    const bool items = element.markup || element.sections;
+    // Sections that come to touch read as one.
+    std::vector<std::string> kept;
     for (const std::string& item : element.items) {
       const bool spaceOnly = item[0] == 'T' && std::all_of(item.begin() + 1, item.end(), isSpace);
-      if (!(spaceOnly && element.markup && !element.text)) content += item + "|";
+      if (spaceOnly && items && !mixed) continue;
+      if (item[0] == 'C' && !kept.empty() && kept.back()[0] == 'C') {
+        kept.back() += item.substr(1);
+      } else {
+        kept.push_back(item);
+      }
     }
+    std::string content;
+    for (const std::string& item : kept) content += item + "|";
     add(element.tag + content + "</>");
   }
   void text(const RWEString& data) override { run(data.std(), false); }
-  void startCData() override { run("", true); }
+  void startCData() override {
+    endRun();
+    Open& element = open_.back();
+    element.items.push_back("C");
+    element.sections = element.inSection = true;
+  }
+  void endCData() override { open_.back().inSection = false; }
   void entityReference(const RWEString& name) override { run("&" + name.std() + ";", true); }
   void comment(const RWEString& data) override { markup("<!--" + data.std() + "-->"); }
   void processingInstruction(const RWEString& target, const RWEString& data) override {
@@ -80,15 +103,22 @@ class Meaning : public ZtXMLParserClient {
  private:
   struct Open {
     std::string tag;
-    std::vector<std::string> items;  // "T" + text run, or a child
+    std::vector<std::string> items;  // "T" + text run, "C" + sections' content, or a child
     std::string run;
-    bool text;    // holds text other than whitespace, or CDATA, or a reference
-    bool markup;  // holds a child element, comment or instruction
+    bool text;       // holds text other than whitespace, or a reference
+    bool markup;     // holds a child element, comment or instruction
+    bool elements;   // holds a child element
+    bool sections;   // holds a CDATA section
+    bool inSection;  // a section is open
   };
   std::vector<Open> open_;
 
   void run(const std::string& data, bool textual) {
     Open& element = open_.back();
+    if (element.inSection) {
+      element.items.back() += data;
+      return;
+    }
     element.run += data;
     if (textual || !std::all_of(data.begin(), data.end(), isSpace)) element.text = true;
   }
@@ -118,8 +148,9 @@ std::string meaning(const std::string& text) {
   return client.seen;
 }
 
-// A document of every construct, nested, from a seed: element-only and mixed
-// content, whitespace of every kind, references, CDATA, comments, instructions.
+// A document of every construct, nested, from a seed: element-only,
+// character-data and mixed content, whitespace of every kind, references,
+// CDATA, comments, instructions.
 class Generator {
  public:
   explicit Generator(std::uint32_t seed) : state_(seed) {}
@@ -146,11 +177,15 @@ class Generator {
   }
   void element(std::string& out, int depth, const std::string& name) {
     out += "<" + name + (pick(3) == 0 ? " a=\"v&amp;&#10;\"" : "") + ">";
-    const bool mixed = pick(3) == 0;
+    const unsigned kind = pick(4);  // 0: mixed, 1: mostly CDATA sections, else element-only
     const unsigned children = depth > 3 ? 0 : pick(5);
     for (unsigned i = 0; i < children; ++i) {
       out += space();
-      if (mixed && pick(2)) {
+      if (kind == 1 && pick(3)) {
+        out += pick(2) ? "<![CDATA[ c<d ]]>" : "<![CDATA[]]>";
+        continue;
+      }
+      if (kind == 0 && pick(2)) {
         static const char* const texts[] = {"word",        "two words",         "a &amp; b",
                                             "&#65;&#x42;", "<![CDATA[ c<d ]]>", "line\nnext"};
         out += declared_ && pick(4) == 0 ? "&e;" : texts[pick(6)];
@@ -217,6 +252,34 @@ TEST(XMLStreamFormatter, KeepsWhitespaceAsReadWhereADecisionWaitsTooLong) {
   EXPECT_EQ(once, held);
   EXPECT_EQ(formatted(once, ZtXMLio::INDENTED, 0, 200), once);
   EXPECT_EQ(formatted(input, ZtXMLio::COMPACT, 0, 200), input);
+}
+
+// The hold limit is in bytes: the waiting output, and kBreakBytes for each
+// place where a line end may go. An element with 200,000 empty children
+// (0.8 MB) is laid out; so is one whose children and places make exactly the
+// limit, while one byte more keeps the root's own whitespace as read.
+TEST(XMLStreamFormatter, HoldsUpToTheLimitInBytes) {
+  const auto indented = [](std::size_t children, const std::string& last) {
+    std::string out = "<r>\n";
+    for (std::size_t i = 1; i < children; ++i) out += "  <a/>\n";
+    return out + "  <" + last + "/>\n</r>\n";
+  };
+  const auto input = [](std::size_t children, const std::string& last) {
+    std::string in = "<r>";
+    for (std::size_t i = 1; i < children; ++i) in += "<a/>";
+    return in + "<" + last + "/></r>";
+  };
+  // Compared as booleans: a failure would print megabytes.
+  EXPECT_TRUE(formatted(input(200000, "a"), ZtXMLio::INDENTED) == indented(200000, "a"));
+  const std::size_t perChild =
+      4 + XMLStreamFormatter::kBreakBytes;  // "<a/>" and the place before it
+  const std::size_t children = XMLStreamFormatter::kHoldLimit / perChild;
+  const std::string atLimit(1 + XMLStreamFormatter::kHoldLimit % perChild, 'a');
+  ASSERT_EQ(children * perChild + atLimit.size() - 1, XMLStreamFormatter::kHoldLimit);
+  EXPECT_TRUE(formatted(input(children, atLimit), ZtXMLio::INDENTED) ==
+              indented(children, atLimit));
+  const std::string past = input(children, atLimit + "a");
+  EXPECT_TRUE(formatted(past, ZtXMLio::INDENTED) == past + "\n");
 }
 
 // Counts what reaches it and the largest single write.
@@ -316,6 +379,55 @@ TEST(XMLStreamFormatter, KeepsTheMeaningOfGeneratedDocumentsAndIsAFixedPoint) {
         EXPECT_EQ(formatted(once, layout, 0, limit), once);
       }
     }
+  }
+}
+
+// Elements that hold only CDATA sections (every OBJECT) are laid out as the
+// writer lays out a character-data node: each section on a line of its own,
+// one level in. So a DATASET tree the writer wrote indented comes back byte
+// for byte, and compact gives the writer's layout without its line ends.
+TEST(XMLStreamFormatter, LaysOutDataSetDocumentsAsTheWriterDoes) {
+  struct Case {
+    const char* what;
+    DataContent::Content content;
+    bool specialMembers;
+    std::function<void(DataSetCreator&)> fill;
+  };
+  const auto emp = [](DataSetCreator& creator) {
+    DataSetClass* cls = creator.newClass("Emp");
+    cls->addAttributeDef("name", "STRING");
+    cls->addAttributeDef("age", "INT");
+    cls->startNewRow("1");
+    cls->addData("Ann");
+    cls->addData("31");
+    cls->startNewRow("2");
+    cls->addData("B]]>b");  // the writer cuts it into two sections
+    cls->addNull();
+  };
+  const Case cases[] = {
+      {"schema and data", DataContent::SCHEMA_AND_DATA, true, emp},
+      {"no ids", DataContent::SCHEMA_AND_DATA, false, emp},
+      {"schema only", DataContent::SCHEMA, true, emp},
+      {"data only", DataContent::DATA, true, emp},
+      {"two classes, one empty", DataContent::SCHEMA_AND_DATA, true,
+       [&emp](DataSetCreator& creator) {
+         creator.newClass("None")->addAttributeDef("x", "STRING");
+         emp(creator);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataSetCreator creator('|', c.content, c.specialMembers);
+    c.fill(creator);
+    const std::unique_ptr<ZtXMLElement> tree(creator.generateElement());
+    // An OBJECTCOLLECTION holds one section per row.
+    creator.dataSetClass(creator.classCount() - 1)->generateRowObjectCollection(*tree);
+    const std::string indented = ZtXMLio::writeToString(tree.get(), ZtXMLio::INDENTED).std();
+    ASSERT_NE(indented.find("<![CDATA["), std::string::npos);
+    EXPECT_EQ(formatted(indented, ZtXMLio::INDENTED), indented);
+    std::string compact = ZtXMLio::writeToString(tree.get(), ZtXMLio::COMPACT).std();
+    compact.erase(std::remove(compact.begin(), compact.end(), '\n'), compact.end());
+    EXPECT_EQ(formatted(indented, ZtXMLio::COMPACT), compact);
   }
 }
 

@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dom/ZtXMLElement.h"
 #include "io/ZtXMLio.h"
@@ -51,9 +54,16 @@ TEST(ToolFmt, KeepsWhatAReaderSeesAndReindentsElementOnlyContent) {
        "<r><p>Hi <b>\n  <i>x</i>\n</b> there</p></r>"},
       {"whitespace that is an element's only text", "<r> <a>  </a> </r>",
        "<r>\n  <a>  </a>\n</r>\n", "<r><a>  </a></r>"},
-      {"CDATA sections stay sections", "<r>\n <a><![CDATA[x<y]]></a>\n <b> <![CDATA[]]> </b></r>",
-       "<r>\n  <a><![CDATA[x<y]]></a>\n  <b> <![CDATA[]]> </b>\n</r>\n",
-       "<r><a><![CDATA[x<y]]></a><b> <![CDATA[]]> </b></r>"},
+      {"content of CDATA sections laid out as the writer lays it out",
+       "<r>\n <a><![CDATA[x<y]]></a>\n <b> <![CDATA[]]> <!--c--><![CDATA[1]]><![CDATA[2]]> "
+       "</b></r>",
+       "<r>\n  <a>\n    <![CDATA[x<y]]>\n  </a>\n  <b>\n    <![CDATA[]]>\n    <!--c-->\n"
+       "    <![CDATA[1]]>\n    <![CDATA[2]]>\n  </b>\n</r>\n",
+       "<r><a><![CDATA[x<y]]></a><b><![CDATA[]]><!--c--><![CDATA[1]]><![CDATA[2]]></b></r>"},
+      {"CDATA sections beside elements or text: mixed",
+       "<r>\n <a> <![CDATA[x]]> <i/> </a>\n <b> <![CDATA[x]]>y </b></r>",
+       "<r>\n  <a> <![CDATA[x]]> <i/> </a>\n  <b> <![CDATA[x]]>y </b>\n</r>\n",
+       "<r><a> <![CDATA[x]]> <i/> </a><b> <![CDATA[x]]>y </b></r>"},
       {"comments and instructions in element-only content", "<r><!-- c --><?p  d?> <?q?><a/></r>",
        "<r>\n  <!-- c -->\n  <?p d?>\n  <?q?>\n  <a/>\n</r>\n",
        "<r><!-- c --><?p d?><?q?><a/></r>"},
@@ -68,6 +78,10 @@ TEST(ToolFmt, KeepsWhatAReaderSeesAndReindentsElementOnlyContent) {
        "<!DOCTYPE r [\n <!ENTITY e \"x &#38;amp; y\"> <!-- in -->\n]><r>&e;</r>",
        "<!DOCTYPE r [\n <!ENTITY e \"x &#38;amp; y\"> <!-- in -->\n]>\n<r>x &amp; y</r>\n",
        "<!DOCTYPE r [\n <!ENTITY e \"x &#38;amp; y\"> <!-- in -->\n]><r>x &amp; y</r>"},
+      {"a DOCTYPE as written, its identifiers byte for byte",
+       "<!DOCTYPE  r PUBLIC '-//A//B\n   C//EN'\t\"r.dtd\" ><r/>",
+       "<!DOCTYPE  r PUBLIC '-//A//B\n   C//EN'\t\"r.dtd\" >\n<r/>\n",
+       "<!DOCTYPE  r PUBLIC '-//A//B\n   C//EN'\t\"r.dtd\" ><r/>"},
       {"references left undefined by an unread DTD",
        "<!DOCTYPE r PUBLIC \"-//x//y\" \"r.dtd\"><r>\n  <a>&u;</a>\n</r>",
        "<!DOCTYPE r PUBLIC \"-//x//y\" \"r.dtd\">\n<r>\n  <a>&u;</a>\n</r>\n",
@@ -159,6 +173,38 @@ TEST(ToolFmt, FormatsTheBundledSampleWithItsCommentToAFixedPoint) {
   }
 }
 
+// A DATASET document comes out in the layout the library's tree writer gives
+// it (fmt --tree), its comments kept: each OBJECT's section one level in.
+TEST(ToolFmt, LaysOutADataSetDocumentAsTheWriterDoes) {
+  const ToolResult dataset = runTool({"dataset", "--class", "Emp"}, "name,age\nAnn,31\n");
+  ASSERT_EQ(dataset.status, 0) << dataset.err;
+  const ToolResult once = runTool({"fmt", "-"}, dataset.out);
+  EXPECT_EQ(once.status, 0) << once.err;
+  const std::string comment = "    <!--Emp, 1 objects-->\n";
+  EXPECT_EQ(once.out,
+            "<DATASET Version=\"1.0\" Separator=\"|\">\n"
+            "  <SCHEMA>\n"
+            "    <CLASS Name=\"Emp\">\n"
+            "      <DATAMEMBER Type=\"STRING\" Name=\"name\"/>\n"
+            "      <DATAMEMBER Type=\"STRING\" Name=\"age\"/>\n"
+            "    </CLASS>\n"
+            "    <PACKAGES_USED>\n"
+            "      <![CDATA[]]>\n"
+            "    </PACKAGES_USED>\n"
+            "  </SCHEMA>\n"
+            "  <DATA>\n" +
+                comment +
+                "    <OBJECT Class=\"Emp\" Id=\"1\">\n"
+                "      <![CDATA[Ann|31]]>\n"
+                "    </OBJECT>\n"
+                "  </DATA>\n"
+                "</DATASET>\n");
+  std::string treeLayout = once.out;
+  treeLayout.erase(treeLayout.find(comment), comment.size());
+  EXPECT_EQ(runTool({"fmt", "--tree", "-"}, dataset.out).out, treeLayout);
+  EXPECT_EQ(runTool({"fmt", "-"}, once.out).out, once.out);
+}
+
 TEST(ToolFmt, ReportsOutputThatCannotBeWritten) {
   // Large enough that the writer hands on several pieces before the end.
   std::string big = "<r>";
@@ -175,7 +221,8 @@ TEST(ToolFmt, ReportsOutputThatCannotBeWritten) {
 TEST(ToolFmt, ReportsBadInputAndUsage) {
   const char kBad[] = "<a>\n<b>\n</a>\n";
   const std::string bad = writeTempFile("bad.xml", kBad);
-  const std::string usage = "usage: ztxml fmt [--compact] [--tree] [--as-written] [FILE|-]\n";
+  const std::string usage =
+      "usage: ztxml fmt [--compact] [--tree] [--as-written] [-o FILE | --in-place] [FILE...|-]\n";
   const std::string missing = writeTempFile("exists.xml", "") + ".not";
   struct Case {
     std::vector<std::string> args;
@@ -196,7 +243,23 @@ TEST(ToolFmt, ReportsBadInputAndUsage) {
        "ztxml fmt: cannot read '" + missing + "': No such file or directory\n"},
       {{"fmt", "/"}, "", 1, "ztxml fmt: cannot read '/': Is a directory\n"},
       {{"fmt", "--indent", bad}, "", 2, "ztxml fmt: unknown option '--indent'\n" + usage},
-      {{"fmt", bad, bad}, "", 2, "ztxml fmt: more than one FILE\n" + usage},
+      {{"fmt", "-o", bad + ".out", bad, bad},
+       "",
+       2,
+       "ztxml fmt: --output takes one FILE\n" + usage},
+      {{"fmt", "-o", bad + ".out", "--in-place", bad},
+       "",
+       2,
+       "ztxml fmt: --output and --in-place exclude each other\n" + usage},
+      {{"fmt", "--in-place"},
+       "",
+       2,
+       "ztxml fmt: --in-place takes files, not standard input\n" + usage},
+      {{"fmt", "--in-place", bad, "-"},
+       "",
+       2,
+       "ztxml fmt: --in-place takes files, not standard input\n" + usage},
+      {{"fmt", "-o"}, "", 2, "ztxml fmt: -o needs a value\n" + usage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
@@ -207,15 +270,172 @@ TEST(ToolFmt, ReportsBadInputAndUsage) {
   }
 }
 
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The new files that a replacement of path left beside it.
+std::vector<std::string> leftovers(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string prefix = "." + path.substr(slash + 1) + ".ztxml-";
+  std::vector<std::string> found;
+  if (DIR* folder = opendir(path.substr(0, slash).c_str())) {
+    while (const dirent* entry = readdir(folder)) {
+      if (std::string(entry->d_name).rfind(prefix, 0) == 0) found.push_back(entry->d_name);
+    }
+    closedir(folder);
+  }
+  return found;
+}
+
+// Several files go to standard output in turn; one that cannot be read or
+// does not read is reported, the others are still written, and the status is 1.
+TEST(ToolFmt, FormatsSeveralFilesInTurn) {
+  const std::string a = writeTempFile("several-a.xml", "<a><b/></a>");
+  const std::string bad = writeTempFile("several-bad.xml", "<a>\n<b>\n</a>\n");
+  const std::string c = writeTempFile("several-c.xml", "<c/>");
+  const std::string missing = a + ".not";
+  const ToolResult all = runTool({"fmt", "--compact", a, c, "-"}, "<d> </d>");
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, "<a><b/></a><c/><d> </d>");
+  const ToolResult some = runTool({"fmt", a, missing, bad, c});
+  EXPECT_EQ(some.status, 1);
+  EXPECT_EQ(some.out, "<a>\n  <b/>\n</a>\n<c/>\n");
+  EXPECT_EQ(some.err, "ztxml fmt: cannot read '" + missing + "': No such file or directory\n" +
+                          xmlError(bad, contents(bad)));
+}
+
+// -o writes one document into a file, whole or not at all.
+TEST(ToolFmt, WritesOneDocumentIntoAFile) {
+  const std::string in = writeTempFile("output-in.xml", "<a><b/></a>");
+  const std::string bad = writeTempFile("output-bad.xml", "<a><b/>");
+  const std::string out = writeTempFile("output-out.xml", "old");
+  chmod(out.c_str(), 0640);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"fmt", "-o", out, in},
+        std::vector<std::string>{"fmt", in, "--output=" + out}}) {
+    const ToolResult r = runTool(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(contents(out), "<a>\n  <b/>\n</a>\n");
+    EXPECT_EQ(modeOf(out), mode_t{0640});
+  }
+  const std::string written = contents(out);
+  const ToolResult refused = runTool({"fmt", "-o", out, bad});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, xmlError(bad, "<a><b/>"));
+  EXPECT_EQ(contents(out), written);
+  const std::string folder = out.substr(0, out.rfind('/'));
+  const ToolResult unwritable = runTool({"fmt", "-o", folder, in});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err, "ztxml fmt: cannot write '" + folder + "': Is a directory\n");
+  const std::string fresh = out + ".new";
+  EXPECT_EQ(runTool({"fmt", "--compact", "-o", fresh, "-"}, "<a> <b/> </a>").status, 0);
+  EXPECT_EQ(contents(fresh), "<a><b/></a>");
+  EXPECT_TRUE(leftovers(out).empty());
+  EXPECT_TRUE(leftovers(fresh).empty());
+}
+
+// --in-place writes each file back whole, keeping its permissions; one that
+// does not read stays as it was, and the others are still written.
+TEST(ToolFmt, WritesFilesBackInPlace) {
+  const std::string a = writeTempFile("in-place-a.xml", "<a><b/></a>");
+  const std::string bad = writeTempFile("in-place-bad.xml", "<a><b/>");
+  const std::string c = writeTempFile("in-place-c.xml", "<c>\n\n<d/></c>");
+  const std::string missing = a + ".not";
+  chmod(c.c_str(), 0604);
+  const ToolResult r = runTool({"fmt", "--in-place", a, missing, bad, c});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "ztxml fmt: cannot read '" + missing + "': No such file or directory\n" +
+                       xmlError(bad, "<a><b/>"));
+  EXPECT_EQ(contents(a), "<a>\n  <b/>\n</a>\n");
+  EXPECT_EQ(contents(bad), "<a><b/>");
+  EXPECT_EQ(contents(c), "<c>\n  <d/>\n</c>\n");
+  EXPECT_EQ(modeOf(c), mode_t{0604});
+  for (const std::string& path : {a, bad, c}) EXPECT_TRUE(leftovers(path).empty()) << path;
+  const ToolResult again = runTool({"fmt", "--in-place", "--compact", a});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(contents(a), "<a><b/></a>");
+}
+
+// --tree and --tree --as-written go through several files, -o and
+// --in-place as the default does, each in its own layout.
+TEST(ToolFmt, TheTreesTakeSeveralFilesAndWriteThemWhole) {
+  const char kText[] = "<a><!--c--><b> x </b></a>";
+  const std::string a = writeTempFile("trees-a.xml", kText);
+  const std::string c = writeTempFile("trees-c.xml", "<c/>");
+  const std::string bad = writeTempFile("trees-bad.xml", "<a><b/>");
+  struct Case {
+    std::vector<std::string> options;
+    std::string a;  // a written again
+  };
+  const Case cases[] = {
+      {{"--tree"}, "<a>\n  <b>\n    x\n  </b>\n</a>\n"},
+      {{"--tree", "--as-written"}, "<a>\n  <!--c-->\n  <b> x </b>\n</a>\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.options.size());
+    std::vector<std::string> args{"fmt"};
+    args.insert(args.end(), k.options.begin(), k.options.end());
+    std::vector<std::string> several = args;
+    several.insert(several.end(), {a, bad, c});
+    const ToolResult r = runTool(several);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, k.a + "<c/>\n");
+    EXPECT_EQ(r.err, xmlError(bad, "<a><b/>"));
+
+    const std::string out = a + ".out";
+    std::vector<std::string> into = args;
+    into.insert(into.end(), {"-o", out, a});
+    const ToolResult written = runTool(into);
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(contents(out), k.a);
+
+    const std::string copy = writeTempFile("trees-copy.xml", kText);
+    std::vector<std::string> inPlace = args;
+    inPlace.insert(inPlace.end(), {"--in-place", copy, bad});
+    const ToolResult replaced = runTool(inPlace);
+    EXPECT_EQ(replaced.status, 1);
+    EXPECT_EQ(contents(copy), k.a);
+    EXPECT_EQ(contents(bad), "<a><b/>");
+    for (const std::string& path : {out, copy, bad}) EXPECT_TRUE(leftovers(path).empty()) << path;
+  }
+}
+
 // A reference to an entity that nothing declares is an error where expat
-// knows all declarations, and is kept as written where it cannot (see the
-// table above): it never vanishes from a successful run.
+// knows all declarations, and is kept as written in text where it cannot
+// (see the table above); in an attribute value, where expat would drop it,
+// the document is refused at the element: it never vanishes from a
+// successful run.
 TEST(ToolFmt, RefusesAnUndeclaredEntity) {
   for (const char* input : {"<r>a &u; b</r>", "<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;&u;</r>"}) {
     SCOPED_TRACE(input);
     const ToolResult r = runTool({"fmt"}, input);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, xmlError("-", input));
+    EXPECT_EQ(r.out, "");
+  }
+  const std::string dropped = ": reference to an undeclared entity in an attribute value\n";
+  struct Case {
+    const char* input;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"<!DOCTYPE r SYSTEM 'r.dtd'>\n<r>\n  <a b='x&e;y'>t&e;</a>\n</r>", "-:3:3"},
+      {"<!DOCTYPE r [<!ENTITY % p SYSTEM 'p.dtd'> %p;]><r b='&e;'/>", "-:1:48"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const ToolResult r = runTool({"fmt", "--compact"}, c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.where + dropped);
     EXPECT_EQ(r.out, "");
   }
 }
@@ -231,12 +451,16 @@ TEST(ToolFmt, TranslationsLongerThanTheirCharacterComeOutWhole) {
       runTool({"fmt", "--compact"}, "<r a='" + many + "'><!--" + many + "-->" + many + "</r>");
   unsetenv("ZT_XML_ENCODING");
   ASSERT_EQ(one.status, 0) << one.err;
-  ASSERT_EQ(one.out.substr(0, 3), "<r>");
-  const std::string alone = one.out.substr(3, one.out.find("</r>") - 3);
+  // Both begin with the declaration of the forced encoding.
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS\"?>";
+  ASSERT_EQ(one.out.substr(0, declaration.size() + 3), declaration + "<r>");
+  const std::size_t from = declaration.size() + 3;
+  const std::string alone = one.out.substr(from, one.out.find("</r>") - from);
   std::string translated;
   for (std::size_t i = 0; i < many.size(); ++i) translated += alone;
   EXPECT_EQ(all.status, 0) << all.err;
-  EXPECT_EQ(all.out, "<r a=\"" + translated + "\"><!--" + translated + "-->" + translated + "</r>");
+  EXPECT_EQ(all.out, declaration + "<r a=\"" + translated + "\"><!--" + translated + "-->" +
+                         translated + "</r>");
 }
 
 // A comment of 64 MiB, as read and under a forced encoding that converts it,
@@ -317,6 +541,44 @@ TEST(ToolFmt, RefusesMarkupThatAForcedEncodingCannotHandOn) {
   EXPECT_EQ(declared.out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r\xC5\xA0/>\n");
 }
 
+// Under every forcible encoding the output is written in it and declares it
+// (UTF-8 and US-ASCII need no declaration), so that it reads again under the
+// same setting, and formatting it again changes nothing.
+TEST(ToolFmt, WritesWhatAForcedEncodingReadsBack) {
+  struct Case {
+    const char* forced;
+    std::string input;
+    const char* declaration;  // what the output begins with
+  };
+  const std::string refs = "<r a=\"&#233;&#128;x\">t&#233;&#128;<![CDATA[c]]><!--c--></r>";
+  const Case cases[] = {
+      {"ISO-8859-1", "<?xml version='1.0' encoding='Shift_JIS'?><r a='\x82\xA0'>\x82\xA0</r>",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r a=\"\x82\xA0\">"},
+      {"ISO-8859-1", refs, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r a=\"\xE9\x80x\">"},
+      {"US-ASCII", refs, "<r a=\"&#233;&#128;x\">"},
+      {"UTF-8", "<?xml version='1.0'?>\n<r b='\xC3\xA9'/>",
+       "<?xml version=\"1.0\"?>\n<r b=\"\xC3\xA9\"/>"},
+      {"UTF-8", refs, "<r a=\"\xC3\xA9\xC2\x80x\">"},
+      {"ZT-RAW8", refs, "<?xml version=\"1.0\" encoding=\"ZT-RAW8\"?>\n<r a=\"\xE9&#128;x\">"},
+      {"ZT-WINDOWS", refs,
+       "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS\"?>\n<r a=\"\xE9&#128;x\">"},
+      {"ZT-WINDOWS-0", "<r a='\xE9\x93'/>",
+       "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS-0\"?>\n<r a=\"\xE9&quot;\"/>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.forced) + " " + c.input);
+    setenv("ZT_XML_ENCODING", c.forced, 1);
+    const ToolResult once = runTool({"fmt"}, c.input);
+    const ToolResult check = runTool({"check", "-"}, once.out);
+    const ToolResult twice = runTool({"fmt"}, once.out);
+    unsetenv("ZT_XML_ENCODING");
+    EXPECT_EQ(once.status, 0) << once.err;
+    EXPECT_EQ(once.out.rfind(c.declaration, 0), 0u) << once.out;
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(twice.out, once.out);
+  }
+}
+
 // ZT-WINDOWS-0 folds its stand-in 0x93 to '"': a system identifier that
 // comes to hold it is written in single quotes; one that comes to hold both
 // quotes, and an internal subset where it would end a literal, cannot be
@@ -326,6 +588,14 @@ TEST(ToolFmt, DoctypesAFoldChangesKeepTheirMarkup) {
   const ToolResult single = runTool({"fmt"},
                                     "<!DOCTYPE r SYSTEM \"a\x93"
                                     "b\"><r/>");
+  // expat hands a long literal of a document it converts over in pieces.
+  const std::string longId(3000, 'b');
+  const ToolResult longLiteral =
+      runTool({"fmt", "--compact"}, "<!DOCTYPE r SYSTEM \"a\x93" + longId + "\"><r/>");
+  // The root named as a keyword changes nothing.
+  const ToolResult keyword = runTool({"fmt"},
+                                     "<!DOCTYPE PUBLIC SYSTEM \"a\x93"
+                                     "b\"><PUBLIC/>");
   const ToolResult both = runTool({"fmt"},
                                   "<!DOCTYPE r SYSTEM \"a'\x93"
                                   "b\"><r/>");
@@ -334,7 +604,15 @@ TEST(ToolFmt, DoctypesAFoldChangesKeepTheirMarkup) {
                                     "y\">]><r/>");
   unsetenv("ZT_XML_ENCODING");
   EXPECT_EQ(single.status, 0) << single.err;
-  EXPECT_EQ(single.out, "<!DOCTYPE r SYSTEM 'a\"b'>\n<r/>\n");
+  EXPECT_EQ(
+      single.out,
+      "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS-0\"?>\n<!DOCTYPE r SYSTEM 'a\"b'>\n<r/>\n");
+  EXPECT_EQ(longLiteral.out,
+            "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS-0\"?><!DOCTYPE r SYSTEM 'a\"" + longId +
+                "'><r/>");
+  EXPECT_EQ(keyword.out,
+            "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS-0\"?>\n<!DOCTYPE PUBLIC SYSTEM 'a\"b'>\n"
+            "<PUBLIC/>\n");
   const std::string tail = ": name not representable in ISO-8859-1\n";
   for (const ToolResult* refused : {&both, &subset}) {
     EXPECT_EQ(refused->status, 1);
@@ -382,7 +660,7 @@ TEST(ToolFmt, AnInternalSubsetKeepsItsAsciiCharacters) {
       {"ISO-8859-1 characters, forced", "ZT-WINDOWS",
        "<!DOCTYPE r [<!-- a\xE9\xE9"
        "b -->]><r/>",
-       "<!DOCTYPE r [<!-- a\xE9\xE9"
+       "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS\"?>\n<!DOCTYPE r [<!-- a\xE9\xE9"
        "b -->]>\n<r/>\n"},
   };
   for (const Case& c : cases) {
@@ -417,8 +695,9 @@ TEST(ToolFmt, MarkupThatAForcedEncodingChangesStillReads) {
   unsetenv("ZT_XML_ENCODING");
   EXPECT_EQ(once.status, 0) << once.err;
   EXPECT_EQ(once.out,
+            "<?xml version=\"1.0\" encoding=\"ZT-WINDOWS\"?>\n"
             "<r>\n  <!--a- - -->\n  <!--b- - - -c-->\n  <?p a? >?>\n"
-            "  <s><![CDATA[]]]]><![CDATA[>]]></s>\n</r>\n");
+            "  <s>\n    <![CDATA[]]]]>\n    <![CDATA[>]]>\n  </s>\n</r>\n");
   EXPECT_EQ(xmlError("-", once.out), "not malformed");
   EXPECT_EQ(twice.status, 0) << twice.err;
   EXPECT_EQ(twice.out, once.out);

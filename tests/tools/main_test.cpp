@@ -163,7 +163,8 @@ TEST(ToolMain, CommandLineMistakesAreUsageErrors) {
     int status;
     std::string err;
   };
-  const std::string fmt = "usage: ztxml fmt [--compact] [--tree] [--as-written] [FILE|-]\n";
+  const std::string fmt =
+      "usage: ztxml fmt [--compact] [--tree] [--as-written] [-o FILE | --in-place] [FILE...|-]\n";
   const std::string check = "usage: ztxml check [--threads N] [--quiet] FILE...\n";
   const Case cases[] = {
       {{"fmt", "--compact=yes"}, 2, "ztxml fmt: --compact takes no value\n" + fmt},

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -187,7 +188,8 @@ int runFfe(const FfeOptions& options) {
     reportBadName(*bad, entry, directive.get());
     return 1;
   }
-  return writeTree("ffe", *root, ZtXMLio::INDENTED);
+  if (writeTree("ffe", *root, ZtXMLio::INDENTED, std::cout) != 0) return 1;
+  return finishOutput("ffe");
 }
 
 }  // namespace

@@ -32,6 +32,13 @@ const Option* CommandLine::find(const std::string& name) const {
   return nullptr;
 }
 
+const Option* CommandLine::findLetter(const std::string& arg) const {
+  for (const Option& option : options_) {
+    if (option.letter != 0 && arg.size() == 2 && arg[1] == option.letter) return &option;
+  }
+  return nullptr;
+}
+
 const char* CommandLine::value(const char* name) const {
   const Option* option = find(name);
   return option == nullptr ? nullptr : values_[option - options_.data()];
@@ -50,7 +57,7 @@ int CommandLine::parse(int argc, char** argv) {
     }
     const char* equals = std::strchr(arg, '=');
     const std::string name(arg, equals != nullptr ? equals : arg + std::strlen(arg));
-    const Option* option = name.compare(0, 2, "--") == 0 ? find(name.substr(2)) : nullptr;
+    const Option* option = name.compare(0, 2, "--") == 0 ? find(name.substr(2)) : findLetter(name);
     if (option == nullptr) return usageError("unknown option '" + name + "'");
     const char* given = "";
     if (option->value == nullptr) {
@@ -94,6 +101,7 @@ void CommandLine::printHelp() const {
   for (const Option& option : options_) {
     std::string left = std::string("--") + option.name;
     if (option.value != nullptr) left = left + " " + option.value;
+    if (option.letter != 0) left = left + ", -" + option.letter;
     std::printf("  %-18s  %s\n", left.c_str(), option.help);
   }
   printEnvironment(stdout, environment_);

@@ -1,6 +1,7 @@
 // The arguments of one command, read the same way for every command:
 // "--name value" and "--name=value" for an option with a value, "--name" for
-// a flag, "--" ends the options, "-" is an operand (standard input), and
+// a flag (an option may also have a letter: "-o value", "-o"), "--" ends the
+// options, "-" is an operand (standard input), and
 // "--help" writes the command's help. A command lists its options, calls
 // parse() and then asks for what was given:
 //
@@ -18,6 +19,7 @@ struct Option {
   const char* name;   // without the dashes: "class"
   const char* value;  // what its value stands for ("NAME"), or null for a flag
   const char* help;   // one line for --help
+  char letter = 0;    // its one-letter form ("-o"), or 0
 };
 
 class CommandLine {
@@ -50,6 +52,8 @@ class CommandLine {
 
  private:
   const Option* find(const std::string& name) const;
+  // The option whose letter arg ("-o") gives, or null.
+  const Option* findLetter(const std::string& arg) const;
   void printHelp() const;
 
   const char* command_;

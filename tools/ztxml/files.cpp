@@ -82,17 +82,18 @@ bool refusesUnreadable(const char* command, const ZtXMLElement& root) {
 
 }  // namespace
 
-int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy) {
+int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy,
+              std::ostream& out) {
   if (refusesUnreadable(command, root)) return 1;
-  ZtXMLio::writeToStream(&root, std::cout, policy);
-  return finishOutput(command);
+  ZtXMLio::writeToStream(&root, out, policy);
+  return 0;
 }
 
 int writeTree(const char* command, const ZtXMLDocument& document, ZtXMLio::_XMLOutputPolicy policy,
-              ZtXMLio::TextLayout layout) {
+              ZtXMLio::TextLayout layout, std::ostream& out) {
   if (refusesUnreadable(command, *document.getDocumentElement())) return 1;
-  ZtXMLio::writeToStream(document, std::cout, policy, layout);
-  return finishOutput(command);
+  ZtXMLio::writeToStream(document, out, policy, layout);
+  return 0;
 }
 
 int finishOutput(const char* command) {

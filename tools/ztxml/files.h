@@ -32,14 +32,15 @@ void reportReaderError(const char* command, const char* path, const std::istream
 bool readInputUpTo(const char* command, const char* path, std::size_t limit, std::string& text,
                    const std::function<bool(bool more)>& accept);
 
-// Writes root on standard output in pieces, holding no copy of its text;
-// then finishOutput. A tree that no reader would take (ztxml::findUnreadable)
-// is not written: 1 after "ztxml COMMAND: no reader would take the output:
-// <where and why>" on standard error.
-int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy);
+// Writes root to out in pieces, holding no copy of its text: 0. A tree that
+// no reader would take (ztxml::findUnreadable) is not written: 1 after
+// "ztxml COMMAND: no reader would take the output: <where and why>" on
+// standard error. Failures of writing stay in out.
+int writeTree(const char* command, const ZtXMLElement& root, ZtXMLio::_XMLOutputPolicy policy,
+              std::ostream& out);
 // The same for a whole document, its text laid out as layout says.
 int writeTree(const char* command, const ZtXMLDocument& document, ZtXMLio::_XMLOutputPolicy policy,
-              ZtXMLio::TextLayout layout);
+              ZtXMLio::TextLayout layout, std::ostream& out);
 
 // Flushes standard output: 0, or 1 after "ztxml COMMAND: cannot write:
 // reason" on standard error when it, or any write before, failed.

@@ -11,9 +11,9 @@
 namespace {
 
 const Command kCommands[] = {
-    {"fmt", cmdFmt, "[--compact] [--tree] [--as-written] [FILE|-]",
-     "write a document again, indented or compact, keeping what it says (--tree: as the library "
-     "reads it)",
+    {"fmt", cmdFmt, "[--compact] [--tree] [--as-written] [-o FILE | --in-place] [FILE...|-]",
+     "write documents again, indented or compact, keeping what they say (--tree: as the library "
+     "reads them)",
      kReading},
     {"check", cmdCheck, "[--threads N] [--quiet] FILE...", "report every file that does not read",
      kReading},

@@ -25,13 +25,17 @@ _ztxml() {
     return 0
   fi
 
-  # The command's options; for those that take a value, what it stands for.
+  # The command's options ("--name VALUE, -l" for one with a letter); for
+  # those that take a value, what it stands for, under either name.
   local options=() option=
   local -A value=()
   while IFS= read -r line; do
-    if [[ $line =~ ^\ \ (--[a-z-]+)(\ ([^ ]+))?\ \  ]]; then
+    if [[ $line =~ ^\ \ (--[a-z-]+)(\ ([^ ,]+))?(,\ (-[a-z]))?\ \  ]]; then
       options+=("${BASH_REMATCH[1]}")
-      [[ -n ${BASH_REMATCH[3]} ]] && value[${BASH_REMATCH[1]}]=${BASH_REMATCH[3]}
+      if [[ -n ${BASH_REMATCH[3]} ]]; then
+        value[${BASH_REMATCH[1]}]=${BASH_REMATCH[3]}
+        [[ -n ${BASH_REMATCH[5]} ]] && value[${BASH_REMATCH[5]}]=${BASH_REMATCH[3]}
+      fi
     fi
   done < <(_ztxml_help "$tool" "${COMP_WORDS[1]}")
 
