@@ -385,6 +385,23 @@ TEST(IconvEncoding, ConvertedBytesThatAreNoCharacterFail) {
   }
 }
 
+// Converted text that starts with a NUL would be taken by expat for UTF-16,
+// whatever it is told; a NUL is no character, and the document is refused
+// alike whole and in pieces.
+TEST(IconvEncoding, ConvertedTextStartingWithNulIsRefused) {
+  const std::string doc("\x1b$)C\0<\0a\0>\n\0y\rb \0<\0/\0a\0>", 25);
+  for (std::size_t piece : {0, 1, 3}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    Recorder client;
+    ZtXMLParser parser(client, 7);
+    EXPECT_EQ(feed(parser, doc, piece), 0);
+    EXPECT_EQ(parser.errorMessage().std(), "not well-formed (invalid token) at line 1");
+    EXPECT_EQ(parser.errorLine(), 1u);
+    EXPECT_EQ(parser.errorColumn(), 1u);
+    EXPECT_EQ(client.events, "");
+  }
+}
+
 // Where iconv makes two code points of one character (a kana with a
 // semi-voiced mark, a letter with a macron), columns still count characters:
 // one fewer for each such character before the error on its line than in the
