@@ -18,6 +18,9 @@ struct Layout {
   const char* encoding;  // iconv's name for the layout
   bool declares;         // whether the declaration may name another encoding
   bool pageByName;       // EBCDIC: the declaration names the code page
+  // Bytes that begin other documents too: the layout holds only where the
+  // declaration names its encoding, else expat judges the document.
+  bool namedOnly = false;
 };
 const Layout kLayouts[] = {
     {"\x00\x00\xFE\xFF", 4, "UTF-32BE", false, false},
@@ -30,8 +33,8 @@ const Layout kLayouts[] = {
     {"\x3C\x00\x3F\x00", 4, "UTF-16LE", true, false},
     {"\x4C\x6F\xA7\x94", 4, "IBM037", true, true},
     // What iconv writes first: ISO-2022-KR's announcement, UTF-7's "<".
-    {"\x1B$)C", 4, "ISO-2022-KR", false, false},
-    {"+ADw", 4, "UTF-7", false, false},
+    {"\x1B$)C", 4, "ISO-2022-KR", false, false, true},
+    {"+ADw", 4, "UTF-7", false, false, true},
 };
 
 // The names expat reads without help, and the family's own.
@@ -99,7 +102,7 @@ DocumentStart ztxml::judgeDocumentStart(const char* data, std::size_t length, bo
       break;
     }
   }
-  if (layout != nullptr && !layout->declares)
+  if (layout != nullptr && !layout->declares && !layout->namedOnly)
     return {DocumentStart::CONVERT, layout->encoding, {}, {}};
   std::string name;
   std::string decodedText;
@@ -110,6 +113,12 @@ DocumentStart ztxml::judgeDocumentStart(const char* data, std::size_t length, bo
   }
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
   if (!declaredEncoding(text, whole, name)) return {DocumentStart::UNDECIDED, {}, {}, {}};
+  if (layout != nullptr && layout->namedOnly) {
+    if (strcasecmp(name.c_str(), layout->encoding) == 0) {
+      return {DocumentStart::CONVERT, layout->encoding, {}, {}};
+    }
+    return {DocumentStart::NATIVE, {}, {}, {}};
+  }
   if (layout != nullptr && layout->pageByName) {
     if (name.empty()) return {DocumentStart::CONVERT, layout->encoding, {}, {}};
     const IconvReading page = iconvReading(name.c_str());

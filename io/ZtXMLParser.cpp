@@ -236,9 +236,8 @@ class ZtXMLParser::Impl {
   // Converts the document to UTF-8 for expat, for an encoding expat's
   // converter cannot carry; null otherwise.
   std::unique_ptr<ztxml::Utf8Transcoder> transcoder_;
-  std::string conversionError_;     // why the document could not be converted, or empty
-  std::size_t convertedStart_ = 0;  // the converted text's first bytes judged, up to 2
-  ztxml::IconvReading declared_;    // how iconv reads the encoding declared, when expat's map does
+  std::string conversionError_;   // why the document could not be converted, or empty
+  ztxml::IconvReading declared_;  // how iconv reads the encoding declared, when expat's map does
   // With PROLOG and TEXT, comments come as written through the default
   // handler, which expat gives them without a copy of its own (with a comment
   // handler a large comment was held three times: expat's input, its copy,
@@ -400,16 +399,6 @@ int ZtXMLParser::Impl::feed(const char* data, std::size_t length, int isFinal) {
   if (!transcoder_ || done_) return feedDocument(data, length, isFinal);
   if (isFinal) done_ = true;
   const auto toExpat = [this](const char* utf8, std::size_t n, bool final) {
-    // expat takes text whose first two bytes hold a NUL for UTF-16, whatever
-    // it is told; in UTF-8 a NUL is no character, so the document is refused
-    // as expat refuses one further on.
-    for (std::size_t i = 0; i < n && convertedStart_ < 2; ++i) {
-      ++convertedStart_;
-      if (utf8[i] == '\0') {
-        conversionFailed(XML_ErrorString(XML_ERROR_INVALID_TOKEN), 1, convertedStart_);
-        return false;
-      }
-    }
     if (!feedExpat(utf8, n, final)) return false;
     // expat's errors from here on lie on its current line or after it.
     transcoder_->forgetBefore(XML_GetCurrentLineNumber(handle_.get()));

@@ -385,20 +385,24 @@ TEST(IconvEncoding, ConvertedBytesThatAreNoCharacterFail) {
   }
 }
 
-// Converted text that starts with a NUL would be taken by expat for UTF-16,
-// whatever it is told; a NUL is no character, and the document is refused
-// alike whole and in pieces.
-TEST(IconvEncoding, ConvertedTextStartingWithNulIsRefused) {
-  const std::string doc("\x1b$)C\0<\0a\0>\n\0y\rb \0<\0/\0a\0>", 25);
-  for (std::size_t piece : {0, 1, 3}) {
-    SCOPED_TRACE("pieces of " + std::to_string(piece));
-    Recorder client;
-    ZtXMLParser parser(client, 7);
-    EXPECT_EQ(feed(parser, doc, piece), 0);
-    EXPECT_EQ(parser.errorMessage().std(), "not well-formed (invalid token) at line 1");
-    EXPECT_EQ(parser.errorLine(), 1u);
-    EXPECT_EQ(parser.errorColumn(), 1u);
-    EXPECT_EQ(client.events, "");
+// ISO-2022-KR's announcement and UTF-7's "<" begin other documents too: they
+// are read so only where the declaration names the encoding; else expat
+// judges the bytes, whole and in pieces alike.
+TEST(IconvEncoding, AnnouncingBytesWithoutTheirNameAreExpatsToJudge) {
+  const std::string docs[] = {
+      std::string("\x1b$)C\0<\0a\0>\n\0y\rb \0<\0/\0a\0>", 25),
+      "+ADw-a/+AD4-",
+  };
+  for (const std::string& doc : docs) {
+    for (std::size_t piece : {0, 1, 3}) {
+      SCOPED_TRACE(doc + " in pieces of " + std::to_string(piece));
+      Recorder client;
+      ZtXMLParser parser(client, 7);
+      EXPECT_EQ(feed(parser, doc, piece), 0);
+      EXPECT_EQ(parser.errorMessage().std(), "not well-formed (invalid token) at line 1");
+      EXPECT_EQ(parser.errorLine(), 1u);
+      EXPECT_EQ(client.events, "");
+    }
   }
 }
 
