@@ -37,7 +37,10 @@ bool allSpace(std::string_view text) {
 // as spelled; "" without one, "?" for a declaration that does not end.
 std::string declaredEncoding(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // "<?xml" and white space: "<?xml:" or "<?xml-x" begins an instruction.
   if (text.substr(0, 5) != "<?xml") return "";
+  if (text.size() == 5) return "?";
+  if (!isXmlSpace(text[5])) return "";
   const std::size_t end = text.find("?>");
   if (end == npos) return "?";
   const std::string_view declaration = text.substr(0, end);

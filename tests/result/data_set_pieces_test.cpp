@@ -230,6 +230,11 @@ TEST(DataSetPieces, EncodingsAndDoctypesReadAlike) {
   expectSameRead("DOCTYPE", answer(objects(40, 20, "<OBJECT Class=\"Emp\">&e;</OBJECT>"),
                                    "<!DOCTYPE DATASET [<!ENTITY e \"1|&#60;OBJECT\">]>\n"));
   expectSameRead("a byte order mark", "\xEF\xBB\xBF" + answer(objects(40, 30, "<x")));
+  // An instruction whose target begins with "xml" declares nothing: the
+  // answer is UTF-8 whatever it says.
+  expectSameRead("an instruction xml:",
+                 "<?xml: version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" +
+                     answer(objects(40, 30, "<OBJECT Class=\"Emp\">\xC3\xA9</OBJECT>")).substr(22));
   // Whatever encoding is forced, but the family's, the mark makes it UTF-8.
   expectSameRead("a byte order mark before UTF-8",
                  "\xEF\xBB\xBF" + answer(objects(40, 30, "\xC3\xA9\xC3\xA9<OBJECT>x <x</OBJECT>")));
