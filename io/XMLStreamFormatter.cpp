@@ -6,6 +6,7 @@
 
 #include "../foundation/IndentDepth.h"
 #include "../foundation/ZtNamedValuePairs.h"
+#include "XMLAttributeViews.h"
 #include "XMLEscaping_p.h"
 #include "XMLForcedOutput_p.h"
 #include "XMLMarkup_p.h"
@@ -119,6 +120,18 @@ inline void XMLStreamFormatter::appendInPieces(const RWEString& s) {
 // ---- events ----------------------------------------------------------------
 
 void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValuePairs& attributes) {
+  writeStartTag(name, attributes);
+}
+
+// The values are written from the parser's own strings: a copy of a large
+// one would add its size to what a format holds.
+void XMLStreamFormatter::startElementViews(const RWEString& name,
+                                           const XMLAttributeViews& attributes) {
+  writeStartTag(name, attributes);
+}
+
+template <class Attributes>
+void XMLStreamFormatter::writeStartTag(const RWEString& name, const Attributes& attributes) {
   Content content = Content::UNDECIDED;
   if (!frames_.empty()) {
     childMarkup();
@@ -138,7 +151,7 @@ void XMLStreamFormatter::startElement(const RWEString& name, const ZtNamedValueP
   appendInPieces(name);
   for (int i = 0; i < attributes.entries(); ++i) {
     const RWEString& attribute = attributes.name(i);
-    const RWEString& value = attributes.value(i);
+    const auto& value = attributes.value(i);
     to += ' ';
     appendInPieces(attribute);
     to += "=\"";

@@ -84,6 +84,7 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
 
   // Parser callbacks.
   void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override;
+  void startElementViews(const RWEString& name, const XMLAttributeViews& attributes) override;
   void endElement(const RWEString& name) override;
   void text(const RWEString& data) override;
   void comment(const RWEString& data) override;
@@ -122,6 +123,9 @@ class ZTXML_EXPORT XMLStreamFormatter : public ZtXMLParserClient {
   static_assert(sizeof(Slot) <= kBreakBytes, "a slot counts the bytes it takes");
   static const std::uint64_t kNoSlot = ~std::uint64_t{0};
 
+  // The start tag, from a ZtNamedValuePairs or an XMLAttributeViews.
+  template <class Attributes>
+  void writeStartTag(const RWEString& name, const Attributes& attributes);
   std::string& sink() { return slots_.empty() ? out_ : held_; }
   // Forces every waiting element when an item of bytes would be more than the
   // hold limit; true then.

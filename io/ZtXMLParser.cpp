@@ -13,12 +13,14 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "../foundation/CSpace_p.h"
 #include "../foundation/ZtEncoding.h"
 #include "../foundation/ZtEnvironment.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
+#include "XMLAttributeViews.h"
 #include "ZtXMLDeclaredEntities_p.h"
 #include "ZtXMLDoctype_p.h"
 #include "ZtXMLDocumentStart_p.h"
@@ -194,6 +196,9 @@ class ZtXMLParser::Impl {
   // converted into a scratch string (the attribute's by its position).
   const RWEString& elementName(const char* raw);
   const RWEString& attributeName(const char* raw, std::size_t position);
+  // The value as the client gets it: expat's own string, or converted into
+  // a scratch string by its position.
+  std::string_view attributeValue(const char* raw, std::size_t position);
   // raw converted into scratch, unless scratch holds it already: most names
   // repeat one reported before, and comparing costs less than copying.
   const RWEString& transientName(const char* raw, RWEString& scratch) const;
@@ -218,6 +223,10 @@ class ZtXMLParser::Impl {
   NameSet& attributeNames_;
   ztxml::NameCacheSlot* const elementCache_;
   ztxml::NameCacheSlot* const attributeCache_;
+  // The open start tag's attributes, handed over as views; the list is
+  // built from them only for clients that take ZtNamedValuePairs.
+  std::vector<ztxml::XMLAttributeView> attributeViews_;
+  std::deque<RWEString> attributeValueScratch_;  // converted values; grows without moving them
   ZtNamedValuePairs attributes_;
   // Under TRANSIENT_NAMES, the names reported last: element names by a key
   // of their pointer and first byte, attribute names by position.
@@ -502,6 +511,7 @@ void ZtXMLParser::Impl::forgetOpenItems() {
   inSection_ = false;
   cdata_.assign("", 0);
   runs_.clear();
+  attributeViews_.clear();
   attributes_.clear();
   inComment_ = false;
   commentAfterCr_ = false;
@@ -597,9 +607,19 @@ void ZtXMLParser::Impl::endCdataSectionHandlerCB(void* self) {
 
 void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) {
   struct Emptied {
-    ZtNamedValuePairs& list;
-    ~Emptied() { list.clear(); }
-  } emptied{attributes_};
+    Impl& parser;
+    ~Emptied() {
+      // A large converted value's storage goes; a small one's serves the next tag.
+      const std::size_t converted =
+          std::min(parser.attributeViews_.size(), parser.attributeValueScratch_.size());
+      for (std::size_t i = 0; i < converted; ++i) {
+        RWEString& value = parser.attributeValueScratch_[i];
+        if (value.capacity() > ztxml::TextRuns::kRunPiece) value = RWEString();
+      }
+      parser.attributeViews_.clear();
+      parser.attributes_.clear();
+    }
+  } emptied{*this};
   if (refusedMarkup(name)) return;
   if ((flags_ & REFERENCES) && entities_.mayDrop() && droppedReference()) {
     refuse(kDroppedReference);
@@ -608,13 +628,14 @@ void ZtXMLParser::Impl::startElement(const char* name, const char** attributes) 
   for (const char** a = attributes; a[0] != nullptr; a += 2) {
     if (refusedMarkup(a[0])) return;
   }
-  std::size_t count = 0;
   for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) {
-    const RWEString* attribute = &attributeName(a[0], count++);
-    RWEString& value = attributes_.append(attribute, a[1], std::strlen(a[1]));
-    convert(value.data(), value.length(), value);  // in place
+    const std::size_t position = attributeViews_.size();
+    const RWEString& attribute = attributeName(a[0], position);
+    attributeViews_.push_back({&attribute, attributeValue(a[1], position)});
   }
-  client_.startElement(elementName(name), attributes_);
+  client_.startElementViews(
+      elementName(name),
+      ztxml::XMLAttributeViews(attributeViews_.data(), attributeViews_.size(), attributes_));
 }
 
 void ZtXMLParser::Impl::endElement(const char* name) {
@@ -808,6 +829,13 @@ const RWEString& ZtXMLParser::Impl::attributeName(const char* raw, std::size_t p
   if (!(flags_ & TRANSIENT_NAMES)) return *intern(attributeNames_, attributeCache_, raw);
   if (position == attributeNameScratch_.size()) attributeNameScratch_.emplace_back();
   return transientName(raw, attributeNameScratch_[position]);
+}
+
+std::string_view ZtXMLParser::Impl::attributeValue(const char* raw, std::size_t position) {
+  const std::size_t length = std::strlen(raw);
+  if (!encoding_.folding && !translator_) return {raw, length};
+  if (position == attributeValueScratch_.size()) attributeValueScratch_.emplace_back();
+  return ztxml::nameView(convert(raw, length, attributeValueScratch_[position]));
 }
 
 const RWEString& ZtXMLParser::Impl::transientName(const char* raw, RWEString& scratch) const {

@@ -1,6 +1,13 @@
 #include "ZtXMLParserClient.h"
 
+#include "XMLAttributeViews.h"
+
 ZtXMLParserClient::~ZtXMLParserClient() = default;
+
+void ZtXMLParserClient::startElementViews(const RWEString& name,
+                                          const ztxml::XMLAttributeViews& attributes) {
+  startElement(name, attributes.pairs());
+}
 
 void ZtXMLParserClient::text(const RWEString&) {}
 

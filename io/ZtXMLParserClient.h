@@ -12,6 +12,9 @@
 #include "../foundation/ZtxmlExport.h"
 
 class ZtNamedValuePairs;
+namespace ztxml {
+class XMLAttributeViews;
+}  // namespace ztxml
 
 class ZTXML_EXPORT ZtXMLParserClient {
  public:
@@ -22,6 +25,12 @@ class ZTXML_EXPORT ZtXMLParserClient {
   // and the values in document order, both owned by the parser. Under
   // TRANSIENT_NAMES the names are the parser's scratch strings instead.
   virtual void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) = 0;
+  // The same event as the parser reports it: the attribute values as views,
+  // not copied (see XMLAttributeViews.h), for clients that write them out or
+  // copy only some. By default it copies them into the parser's list and calls
+  // the form above, so a client that overrides only that one gets what it
+  // always got; a client that overrides this one gets no call of that one.
+  virtual void startElementViews(const RWEString& name, const ztxml::XMLAttributeViews& attributes);
   // The element of that name ends.
   virtual void endElement(const RWEString& name) = 0;
   // A piece of character data as expat reports it, trimmed unless asked otherwise.

@@ -75,6 +75,7 @@
 #include "foundation/ZtTraceStatic.h"
 #include "foundation/ZtxmlExport.h"
 #include "io/SmartPtr.h"
+#include "io/XMLAttributeViews.h"
 #include "io/XMLBuilder.h"
 #include "io/XMLEncoding.h"
 #include "io/XMLStreamFormatter.h"

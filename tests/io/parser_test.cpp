@@ -10,6 +10,7 @@
 
 #include "foundation/ZtException.h"
 #include "foundation/ZtNamedValuePairs.h"
+#include "io/XMLAttributeViews.h"
 #include "io/ZtXMLParser.h"
 #include "io/ZtXMLParserClient.h"
 #include "io/ZtXMLPieces_p.h"
@@ -41,15 +42,38 @@ class Recorder : public ZtXMLParserClient {
   void comment(const RWEString& data) override { events += "(" + data.std() + ")"; }
 };
 
+// Takes the attributes as views and writes them as Recorder does; notes
+// where pairs() disagrees with them and every call of the other form.
+class ViewRecorder : public Recorder {
+ public:
+  int pairsCalls = 0;
+  bool pairsAgree = true;
+
+  void startElement(const RWEString&, const ZtNamedValuePairs&) override { ++pairsCalls; }
+  void startElementViews(const RWEString& name,
+                         const ztxml::XMLAttributeViews& attributes) override {
+    events += "<" + name.std();
+    const ZtNamedValuePairs& pairs = attributes.pairs();
+    pairsAgree = pairsAgree && pairs.entries() == attributes.entries();
+    for (int i = 0; i < attributes.entries(); ++i) {
+      attributeNames.push_back(&attributes.name(i));
+      events += " " + attributes.name(i).std() + "=" + std::string(attributes.value(i));
+      pairsAgree = pairsAgree && i < pairs.entries() && &pairs.name(i) == &attributes.name(i) &&
+                   pairs.value(i).std() == attributes.value(i);
+    }
+    events += ">";
+  }
+};
+
 struct Outcome {
   int ok;
   std::string events;
   std::string error;
 };
 
-// Feeds doc whole (piece 0) or in pieces of the given size, stopping at the first failure.
-Outcome parseInPieces(const std::string& doc, std::size_t piece, int flags = 7) {
-  Recorder client;
+// Feeds doc to client whole (piece 0) or in pieces of the given size,
+// stopping at the first failure.
+Outcome parseInto(Recorder& client, const std::string& doc, std::size_t piece, int flags) {
   ZtXMLParser parser(client, flags);
   int ok = 1;
   if (piece == 0) {
@@ -61,6 +85,11 @@ Outcome parseInPieces(const std::string& doc, std::size_t piece, int flags = 7) 
     if (ok) ok = parser.parse(RWEString(), 1);
   }
   return {ok, client.events, ok ? "" : parser.errorMessage().std()};
+}
+
+Outcome parseInPieces(const std::string& doc, std::size_t piece, int flags = 7) {
+  Recorder client;
+  return parseInto(client, doc, piece, flags);
 }
 
 TEST(ZtXMLParser, ReadsAStreamInPieces) {
@@ -412,6 +441,93 @@ TEST(ZtXMLParser, TransientNamesReadAlikeAndKeepNoName) {
   std::sort(strings.begin(), strings.end());
   const std::ptrdiff_t kFew = 16;
   EXPECT_LE(std::unique(strings.begin(), strings.end()) - strings.begin(), kFew);
+}
+
+// A client that takes the attributes as views gets what one that takes
+// ZtNamedValuePairs gets, and that one (Recorder overrides only that form)
+// gets everything it always got: the same names, normalized and converted
+// values, and the defaults of the DTD.
+TEST(ZtXMLParser, AttributeViewsCarryWhatThePairsCarry) {
+  // Longer than the parser keeps a converted value's storage, and then
+  // followed by tags that reuse it.
+  const std::string longValue = times("\x93q", 600000);
+  const std::string longFolded = times("\"q", 600000);
+  struct Case {
+    std::string doc;
+    std::string events;
+  };
+  const Case cases[] = {
+      {"<r a='1' b=' x\ty\n'><n x='&lt;&amp;' y=''/><n z='&#x20AC;'/>t</r>",
+       "<r a=1 b= x y ><n x=<& y=></n><n z=\xE2\x82\xAC></n>[t]</r>"},
+      {"<!DOCTYPE r [<!ATTLIST r d CDATA 'dv' e CDATA #IMPLIED>]><r a='1'/>", "<r a=1 d=dv></r>"},
+      {"<?xml version='1.0' encoding='ZT-WINDOWS-0'?>"
+       "<\x83oo t='\x93q\x94' a='1'><b c='\x83' d='\x80' e='3' f='4' g='5'/></\x83oo>",
+       "<foo t=\"q\" a=1><b c=f d=\xE2\x82\xAC e=3 f=4 g=5></b></foo>"},
+      {"<?xml version='1.0' encoding='ZT-WINDOWS-0'?><r a='" + longValue +
+           "' b='\x83'><n a='\x93' b='x'/></r>",
+       "<r a=" + longFolded + " b=f><n a=\" b=x></n></r>"},
+  };
+  const int flagSets[] = {ZtXMLParser::TREE_READING,
+                          ZtXMLParser::TREE_READING | ZtXMLParser::TRANSIENT_NAMES};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc.substr(0, 80));
+    for (const int flags : flagSets) {
+      for (const std::size_t piece : {0, 7}) {
+        SCOPED_TRACE(flags * 100 + static_cast<int>(piece));
+        const Outcome pairs = parseInPieces(c.doc, piece, flags);
+        EXPECT_EQ(pairs.ok, 1) << pairs.error;
+        EXPECT_TRUE(pairs.events == c.events) << pairs.events.substr(0, 200);
+        ViewRecorder client;
+        const Outcome views = parseInto(client, c.doc, piece, flags);
+        EXPECT_EQ(views.ok, 1) << views.error;
+        EXPECT_TRUE(views.events == c.events) << views.events.substr(0, 200);
+        EXPECT_EQ(client.pairsCalls, 0);
+        EXPECT_TRUE(client.pairsAgree);
+      }
+    }
+  }
+}
+
+// While an encoding is forced the views hold the values translated, as the
+// pairs do; each case in a fresh process, as the switch is read at load.
+TEST(ZtXMLParser, AttributeViewsHoldTranslatedValuesUnderAForcedEncoding) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string longValue = times("\xE9\x93", 600000);
+  const std::string longTranslated = times("\xE9\"", 600000);
+  struct Case {
+    const char* encoding;
+    std::string doc;
+    std::string events;  // in ISO-8859-1
+  };
+  const Case cases[] = {
+      {"ISO-8859-1", "<a t='\xE9' u='&#xE9;x'/>", "<a t=\xE9 u=\xE9x></a>"},
+      {"ZT-WINDOWS", "<a t='\xE9\x93' u='x'/>", "<a t=\xE9\" u=x></a>"},
+      {"ZT-WINDOWS-0",
+       "<\x83oo \x9A"
+       "a='\x83'/>",
+       "<foo sa=f></foo>"},
+      {"ZT-WINDOWS", "<r a='" + longValue + "'><n a='\x93' b='\xE9'/></r>",
+       "<r a=" + longTranslated + "><n a=\" b=\xE9></n></r>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc.substr(0, 80));
+    setenv("ZT_XML_ENCODING", c.encoding, 1);
+    EXPECT_EXIT(
+        {
+          bool same = true;
+          for (const std::size_t piece : {0, 7}) {
+            ViewRecorder client;
+            const Outcome views = parseInto(client, c.doc, piece, ZtXMLParser::TREE_READING);
+            const Outcome pairs = parseInPieces(c.doc, piece, ZtXMLParser::TREE_READING);
+            same = same && views.ok && views.events == c.events && pairs.ok &&
+                   pairs.events == c.events && client.pairsCalls == 0 && client.pairsAgree;
+            if (!same) std::fprintf(stderr, "got '%s'\n", views.events.substr(0, 200).c_str());
+          }
+          std::exit(same ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+  unsetenv("ZT_XML_ENCODING");
 }
 
 // Throws from the nth callback of one kind.
