@@ -1,7 +1,8 @@
 // ZtXMLParser: one expat parser reading one document into a ZtXMLParserClient.
-// Names and texts reach the client as RWEString: element and attribute names
-// interned (one string object per distinct name, kept at least until the
-// parser is destroyed) unless TRANSIENT_NAMES is asked for, text trimmed of
+// Names and texts reach the client as RWEString (attribute values as views of
+// expat's strings to clients that take startElementViews): element and
+// attribute names interned (one string object per distinct name, kept at least
+// until the parser is destroyed) unless TRANSIENT_NAMES is asked for, text trimmed of
 // ASCII whitespace unless asked otherwise, each CDATA section gathered into
 // one piece. Errors come back as 0 from parse() with a message that carries
 // the line number.

@@ -17,6 +17,7 @@
 #include "dom/ZtXMLElement.h"
 #include "foundation/IndentDepth.h"
 #include "foundation/ZtNamedValuePairs.h"
+#include "io/XMLAttributeViews.h"
 #include "io/XMLStreamFormatter.h"
 #include "io/ZtXMLParser.h"
 #include "io/ZtXMLio.h"
@@ -217,6 +218,38 @@ TEST(XMLStreamFormatter, StopsReadingOnceTheOutputFails) {
   out.setstate(std::ios::badbit);
   ztxml::XMLStreamFormatter::format(in, out, ZtXMLio::INDENTED, nullptr);
   EXPECT_EQ(in.tellg(), std::streampos(0));
+}
+
+// Driven by hand, both forms of the start tag write the same: values
+// escaped, xml:space="preserve" keeping the element's whitespace.
+TEST(XMLStreamFormatter, WritesTheSameStartTagFromPairsAsFromViews) {
+  const RWEString r("r"), a("a"), b("b"), space("xml:space"), k("k");
+  const std::string written =
+      "<r>\n  <a xml:space=\"preserve\" k=\"&lt;1&amp;&quot;\"> <b/> </a>\n</r>\n";
+  for (const bool views : {false, true}) {
+    SCOPED_TRACE(views);
+    std::ostringstream out;
+    XMLStreamFormatter formatter(out, ZtXMLio::INDENTED);
+    ZtNamedValuePairs pairs;
+    formatter.startElement(r, pairs);
+    if (views) {
+      const ztxml::XMLAttributeView attributes[] = {{&space, "preserve"}, {&k, "<1&\""}};
+      formatter.startElementViews(a, ztxml::XMLAttributeViews(attributes, 2, pairs));
+    } else {
+      pairs.append(&space, "preserve", 8);
+      pairs.append(&k, "<1&\"", 4);
+      formatter.startElement(a, pairs);
+    }
+    pairs.clear();
+    formatter.text(RWEString(" "));
+    formatter.startElement(b, pairs);
+    formatter.endElement(b);
+    formatter.text(RWEString(" "));
+    formatter.endElement(a);
+    formatter.endElement(r);
+    formatter.finish();
+    EXPECT_EQ(out.str(), written);
+  }
 }
 
 TEST(XMLStreamFormatter, GivesTheSameOutputHoweverTheInputIsCut) {
