@@ -2,8 +2,9 @@
 // them to ZtXMLParserClient::startElementViews, without copying the values:
 // each value is a view of expat's normalized string, or of the parser's
 // translation of it while an encoding is forced or stand-ins are folded.
-// Everything is valid during that call only. It reads like ZtNamedValuePairs
-// and builds one on request. One thread at a time.
+// The values and the views are valid during that call only; the names live
+// as startElement's do. It reads like ZtNamedValuePairs and builds one on
+// request. One thread at a time.
 #ifndef ZTXML_IO_XMLATTRIBUTEVIEWS_H
 #define ZTXML_IO_XMLATTRIBUTEVIEWS_H
 
