@@ -50,8 +50,8 @@ struct Passed {
   std::vector<ztxml::DocumentStart::Verdict> verdicts;
 };
 
-int takeInto(ztxml::DocumentStartHold& hold, Passed& passed, const std::string& piece,
-             bool isFinal, int decision = 1) {
+int takeInto(ztxml::DocumentStartHold& hold, Passed& passed, const std::string& piece, bool isFinal,
+             int decision = 1) {
   return hold.take(
       piece.data(), piece.size(), isFinal,
       [&](const ztxml::DocumentStart& start) {
