@@ -65,7 +65,13 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
 
 ztxml::Declaration ztxml::readDeclaration(std::string_view text) {
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+  static const char kMark[] = "\xEF\xBB\xBF";
+  const std::size_t mark = sizeof kMark - 1;
+  // A byte order mark cut short may yet be followed by a declaration.
+  if (text.size() < mark && text.compare(0, text.size(), kMark, text.size()) == 0) {
+    return {Declaration::UNENDED, {}};
+  }
+  if (text.compare(0, mark, kMark) == 0) text.remove_prefix(mark);
   static const char kOpen[] = "<?xml";
   const std::size_t open = sizeof kOpen - 1;
   if (text.size() <= open) {

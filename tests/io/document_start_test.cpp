@@ -34,6 +34,8 @@ TEST(ReadDeclaration, TellsTheEncodingNamedAndWhereThereIsNone) {
       {"<?xml", Declaration::UNENDED, ""},
       {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"", Declaration::UNENDED, ""},
       {"", Declaration::UNENDED, ""},
+      {"\xEF\xBB", Declaration::UNENDED, ""},
+      {"\xEF\xBC", Declaration::NONE, ""},
   };
   for (const Case& c : cases) {
     const Declaration declaration = ztxml::readDeclaration(c.text);
