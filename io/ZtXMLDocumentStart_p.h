@@ -3,7 +3,8 @@
 // converted to UTF-8 beforehand (UTF-32, EBCDIC, the encodings whose
 // characters that handler cannot carry all of). The byte layout comes from a
 // byte order mark or the bytes of "<?" in each of the layouts; the encoding
-// from the XML declaration, read in that layout.
+// from the XML declaration, read in that layout. Both readers that drive
+// expat hold the first bytes here until they tell.
 #ifndef ZTXML_IO_ZTXMLDOCUMENTSTART_P_H
 #define ZTXML_IO_ZTXMLDOCUMENTSTART_P_H
 
