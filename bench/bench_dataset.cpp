@@ -14,7 +14,6 @@
 #include <deque>
 #include <istream>
 #include <memory>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "../result/DataSetEvents_p.h"
 #include "../result/DataSetRowReader.h"
 #include "../result/XMLQueryResult.h"
+#include "generated_answer.h"
 
 namespace {
 
@@ -180,51 +180,6 @@ void BM_SplitRowsAlone(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
 
-// A DATASET answer of about `bytes` bytes made while it is read, so that no
-// copy of it exists anywhere.
-class GeneratedAnswer : public std::streambuf {
- public:
-  explicit GeneratedAnswer(std::size_t bytes) : left_(bytes) {
-    piece_ =
-        "<DATASET Separator=\"|\">\n<SCHEMA>\n<CLASS Name=\"Order\">\n"
-        "  <DATAMEMBER Type=\"STRING\" Name=\"id\"/>\n  <DATAMEMBER Type=\"STRING\" "
-        "Name=\"note\"/>\n</CLASS>\n</SCHEMA>\n<DATA>\n";
-    setg(&piece_[0], &piece_[0], &piece_[0] + piece_.size());
-  }
-
- protected:
-  int_type underflow() override {
-    if (done_) return traits_type::eof();
-    piece_.clear();
-    char row[128];
-    while (piece_.size() < (1u << 16) && left_ > 0) {
-      ++rows_;
-      const int n =
-          std::snprintf(row, sizeof row,
-                        "  <OBJECT Class=\"Order\" Id=\"%zu\">\n    <![CDATA[%zu|Customer "
-                        "%zu rush]]>\n  </OBJECT>\n",
-                        rows_, rows_, rows_ % 9973);
-      piece_.append(row, static_cast<std::size_t>(n));
-      left_ = left_ > static_cast<std::size_t>(n) ? left_ - static_cast<std::size_t>(n) : 0;
-    }
-    if (left_ == 0 && piece_.size() < (1u << 16)) {
-      piece_ += " </DATA>\n</DATASET>\n";
-      done_ = true;
-    }
-    setg(&piece_[0], &piece_[0], &piece_[0] + piece_.size());
-    return traits_type::to_int_type(piece_[0]);
-  }
-
- public:
-  std::size_t rows() const { return rows_; }
-
- private:
-  std::string piece_;
-  std::size_t left_;
-  std::size_t rows_ = 0;
-  bool done_ = false;
-};
-
 long peakRssKiB() {
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
@@ -238,11 +193,12 @@ void BM_RowReaderGenerated(benchmark::State& state) {
   const long before = peakRssKiB();
   std::size_t rows = 0;
   for (auto _ : state) {
-    GeneratedAnswer answer(bytes);
+    bench::GeneratedAnswer answer(bytes);
     std::istream in(&answer);
     ztxml::DataSetRowReader reader("Order");
     rows = 0;
-    if (!reader.read(in, [&rows](const ztxml::DataSetRow&) { ++rows; }) || rows != answer.rows()) {
+    if (!reader.read(in, [&rows](const ztxml::DataSetRow&) { ++rows; }) ||
+        rows != answer.orderRows()) {
       state.SkipWithError("row reader failed");
     }
   }

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -61,32 +62,38 @@ std::string decoded(const char* data, std::size_t length, const char* encoding) 
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The encoding that the XML declaration at the start of text names: empty
-// when it names none or text starts with no declaration; false while text
-// may be the start of a declaration not yet whole.
-bool declaredEncoding(std::string_view text, bool whole, std::string& name) {
+}  // namespace
+
+ztxml::Declaration ztxml::readDeclaration(std::string_view text) {
+  static const char kMark[] = "\xEF\xBB\xBF";
+  const std::size_t mark = sizeof kMark - 1;
+  // A byte order mark cut short may yet be followed by a declaration.
+  if (text.size() < mark && text.compare(0, text.size(), kMark, text.size()) == 0) {
+    return {Declaration::UNENDED, {}};
+  }
+  if (text.compare(0, mark, kMark) == 0) text.remove_prefix(mark);
   static const char kOpen[] = "<?xml";
   const std::size_t open = sizeof kOpen - 1;
   if (text.size() <= open) {
-    return whole || text.compare(0, text.size(), kOpen, text.size()) != 0;
+    const bool opening = text.compare(0, text.size(), kOpen, text.size()) == 0;
+    return {opening ? Declaration::UNENDED : Declaration::NONE, {}};
   }
-  if (text.compare(0, open, kOpen) != 0 || !isBlank(text[open])) return true;
+  if (text.compare(0, open, kOpen) != 0 || !isBlank(text[open])) return {Declaration::NONE, {}};
   const std::size_t end = text.find("?>");
-  if (end == std::string_view::npos) return whole;
+  if (end == std::string_view::npos) return {Declaration::UNENDED, {}};
+  Declaration declaration{Declaration::ENDED, {}};
   const std::size_t key = text.find("encoding", open);
-  if (key == std::string_view::npos || key > end) return true;
+  if (key == std::string_view::npos || key > end) return declaration;
   std::size_t at = key + std::strlen("encoding");
   while (at < end && isBlank(text[at])) ++at;
-  if (at == end || text[at] != '=') return true;
+  if (at == end || text[at] != '=') return declaration;
   ++at;
   while (at < end && isBlank(text[at])) ++at;
-  if (at == end || (text[at] != '"' && text[at] != '\'')) return true;
+  if (at == end || (text[at] != '"' && text[at] != '\'')) return declaration;
   const std::size_t close = text.find(text[at], at + 1);
-  if (close < end) name.assign(text.substr(at + 1, close - at - 1));
-  return true;
+  if (close < end) declaration.encoding.assign(text.substr(at + 1, close - at - 1));
+  return declaration;
 }
-
-}  // namespace
 
 DocumentStart ztxml::judgeDocumentStart(const char* data, std::size_t length, bool isFinal) {
   const bool whole = isFinal || length >= kDocumentStartBytes;
@@ -104,15 +111,18 @@ DocumentStart ztxml::judgeDocumentStart(const char* data, std::size_t length, bo
   }
   if (layout != nullptr && !layout->declares && !layout->namedOnly)
     return {DocumentStart::CONVERT, layout->encoding, {}, {}};
-  std::string name;
   std::string decodedText;
   std::string_view text(data, length);
   if (layout != nullptr) {
     decodedText = decoded(data, length, layout->encoding);
     text = decodedText;
   }
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
-  if (!declaredEncoding(text, whole, name)) return {DocumentStart::UNDECIDED, {}, {}, {}};
+  const Declaration declaration = readDeclaration(text);
+  // A declaration that does not end within the bytes judged leaves the document to expat.
+  if (declaration.state == Declaration::UNENDED && !whole) {
+    return {DocumentStart::UNDECIDED, {}, {}, {}};
+  }
+  const std::string& name = declaration.encoding;
   if (layout != nullptr && layout->namedOnly) {
     if (strcasecmp(name.c_str(), layout->encoding) == 0) {
       return {DocumentStart::CONVERT, layout->encoding, {}, {}};
@@ -135,4 +145,47 @@ DocumentStart ztxml::judgeDocumentStart(const char* data, std::size_t length, bo
   if (layout != nullptr) return {DocumentStart::CONVERT, layout->encoding, {}, {}};
   if (reading.route == IconvReading::MAP) return {DocumentStart::NATIVE, {}, {}, reading};
   return {DocumentStart::CONVERT, reading.source, {}, {}, reading.splits};
+}
+
+ztxml::MarkupUnits ztxml::DocumentStartHold::units() const {
+  return headSize_ < sizeof head_ ? MarkupUnits::BYTES : markupUnitsOf(head_[0], head_[1]);
+}
+
+ztxml::DocumentStartHold::Step ztxml::DocumentStartHold::hold(const char* data, std::size_t length,
+                                                              bool isFinal) {
+  // Bytes held already take from the piece only what the stage looks at:
+  // the rest waits in the piece.
+  std::size_t taken = length;
+  if (!held_.empty()) {
+    const std::size_t wanted = stage_ == JUDGING ? kDocumentStartBytes : sizeof head_;
+    taken = std::min(length, wanted - held_.size());
+    held_.append(data, taken);
+  }
+  const bool last = isFinal && taken == length;
+  const std::string_view seen = held_.empty() ? std::string_view(data, length) : held_;
+  const auto keep = [&] {
+    if (held_.empty()) held_.assign(data, length);
+  };
+  bool judged = false;
+  if (stage_ == JUDGING) {
+    start_ = judgeDocumentStart(seen.data(), seen.size(), last);
+    if (start_.verdict == DocumentStart::UNDECIDED) {
+      keep();
+      return {false, false, taken, last};
+    }
+    judged = true;
+    stage_ = start_.verdict == DocumentStart::NATIVE ? HEAD : PASSED;
+  }
+  if (stage_ == HEAD) {
+    while (headSize_ < sizeof head_ && headSize_ < seen.size()) {
+      head_[headSize_] = static_cast<unsigned char>(seen[headSize_]);
+      ++headSize_;
+    }
+    if (headSize_ < sizeof head_ && !last) {
+      keep();
+      return {judged, false, taken, last};
+    }
+    stage_ = PASSED;
+  }
+  return {judged, true, taken, last};
 }

@@ -2,7 +2,6 @@
 
 #include <expat.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -151,8 +150,8 @@ class ZtXMLParser::Impl {
   template <bool kFlushText = true, class Body>
   void guarded(Body&& body);
   int feed(const char* data, std::size_t length, int isFinal);
-  // Holds the document's first bytes until they tell how to read it.
-  int judgeStart(const char* data, std::size_t length, int isFinal);
+  // Sets the parse up as the document's first bytes tell; 0 when it cannot go on.
+  int decideStart(const ztxml::DocumentStart& start);
   // Stops the parse for good: the document cannot be converted past the
   // position given (line, and column from 1).
   int conversionFailed(const std::string& why, std::uint64_t line, std::uint64_t column);
@@ -232,16 +231,13 @@ class ZtXMLParser::Impl {
   // of their pointer and first byte, attribute names by position.
   RWEString elementNameScratch_[1 << kElementScratchBits];
   std::deque<RWEString> attributeNameScratch_;  // grows without moving its strings
-  unsigned char head_[2];                       // the document's first bytes, for the runs' units
-  std::size_t headSize_;
-  ztxml::DeclaredEncoding encoding_;  // what the document's declaration asks for
+  ztxml::DeclaredEncoding encoding_;            // what the document's declaration asks for
   ztxml::TextRuns runs_;
   std::exception_ptr thrown_;
   std::uint64_t errorLine_;
   std::uint64_t errorColumn_;
-  std::string readError_;  // why the stream could not be read, or empty
-  bool judging_;           // the document's first bytes are still held in start_
-  std::string start_;
+  std::string readError_;           // why the stream could not be read, or empty
+  ztxml::DocumentStartHold start_;  // the document's first bytes until they tell how to read it
   // Converts the document to UTF-8 for expat, for an encoding expat's
   // converter cannot carry; null otherwise.
   std::unique_ptr<ztxml::Utf8Transcoder> transcoder_;
@@ -298,11 +294,9 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
       attributeNames_(names_->attributes),
       elementCache_(names_->elementCache),
       attributeCache_(names_->attributeCache),
-      headSize_(0),
       runs_(reportTextCB, this, (flags & UNTRIMMED) != 0),
       errorLine_(0),
       errorColumn_(0),
-      judging_(false),
       commentsAsWritten_((flags & (PROLOG | TEXT)) == (PROLOG | TEXT)) {
   XML_Parser handle = handle_.get();
   encoding_.declared = &declared_;
@@ -315,7 +309,7 @@ ZtXMLParser::Impl::Impl(ZtXMLParserClient& client, int flags)
     translator_.reset(new ZtEncoding(ZtEncoding::UTF_8, ZtEncoding::ISO_8859_1));
   }
   if (handle == nullptr) return;
-  judging_ = !translator_;  // a forced encoding is read whatever the document says
+  if (translator_) start_.skipJudging();  // a forced encoding is read whatever the document says
   XML_SetUserData(handle, this);
   if (flags_ & ELEMENTS) XML_SetElementHandler(handle, startElementHandlerCB, endElementHandlerCB);
   if (flags_ & TEXT) XML_SetCharacterDataHandler(handle, characterDataHandlerCB);
@@ -348,30 +342,17 @@ int ZtXMLParser::Impl::parse(std::string_view text, int isFinal) {
   if (!handle_ || readFailed()) return 0;
   // An empty view may carry no pointer at all; the pieces are copied with memcpy.
   if (text.data() == nullptr) text = std::string_view("", 0);
-  return judging_ ? judgeStart(text.data(), text.size(), isFinal)
-                  : feed(text.data(), text.size(), isFinal);
+  if (!start_.holding()) return feed(text.data(), text.size(), isFinal);
+  return start_.take(
+      text.data(), text.size(), isFinal != 0,
+      [this](const ztxml::DocumentStart& start) { return decideStart(start); },
+      [this](const char* data, std::size_t length, int final) {
+        return feed(data, length, final);
+      });
 }
 
-int ZtXMLParser::Impl::judgeStart(const char* data, std::size_t length, int isFinal) {
-  // What is held never grows past what the judge looks at: the rest of the
-  // piece waits in the piece.
-  std::size_t taken = length;
-  if (!start_.empty()) {
-    taken = std::min(length, ztxml::kDocumentStartBytes - start_.size());
-    start_.append(data, taken);
-  }
-  const bool last = isFinal != 0 && taken == length;
-  const ztxml::DocumentStart start =
-      start_.empty() ? ztxml::judgeDocumentStart(data, length, last)
-                     : ztxml::judgeDocumentStart(start_.data(), start_.size(), last);
-  if (start.verdict == ztxml::DocumentStart::UNDECIDED) {
-    if (start_.empty()) start_.assign(data, length);
-    return 1;
-  }
-  judging_ = false;
+int ZtXMLParser::Impl::decideStart(const ztxml::DocumentStart& start) {
   declared_ = start.declared;
-  std::string held;
-  held.swap(start_);
   if (start.verdict == ztxml::DocumentStart::REFUSED) {
     return conversionFailed(
         std::string(XML_ErrorString(XML_ERROR_UNKNOWN_ENCODING)) + " (" + start.refusal + ")", 1,
@@ -385,12 +366,8 @@ int ZtXMLParser::Impl::judgeStart(const char* data, std::size_t length, int isFi
     // expat reads UTF-8 whatever the declaration says, markup as bytes.
     XML_SetEncoding(handle_.get(), "UTF-8");
     runs_.setUnits(ztxml::MarkupUnits::BYTES);
-    headSize_ = sizeof head_;
   }
-  if (held.empty()) return feed(data, length, isFinal);
-  const int fed = feed(held.data(), held.size(), last ? 1 : 0);
-  if (!fed || taken == length) return fed;
-  return feed(data + taken, length - taken, isFinal);
+  return 1;
 }
 
 int ZtXMLParser::Impl::conversionFailed(const std::string& why, std::uint64_t line,
@@ -434,32 +411,13 @@ int ZtXMLParser::Impl::feedDocument(const char* data, std::size_t length, int is
     XML_Parse(handle_.get(), data, static_cast<int>(length < INT_MAX ? length : INT_MAX), isFinal);
     return failed();
   }
-  if (headSize_ < sizeof head_) {
-    // expat tells the encoding by the first two bytes; from one byte alone
-    // it would take UTF-8, so a first byte alone waits for the next.
-    const bool held = headSize_ == 1;
-    std::size_t taken = 0;
-    while (headSize_ < sizeof head_ && taken < length) head_[headSize_++] = data[taken++];
-    if (headSize_ < sizeof head_ && !isFinal) return 1;
-    if (held) {
-      const int last = isFinal && taken == length;
-      if (last) done_ = true;
-      if (!feedExpat(reinterpret_cast<const char*>(head_), headSize_, last)) return 0;
-      if (last) return 1;
-      data += taken;
-      length -= taken;
-    }
-  }
   if (isFinal) done_ = true;
   return feedExpat(data, length, isFinal);
 }
 
 int ZtXMLParser::Impl::feedExpat(const char* data, std::size_t length, int isFinal) {
   // Every report comes from expat, once it has the first bytes (or all there are).
-  if (runs_.units() == ztxml::MarkupUnits::UNDECIDED) {
-    runs_.setUnits(headSize_ < sizeof head_ ? ztxml::MarkupUnits::BYTES
-                                            : ztxml::markupUnitsOf(head_[0], head_[1]));
-  }
+  if (runs_.units() == ztxml::MarkupUnits::UNDECIDED) runs_.setUnits(start_.units());
   fedBytes_ += length;
   const int fed =
       feedInPieces(data, length, isFinal, INT_MAX, [this](const char* piece, int n, int final) {

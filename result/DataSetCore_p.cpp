@@ -2,7 +2,6 @@
 
 #include <expat.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -343,29 +342,26 @@ class ExpatDriver : public Driver {
     if (!readError_.empty()) return 0;
     if (converted_) return converted_->parse(bytes, isFinal);
     if (handle_ == nullptr) return 0;
-    if (judging_) return judgeStart(bytes, isFinal);
+    if (start_.holding()) {
+      // A document that must be converted to UTF-8 first, or whose encoding
+      // is refused, goes through ZtXMLParser, which converts and words the
+      // refusal.
+      return start_.take(
+          bytes.data(), bytes.size(), isFinal != 0,
+          [this](const DocumentStart& start) {
+            if (start.verdict != DocumentStart::NATIVE) converted_.reset(new ParserDriver(rows_));
+            return 1;
+          },
+          [this](const char* data, std::size_t length, int final) {
+            return parse(std::string_view(data, length), final);
+          });
+    }
     if (done_) {
       // expat refuses the input and keeps its error for the message.
       XML_Parse(handle_, bytes.data(), 0, isFinal);
       return failed();
     }
-    if (runs_.units() == MarkupUnits::UNDECIDED) {
-      // expat tells the encoding by the first two bytes; a first byte alone
-      // waits for the next.
-      head_.append(bytes.data(), std::min<std::size_t>(bytes.size(), 2 - head_.size()));
-      if (head_.size() < 2 && !isFinal) {
-        held_.append(bytes.data(), bytes.size());
-        return 1;
-      }
-      runs_.setUnits(head_.size() < 2 ? MarkupUnits::BYTES
-                                      : markupUnitsOf(static_cast<unsigned char>(head_[0]),
-                                                      static_cast<unsigned char>(head_[1])));
-      if (!held_.empty()) {
-        held_.append(bytes.data(), bytes.size());
-        const std::string all = std::move(held_);
-        return feedExpat(all, isFinal);
-      }
-    }
+    if (runs_.units() == MarkupUnits::UNDECIDED) runs_.setUnits(start_.units());
     return feedExpat(bytes, isFinal);
   }
 
@@ -412,24 +408,6 @@ class ExpatDriver : public Driver {
   }
 
  private:
-  // Holds the document's first bytes until they tell how it is read: a
-  // document that must be converted to UTF-8 first, or whose encoding is
-  // refused, goes through ZtXMLParser, which converts and words the refusal.
-  int judgeStart(std::string_view bytes, int isFinal) {
-    if (!start_.empty()) start_.append(bytes.data(), bytes.size());
-    const std::string_view seen = start_.empty() ? bytes : std::string_view(start_);
-    const DocumentStart start = judgeDocumentStart(seen.data(), seen.size(), isFinal != 0);
-    if (start.verdict == DocumentStart::UNDECIDED) {
-      if (start_.empty()) start_.assign(bytes.data(), bytes.size());
-      return 1;
-    }
-    judging_ = false;
-    const std::string held = std::move(start_);
-    const std::string_view all = held.empty() ? bytes : std::string_view(held);
-    if (start.verdict != DocumentStart::NATIVE) converted_.reset(new ParserDriver(rows_));
-    return parse(all, isFinal);
-  }
-
   int feedExpat(std::string_view bytes, int isFinal) {
     if (isFinal) done_ = true;
     const int fed = feedInPieces(bytes.data(), bytes.size(), isFinal, INT_MAX,
@@ -541,15 +519,13 @@ class ExpatDriver : public Driver {
   XML_Parser handle_;
   DeclaredEncoding encoding_;
   TextRuns runs_;
-  std::string head_, held_;  // the first bytes, and a first byte held back
-  std::string cdata_;        // the open CDATA section
+  std::string cdata_;  // the open CDATA section
   bool inCdata_ = false;
   bool done_ = false;
   std::exception_ptr thrown_;
   std::uint64_t errorLine_ = 0, errorColumn_ = 0;
   std::string readError_;
-  bool judging_ = true;
-  std::string start_;                  // the first bytes while they are judged
+  DocumentStartHold start_;            // the first bytes until they tell how to read them
   std::unique_ptr<Driver> converted_;  // reads a document that is not expat's own
   RWEString name_, piece_;             // folded strings
   std::vector<RWEString> foldedStrings_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../foundation/OrderedWork_p.h"
+#include "../io/ZtXMLDocumentStart_p.h"
 #include "../io/ZtXMLParser.h"
 #include "../io/ZtXMLParser_p.h"
 #include "../io/ZtXMLPositions_p.h"
@@ -36,22 +37,9 @@ bool allSpace(std::string_view text) {
 // The value of the encoding that the XML declaration at text's start names,
 // as spelled; "" without one, "?" for a declaration that does not end.
 std::string declaredEncoding(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  // "<?xml" and white space: "<?xml:" or "<?xml-x" begins an instruction.
-  if (text.substr(0, 5) != "<?xml") return "";
-  if (text.size() == 5) return "?";
-  if (!isXmlSpace(text[5])) return "";
-  const std::size_t end = text.find("?>");
-  if (end == npos) return "?";
-  const std::string_view declaration = text.substr(0, end);
-  std::size_t at = declaration.find("encoding");
-  if (at == npos) return "";
-  at += std::strlen("encoding");
-  while (at < end && (isXmlSpace(declaration[at]) || declaration[at] == '=')) ++at;
-  if (at == end) return "?";
-  const std::size_t close = declaration.find(declaration[at], at + 1);
-  if (close == npos) return "?";
-  return std::string(declaration.substr(at + 1, close - at - 1));
+  Declaration declaration = readDeclaration(text);
+  if (declaration.state == Declaration::UNENDED) return "?";
+  return std::move(declaration.encoding);
 }
 
 // How a document's bytes are read: whether a byte search finds its markup,

@@ -15,7 +15,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fmt_system_check import files, meaning  # noqa: E402
+from system_check import meaning, run  # noqa: E402
 
 
 # A reference fmt keeps as it read it: the parser left it unexpanded, and
@@ -24,47 +24,34 @@ UNEXPANDED = re.compile(rb"&(?!(?:amp|lt|gt|quot|apos|#[0-9]+|#x[0-9A-Fa-f]+);)[
 
 
 def same_meaning(a, b):
-    try:
-        return meaning(a) == meaning(b)
-    except Exception:
-        return False
+    seen = meaning(a)
+    return seen is not None and seen == meaning(b)
 
 
-def main():
-    tool = sys.argv[1]
-    roots = sys.argv[2:] or ["/usr/share", "/etc"]
-    counts = dict(files=0, fmt_accepts=0, outputs=0, same_bytes=0, same_meaning=0,
-                  unexpanded_references=0, tree_refuses=0, differ=0)
-    failures = []
-    for path in files(roots):
-        counts["files"] += 1
-        for layout in ([], ["--compact"]):
-            streamed = subprocess.run([tool, "fmt"] + layout + [path], capture_output=True)
-            if streamed.returncode != 0:
-                break
-            if not layout:
-                counts["fmt_accepts"] += 1
-            counts["outputs"] += 1
-            tree = subprocess.run([tool, "fmt", "--tree", "--as-written"] + layout + [path],
-                                  capture_output=True)
-            if tree.returncode != 0:
-                counts["tree_refuses"] += 1
-                failures.append(("refused", layout, path, tree.stderr[:200]))
-            elif tree.stdout == streamed.stdout:
-                counts["same_bytes"] += 1
-            elif same_meaning(tree.stdout, streamed.stdout):
-                counts["same_meaning"] += 1
-            elif UNEXPANDED.search(streamed.stdout):
-                counts["unexpanded_references"] += 1
-            else:
-                counts["differ"] += 1
-                failures.append(("differs", layout, path, b""))
-    for kind, layout, path, detail in failures[:40]:
-        print("%s %s %s %s" % (kind, " ".join(layout) or "indented", path,
-                               detail.decode(errors="replace").strip()))
-    print(" ".join("%s=%d" % item for item in counts.items()))
-    return 1 if failures else 0
+def check(tool, path, counts, failures):
+    for layout in ([], ["--compact"]):
+        streamed = subprocess.run([tool, "fmt"] + layout + [path], capture_output=True)
+        if streamed.returncode != 0:
+            break
+        if not layout:
+            counts["fmt_accepts"] += 1
+        counts["outputs"] += 1
+        tree = subprocess.run([tool, "fmt", "--tree", "--as-written"] + layout + [path],
+                              capture_output=True)
+        if tree.returncode != 0:
+            counts["tree_refuses"] += 1
+            failures.append(("refused", layout, path, tree.stderr[:200]))
+        elif tree.stdout == streamed.stdout:
+            counts["same_bytes"] += 1
+        elif same_meaning(tree.stdout, streamed.stdout):
+            counts["same_meaning"] += 1
+        elif UNEXPANDED.search(streamed.stdout):
+            counts["unexpanded_references"] += 1
+        else:
+            counts["differ"] += 1
+            failures.append(("differs", layout, path, b""))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(check, dict(fmt_accepts=0, outputs=0, same_bytes=0, same_meaning=0,
+                             unexpanded_references=0, tree_refuses=0, differ=0)))

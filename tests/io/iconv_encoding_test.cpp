@@ -304,6 +304,26 @@ TEST(IconvEncoding, FewFirstBytesThenALargePiece) {
   }
 }
 
+// A document cut inside its UTF-8 byte order mark is judged as it is whole,
+// declaration included: the same events or the same error.
+TEST(IconvEncoding, ACutInTheByteOrderMarkChangesNothing) {
+  for (const char* encoding : {"UTF-8", "ISO-8859-2", "Shift_JIS", "GB18030", "UTF-32"}) {
+    SCOPED_TRACE(encoding);
+    const std::string doc =
+        std::string("\xEF\xBB\xBF<?xml version='1.0' encoding='") + encoding + "'?><a>x</a>";
+    const Outcome whole = parse(doc);
+    for (std::size_t first : {1, 2}) {
+      Recorder client;
+      ZtXMLParser parser(client, 7);
+      const int ok = parser.parse(RWEString(doc.substr(0, first)), 0) &&
+                     parser.parse(RWEString(doc.substr(first)), 1);
+      EXPECT_EQ(ok, whole.ok) << first;
+      EXPECT_EQ(client.events, whole.events) << first;
+      EXPECT_EQ(ok ? "" : parser.errorMessage().std(), whole.error) << first;
+    }
+  }
+}
+
 // Where a converted document is not well-formed, the message, line and column
 // are those of the same document in UTF-8: columns count characters.
 TEST(IconvEncoding, ConvertedErrorsHaveTheUtf8DocumentsPosition) {
