@@ -12,6 +12,7 @@
 #define ZTXML_RESULT_DATASETPIECES_P_H
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string_view>
 
@@ -24,10 +25,11 @@ namespace ztxml {
 // About how many bytes a piece holds: its end is the first cut past that.
 constexpr std::size_t kPieceBytes = 256 * 1024;
 
-// readDataSet() with threads workers (1 is readDataSet() itself), in pieces of
-// about pieceBytes (at least 1). sink's calls and the
-// exceptions it throws stay on the calling thread; an exception that a worker
-// meets (std::bad_alloc) comes out there too, all workers stopped.
+// readDataSet() with threads workers (at least 1), in pieces of about
+// pieceBytes (at least 1). On one thread a text is readDataSet()'s, a stream
+// is read in pieces on the calling thread, starting no thread. sink's calls
+// and the exceptions it throws stay on the calling thread; an exception that
+// a worker meets (std::bad_alloc) comes out there too, all workers stopped.
 DataSetReadEnd readDataSetInPieces(const DataSetSource& source, ClassSelection selection,
                                    DataSetSink& sink, DataSetColumnsByClass& columns,
                                    unsigned threads, std::size_t pieceBytes = kPieceBytes);
@@ -43,11 +45,16 @@ class DataSetBatchSink : public DataSetSchemaSink {
   ~DataSetBatchSink() = default;
 };
 
+// Told, as a read of a text goes on, that the rows of the text before offset
+// have been handed over: a mapped text may give back the pages behind it.
+using PassedText = std::function<void(std::size_t offset)>;
+
 // The same read, in batches, of text (read in place; it must outlive the
-// read) or of the rest of in; threads at least 2.
+// read) or of the rest of in; threads at least 1 (1 starts no thread).
 DataSetReadEnd readBatchesInPieces(std::string_view text, ClassSelection selection,
                                    DataSetBatchSink& sink, DataSetColumnsByClass& columns,
-                                   unsigned threads, std::size_t pieceBytes = kPieceBytes);
+                                   unsigned threads, std::size_t pieceBytes = kPieceBytes,
+                                   const PassedText& passed = nullptr);
 DataSetReadEnd readBatchesInPieces(std::istream& in, ClassSelection selection,
                                    DataSetBatchSink& sink, DataSetColumnsByClass& columns,
                                    unsigned threads, std::size_t pieceBytes = kPieceBytes);
