@@ -126,8 +126,9 @@ class ZTXML_EXPORT DataSetCursor {
   static DataSetCursor fromStream(std::istream& in, const std::string& className,
                                   unsigned threads = 0);
   // Of the file at path, mapped (read as a stream when it is not a regular
-  // file); the pages behind the rows read are given back as it goes. Throws ZtException naming the
-  // path and the system's reason when it cannot be opened.
+  // file); the pages behind the rows read are given back as it goes. Throws
+  // ZtException naming the path and the system's reason when it cannot be
+  // opened.
   static DataSetCursor fromFile(const std::string& path, const std::string& className,
                                 unsigned threads = 0);
   // Of what the open descriptor fd gives from where it stands; fd stays

@@ -1,11 +1,12 @@
-// Reading a DATASET answer held whole on several threads. Its runs of OBJECT
-// elements are cut into pieces (DataSetCuts_p.h) that workers read at once,
-// each with a parser of its own primed with the start tags open at its cut,
-// and the rows come out in document order on the calling thread. The rest of
-// the document, and from its start on every piece that does not read there
-// as whole content (a cut inside a comment, a CDATA section, an instruction
-// or an attribute value; an error), is read on the calling thread in context:
-// what a read hands out and reports is exactly what one thread's would be.
+// Reading a DATASET answer, held whole or streamed, in pieces. Its runs of
+// OBJECT elements are cut into pieces (DataSetCuts_p.h) that workers read at
+// once (one thread reads them itself), each with a parser of its own primed
+// with the start tags open at its cut, and the rows come out in document
+// order on the calling thread. The rest of the document, and from its start
+// on every piece that does not read there as whole content (a cut inside a
+// comment, a CDATA section, an instruction or an attribute value; an error),
+// is read on the calling thread in context: what a read hands out and
+// reports is exactly what expat's read of the whole would be.
 // Where a byte search may not find markup (UTF-16, an encoding it does not
 // know for one byte per ASCII character, a DOCTYPE), all is read that way.
 #ifndef ZTXML_RESULT_DATASETPIECES_P_H
