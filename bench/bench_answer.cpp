@@ -1,6 +1,7 @@
 // Reading one generated answer (bench/generated_answer.h: several classes,
-// CDATA rows, escapes) on one thread: the cursor beside raw expat with
-// do-nothing handlers, the row reader and the streamed table on the same
+// CDATA rows, escapes) on one thread: the cursor (over the text, a stream of
+// it and a mapped file of it) beside raw expat with do-nothing handlers, the
+// row reader (over the text and a stream) and the streamed table on the same
 // bytes; and the cursor's peak RSS over an answer streamed or mapped from a
 // file, which no copy of the answer in memory inflates.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <istream>
 #include <memory>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +90,59 @@ void BM_AnswerCursor(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
 }
 
+std::size_t countRows(ztxml::DataSetCursor& cursor) {
+  std::size_t rows = 0;
+  for (const ztxml::CursorRow& row : cursor) rows += row.fieldCount() != 0;
+  return rows;
+}
+
+// The answer's bytes as a stream, handed out from memory as a file's would be.
+class TextBuffer : public std::streambuf {
+ public:
+  explicit TextBuffer(const std::string& text) {
+    char* bytes = const_cast<char*>(text.data());
+    setg(bytes, bytes, bytes + text.size());
+  }
+};
+
+// The cursor over that stream, on the number of threads the argument gives.
+void BM_AnswerCursorStream(benchmark::State& state) {
+  const std::string& text = answer();
+  const std::size_t expected = expectedRows();
+  for (auto _ : state) {
+    TextBuffer buffer(text);
+    std::istream in(&buffer);
+    ztxml::DataSetCursor cursor =
+        ztxml::DataSetCursor::fromStream(in, "", static_cast<unsigned>(state.range(0)));
+    if (countRows(cursor) != expected) state.SkipWithError("wrong row count");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+
+// The answer written to a file once (outside the time); removed at exit.
+const std::string& answerFile() {
+  static const struct File {
+    File() : path("/tmp/ztxml_bench_answer_" + std::to_string(getpid()) + ".xml") {
+      std::ofstream(path, std::ios::binary) << answer();
+    }
+    ~File() { std::remove(path.c_str()); }
+    std::string path;
+  } file;
+  return file.path;
+}
+
+// The cursor over that file, mapped, on the number of threads the argument gives.
+void BM_AnswerCursorFile(benchmark::State& state) {
+  const std::string& path = answerFile();
+  const std::size_t expected = expectedRows();
+  for (auto _ : state) {
+    ztxml::DataSetCursor cursor =
+        ztxml::DataSetCursor::fromFile(path, "", static_cast<unsigned>(state.range(0)));
+    if (countRows(cursor) != expected) state.SkipWithError("wrong row count");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(answer().size()) * state.iterations());
+}
+
 // The floor of the readers on several threads: the answer's bytes copied
 // once, each of N threads copying its share.
 void BM_AnswerMemcpy(benchmark::State& state) {
@@ -121,6 +176,22 @@ void BM_AnswerRowReader(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(text.length()) * state.iterations());
 }
 
+// The row reader over the answer as a stream (TextBuffer).
+void BM_AnswerRowReaderStream(benchmark::State& state) {
+  const std::string& text = answer();
+  const std::size_t expected = expectedRows();
+  for (auto _ : state) {
+    TextBuffer buffer(text);
+    std::istream in(&buffer);
+    std::size_t rows = 0;
+    ztxml::DataSetRowReader reader("");
+    reader.setThreads(static_cast<unsigned>(state.range(0)));
+    reader.read(in, [&rows](const ztxml::DataSetRow&) { ++rows; });
+    if (rows != expected) state.SkipWithError("wrong row count");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+
 // The Order table (a third of the rows) read straight from the text, on the
 // number of threads the argument gives.
 void BM_AnswerStreamedTable(benchmark::State& state) {
@@ -141,12 +212,6 @@ double peakRssMB() {
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024;
-}
-
-std::size_t countRows(ztxml::DataSetCursor& cursor) {
-  std::size_t rows = 0;
-  for (const ztxml::CursorRow& row : cursor) rows += row.fieldCount() != 0;
-  return rows;
 }
 
 // The cursor over the answer as it is generated: the process's peak RSS.
@@ -195,6 +260,8 @@ void onThreads(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 }
 BENCHMARK(BM_AnswerCursor)->Apply(onThreads);
+BENCHMARK(BM_AnswerCursorStream)->Apply(onThreads);
+BENCHMARK(BM_AnswerCursorFile)->Apply(onThreads);
 BENCHMARK(BM_AnswerMemcpy)
     ->Arg(1)
     ->Arg(8)
@@ -202,6 +269,7 @@ BENCHMARK(BM_AnswerMemcpy)
     ->MinTime(1.0)
     ->UseRealTime();
 BENCHMARK(BM_AnswerRowReader)->Apply(onThreads);
+BENCHMARK(BM_AnswerRowReaderStream)->Apply(onThreads);
 BENCHMARK(BM_AnswerStreamedTable)->Apply(onThreads);
 BENCHMARK(BM_AnswerCursorStreamPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AnswerCursorFilePeak)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <istream>
@@ -13,40 +12,23 @@
 #include <system_error>
 
 #include "../foundation/ZtException.h"
-#include "DataSetCore_p.h"
 
 namespace ztxml {
 
 namespace {
 
-// A part of text in memory fed at once: its rows are held in the batch.
-constexpr std::size_t kTextPart = 256 * 1024;
-
 class TextSource : public AnswerSource {
  public:
   explicit TextSource(std::string_view text) : text_(text) {}
-  bool feed(DataSetCore& core, DataSetBatch& into) override {
-    const std::size_t n = std::min(kTextPart, text_.size() - at_);
-    const bool last = at_ + n == text_.size();
-    const std::string_view part = text_.substr(at_, n);
-    at_ += n;
-    return core.read(part, last, into);
-  }
   std::optional<std::string_view> text() const override { return text_; }
-
- protected:
-  // The bytes fed so far.
-  std::size_t fed() const { return at_; }
 
  private:
   std::string_view text_;
-  std::size_t at_ = 0;
 };
 
 class StreamSource : public AnswerSource {
  public:
   explicit StreamSource(std::istream& in) : in_(in) {}
-  bool feed(DataSetCore& core, DataSetBatch& into) override { return core.read(in_, into); }
   std::istream* stream() override { return &in_; }
 
  private:
@@ -83,7 +65,6 @@ class DescriptorSource : public AnswerSource {
   ~DescriptorSource() override {
     if (owned_) ::close(fd_);
   }
-  bool feed(DataSetCore& core, DataSetBatch& into) override { return core.read(in_, into); }
   std::istream* stream() override { return &in_; }
 
  private:
@@ -101,18 +82,17 @@ class MappedSource : public TextSource {
         size_(size) {}
   ~MappedSource() override { ::munmap(bytes_, size_); }
 
-  // The pages behind the part fed are dropped as the read goes on: expat
-  // keeps what it still needs of them, so the process's resident memory
-  // does not grow with the file.
-  bool feed(DataSetCore& core, DataSetBatch& into) override {
-    const bool parsed = TextSource::feed(core, into);
+  // The pages behind the rows handed over are dropped as the read goes on:
+  // the readers keep what they still need (and a page dropped is read from
+  // the file again if touched), so resident memory does not grow with the
+  // file.
+  void passed(std::size_t offset) override {
     static const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t done = fed() / kPage * kPage;
+    const std::size_t done = offset / kPage * kPage;
     if (done > dropped_) {
       ::madvise(static_cast<char*>(bytes_) + dropped_, done - dropped_, MADV_DONTNEED);
       dropped_ = done;
     }
-    return parsed;
   }
 
  private:

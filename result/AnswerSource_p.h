@@ -1,9 +1,9 @@
-// Where a cursor reads an answer from, part after part into the answer core:
-// bytes in memory (a string, a mapped file) or a stream (an istream, a file
-// descriptor).
+// Where a cursor reads an answer from: bytes in memory (a string, a mapped
+// file) or a stream (an istream, a file descriptor).
 #ifndef ZTXML_RESULT_ANSWERSOURCE_P_H
 #define ZTXML_RESULT_ANSWERSOURCE_P_H
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -11,9 +11,6 @@
 #include <string_view>
 
 namespace ztxml {
-
-class DataSetBatch;
-class DataSetCore;
 
 class AnswerSource {
  public:
@@ -30,14 +27,13 @@ class AnswerSource {
   static std::unique_ptr<AnswerSource> descriptor(int fd);
 
   virtual ~AnswerSource() = default;
-  // Feeds core the next part of the answer (the last one marked final), its
-  // rows going to into; core.read()'s verdict.
-  virtual bool feed(DataSetCore& core, DataSetBatch& into) = 0;
-
-  // For a read in pieces, what the answer is read from: all of it in memory
-  // (a string, a mapped file), or else the stream it comes from.
+  // What the answer is read from: all of it in memory (a string, a mapped
+  // file), or else the stream it comes from.
   virtual std::optional<std::string_view> text() const { return std::nullopt; }
   virtual std::istream* stream() { return nullptr; }
+  // The read has handed over the rows of text() before offset: a mapped
+  // file gives back the pages behind it. Called on the reading thread.
+  virtual void passed(std::size_t /*offset*/) {}
 };
 
 }  // namespace ztxml

@@ -10,7 +10,6 @@
 #include "../foundation/ZtException.h"
 #include "AnswerSource_p.h"
 #include "DataSetBatch_p.h"
-#include "DataSetCore_p.h"
 #include "FieldText_p.h"
 #include "PiecedBatches_p.h"
 
@@ -132,23 +131,15 @@ ZTXML_CURSOR_TYPE(std::string_view)
 
 class DataSetCursor::Impl {
  public:
-  // On one thread a text in memory is read in pieces too, each by the plain
-  // scanner where it can (expat where it gives up), on the calling thread; a
-  // mapped file keeps to the core, which gives back the pages it has read.
-  enum class OneThread : unsigned char { IN_PIECES, WHOLE };
-  Impl(std::unique_ptr<AnswerSource> source, const std::string& className, unsigned threads,
-       OneThread oneThread = OneThread::WHOLE)
+  // Every source is read in pieces, each by the plain scanner where it can
+  // (expat where it gives up), on a thread of its own ahead of the rows
+  // taken: before a schema adds columns that read waits until the cursor
+  // holds no rows, so no row it holds changes under it.
+  Impl(std::unique_ptr<AnswerSource> source, const std::string& className, unsigned threads)
       : className_(className.data(), className.size()),
-        core_(selection(), columns_),
-        source_(std::move(source)) {
+        source_(std::move(source)),
+        pieces_(*source_, selection(), columns_, threads == 0 ? defaultThreadCount() : threads) {
     row_.batch_ = &batch_;
-    if (threads == 0) threads = defaultThreadCount();
-    std::istream* const in = source_->stream();
-    const std::optional<std::string_view> text = source_->text();
-    if ((threads > 1 && (in != nullptr || text)) || (text && oneThread == OneThread::IN_PIECES)) {
-      pieces_ = std::make_unique<PiecedBatches>(text.value_or(std::string_view()), in, selection(),
-                                                columns_, threads);
-    }
     // The first row is found now, so that its class, columns and separator
     // are known before it is taken.
     fill();
@@ -202,31 +193,23 @@ class DataSetCursor::Impl {
 
   // Reads until the batch holds a row or the answer ends.
   void fill() {
-    if (pieces_) {
-      while (batch_.empty() && !piecesDone_) piecesDone_ = !pieces_->take(batch_);
-      return;
-    }
-    while (batch_.empty() && !core_.done()) source_->feed(core_, batch_);
+    while (batch_.empty() && !piecesDone_) piecesDone_ = !pieces_.take(batch_);
   }
 
   // How the read has ended so far: parsed while the pieces go on.
   const DataSetReadEnd& readEnd() const {
     static const DataSetReadEnd kGoingOn{true, RWEString(), 0, 0};
-    if (pieces_) return piecesDone_ ? pieces_->end() : kGoingOn;
-    end_ = core_.end();
-    return end_;
+    return piecesDone_ ? pieces_.end() : kGoingOn;
   }
 
   const RWEString className_;
   DataSetColumnsByClass columns_;
-  DataSetCore core_;
   std::unique_ptr<AnswerSource> source_;
   DataSetBatch batch_;
   CursorRow row_;
   bool started_ = false;
-  std::unique_ptr<PiecedBatches> pieces_;  // on more than one thread; last, to stop first
   bool piecesDone_ = false;
-  mutable DataSetReadEnd end_{true, RWEString(), 0, 0};
+  PiecedBatches pieces_;  // last, to stop first
 };
 
 DataSetCursor::DataSetCursor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -236,8 +219,7 @@ DataSetCursor::~DataSetCursor() = default;
 
 DataSetCursor DataSetCursor::fromText(std::string_view text, const std::string& className,
                                       unsigned threads) {
-  return DataSetCursor(std::make_unique<Impl>(AnswerSource::text(text), className, threads,
-                                              Impl::OneThread::IN_PIECES));
+  return DataSetCursor(std::make_unique<Impl>(AnswerSource::text(text), className, threads));
 }
 
 DataSetCursor DataSetCursor::fromStream(std::istream& in, const std::string& className,

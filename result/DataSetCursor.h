@@ -113,12 +113,11 @@ class ZTXML_EXPORT DataSetCursor {
  public:
   // A cursor over the rows of className ("" for every class) of an answer
   // held in text, which must outlive the cursor and is read in place.
-  // Each source is read on threads threads at once (0: as many as the
-  // process may run on; 1 starts no thread): the rows and the errors are
-  // those of one thread. On more, the answer is read ahead of the rows
-  // taken, by a few pieces of a quarter MiB per thread; a text is cut into
-  // such pieces on one thread too, read on the calling thread as the rows
-  // are taken.
+  // Each source is read in pieces on threads threads at once (0: as many as
+  // the process may run on): the rows and the errors are those of one
+  // thread. The read runs on a thread of the cursor's own (on one thread,
+  // with no other worker), ahead of the rows taken by a few pieces of a
+  // quarter MiB per thread.
   static DataSetCursor fromText(std::string_view text, const std::string& className,
                                 unsigned threads = 0);
   // Of the rest of in, which must outlive the cursor. A stream that cannot
@@ -127,8 +126,9 @@ class ZTXML_EXPORT DataSetCursor {
   static DataSetCursor fromStream(std::istream& in, const std::string& className,
                                   unsigned threads = 0);
   // Of the file at path, mapped (read as a stream when it is not a regular
-  // file). Throws ZtException naming the path and the system's reason when
-  // it cannot be opened.
+  // file); the pages behind the rows read are given back as it goes. Throws
+  // ZtException naming the path and the system's reason when it cannot be
+  // opened.
   static DataSetCursor fromFile(const std::string& path, const std::string& className,
                                 unsigned threads = 0);
   // Of what the open descriptor fd gives from where it stands; fd stays

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <new>
@@ -98,8 +99,10 @@ struct Piece {
 // are the document's.
 class Window {
  public:
-  explicit Window(std::string_view text) : text_(text) {}
-  explicit Window(std::istream& in) : in_(&in) {}
+  Window(std::string_view text, const PassedText& passed) : text_(text), passed_(passed) {}
+  // piecesInPlace: each piece is read before the window takes more (one
+  // thread), so a piece may be a view of the bytes held, not a copy.
+  Window(std::istream& in, bool piecesInPlace) : in_(&in), piecesInPlace_(piecesInPlace) {}
 
   std::size_t start() const { return start_; }
   std::string_view held() const {
@@ -114,16 +117,22 @@ class Window {
     start_ = offset;
   }
   // Holds again, before what it holds, the bytes from offset on that were
-  // taken into pieces as ahead.
+  // taken into pieces: copied as ahead, or else still held in place.
   void putBack(std::size_t offset, const std::string& ahead) {
-    if (in_ != nullptr) {
+    if (in_ != nullptr && !piecesInPlace_) {
       buffer_ = ahead + std::string(held());
       skip_ = 0;
+    } else {
+      skip_ -= start_ - offset;
     }
     start_ = offset;
   }
   // A piece's bytes from here to end: in place where they stay put, else copied.
   void fill(Piece& piece, std::size_t end) const;
+  // The read has handed over what the document holds before offset.
+  void passed(std::size_t offset) const {
+    if (passed_) passed_(offset);
+  }
 
   // How the stream ended: the bytes it gave, whether its buffer failed, and
   // what it threw (that buffer's failure, or an exception in.exceptions()
@@ -134,7 +143,9 @@ class Window {
 
  private:
   const std::string_view text_;
+  const PassedText passed_;
   std::istream* const in_ = nullptr;
+  const bool piecesInPlace_ = false;
   std::string buffer_;    // a stream's bytes from start_ - skip_ on
   std::size_t skip_ = 0;  // of buffer_, passed on
   std::size_t start_ = 0;
@@ -173,7 +184,7 @@ void Window::fill(Piece& piece, std::size_t end) const {
   piece.start = start_;
   piece.end = end;
   const std::string_view bytes = held().substr(0, end - start_);
-  if (in_ == nullptr) {
+  if (in_ == nullptr || piecesInPlace_) {
     piece.bytes = bytes;
   } else {
     piece.storage.assign(bytes.data(), bytes.size());
@@ -318,8 +329,9 @@ std::size_t ObjectRun::read(Window& window, Place& place, unsigned threads, std:
   std::size_t lookFrom = npos;
   std::set<std::string> metClasses;
   {
+    // One thread reads each piece as soon as it is cut (Window's piecesInPlace).
     InOrder<Piece, Batch> pieces(
-        threads, 2 * static_cast<std::size_t>(threads),
+        threads, threads == 1 ? 1 : 2 * static_cast<std::size_t>(threads),
         [&](Piece& piece) {
           std::size_t end;
           while ((end = pieceEnd(window.held(), 0, pieceBytes)) == window.held().size()) {
@@ -349,6 +361,7 @@ std::size_t ObjectRun::read(Window& window, Place& place, unsigned threads, std:
       }
       rows.batch(batch->rows);
       place = {batch->end, after(place.at, batch->moved)};
+      window.passed(place.offset);
     }
   }
   // A row of a class without a CLASS gave that class its (empty) columns.
@@ -377,6 +390,7 @@ DataSetReadEnd readInPieces(Window& window, std::string_view start, ClassSelecti
     const std::string_view before = held.substr(0, cut);
     fed = {window.start() + cut, after(fed.at, positionAfter(before, bytes.utf8))};
     if (!reader->feed(before)) return reader->end();
+    window.passed(fed.offset);
     if (!confirmed) {
       window.drop(fed.offset);
       if (window.more()) continue;
@@ -406,8 +420,9 @@ DataSetReadEnd readInPieces(Window& window, std::string_view start, ClassSelecti
 
 DataSetReadEnd readBatchesInPieces(std::string_view text, ClassSelection selection,
                                    DataSetBatchSink& sink, DataSetColumnsByClass& columns,
-                                   unsigned threads, std::size_t pieceBytes) {
-  Window window(text);
+                                   unsigned threads, std::size_t pieceBytes,
+                                   const PassedText& passed) {
+  Window window(text, passed);
   return readInPieces(window, text, selection, sink, columns, threads, pieceBytes);
 }
 
@@ -416,7 +431,7 @@ DataSetReadEnd readBatchesInPieces(std::istream& in, ClassSelection selection,
                                    unsigned threads, std::size_t pieceBytes) {
   // What the document's start says (its encoding, what precedes its root) is
   // kept from the stream's first bytes.
-  Window window(in);
+  Window window(in, threads == 1);
   window.more();
   const std::string start(window.held());
   return readInPieces(window, start, selection, sink, columns, threads, pieceBytes);
@@ -425,13 +440,12 @@ DataSetReadEnd readBatchesInPieces(std::istream& in, ClassSelection selection,
 DataSetReadEnd readDataSetInPieces(const DataSetSource& source, ClassSelection selection,
                                    DataSetSink& sink, DataSetColumnsByClass& columns,
                                    unsigned threads, std::size_t pieceBytes) {
-  if (threads <= 1) return readDataSet(source, selection, sink, columns);
   RowsToSink rows(sink);
   if (source.in != nullptr) {
     return readBatchesInPieces(*source.in, selection, rows, columns, threads, pieceBytes);
   }
   const std::string_view text(source.text->data(), source.text->length());
-  if (text.size() <= pieceBytes || !byteReading(text).searchable) {
+  if (threads <= 1 || text.size() <= pieceBytes || !byteReading(text).searchable) {
     return readDataSet(source, selection, sink, columns);
   }
   return readBatchesInPieces(text, selection, rows, columns, threads, pieceBytes);

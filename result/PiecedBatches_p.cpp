@@ -1,5 +1,7 @@
 #include "PiecedBatches_p.h"
 
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace ztxml {
@@ -41,10 +43,10 @@ class PiecedBatches::Handoff final : public DataSetBatchSink {
   PiecedBatches& owner_;
 };
 
-PiecedBatches::PiecedBatches(std::string_view text, std::istream* in, ClassSelection selection,
+PiecedBatches::PiecedBatches(AnswerSource& source, ClassSelection selection,
                              DataSetColumnsByClass& columns, unsigned threads)
-    : reader_([this, text, in, selection, &columns, threads] {
-        read(text, in, selection, columns, threads);
+    : reader_([this, &source, selection, &columns, threads] {
+        read(source, selection, columns, threads);
       }) {}
 
 PiecedBatches::~PiecedBatches() {
@@ -56,14 +58,19 @@ PiecedBatches::~PiecedBatches() {
   reader_.join();
 }
 
-void PiecedBatches::read(std::string_view text, std::istream* in, ClassSelection selection,
+void PiecedBatches::read(AnswerSource& source, ClassSelection selection,
                          DataSetColumnsByClass& columns, unsigned threads) {
   Handoff handoff(*this);
   DataSetReadEnd end{true, RWEString(), 0, 0};
   std::exception_ptr thrown;
   try {
-    end = in != nullptr ? readBatchesInPieces(*in, selection, handoff, columns, threads)
-                        : readBatchesInPieces(text, selection, handoff, columns, threads);
+    if (std::istream* const in = source.stream()) {
+      end = readBatchesInPieces(*in, selection, handoff, columns, threads);
+    } else {
+      end = readBatchesInPieces(source.text().value_or(std::string_view()), selection, handoff,
+                                columns, threads, kPieceBytes,
+                                [&source](std::size_t offset) { source.passed(offset); });
+    }
   } catch (const Stopped&) {
   } catch (...) {
     thrown = std::current_exception();

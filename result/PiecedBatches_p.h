@@ -8,11 +8,10 @@
 
 #include <condition_variable>
 #include <exception>
-#include <iosfwd>
 #include <mutex>
-#include <string_view>
 #include <thread>
 
+#include "AnswerSource_p.h"
 #include "DataSetBatch_p.h"
 #include "DataSetPieces_p.h"
 
@@ -20,11 +19,11 @@ namespace ztxml {
 
 class PiecedBatches {
  public:
-  // Starts reading text (in place; it must outlive this) on threads threads
-  // (at least 2), or the rest of *in when in is given; columns as
-  // readBatchesInPieces() says, and must outlive this.
-  PiecedBatches(std::string_view text, std::istream* in, ClassSelection selection,
-                DataSetColumnsByClass& columns, unsigned threads);
+  // Starts reading source's text (in place) or the rest of its stream on a
+  // thread of its own, with threads workers (1: none but that thread);
+  // source and columns (as readBatchesInPieces() says) must outlive this.
+  PiecedBatches(AnswerSource& source, ClassSelection selection, DataSetColumnsByClass& columns,
+                unsigned threads);
   // Stops the read at its next batch and waits for its thread.
   ~PiecedBatches();
   PiecedBatches(const PiecedBatches&) = delete;
@@ -38,8 +37,8 @@ class PiecedBatches {
 
  private:
   class Handoff;
-  void read(std::string_view text, std::istream* in, ClassSelection selection,
-            DataSetColumnsByClass& columns, unsigned threads);
+  void read(AnswerSource& source, ClassSelection selection, DataSetColumnsByClass& columns,
+            unsigned threads);
 
   std::mutex mutex_;  // guards what follows but the thread
   std::condition_variable changed_;

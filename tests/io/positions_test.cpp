@@ -103,6 +103,27 @@ TEST(Positions, CountAsExpatDoes) {
   }
 }
 
+// Each part is counted at once: a cut anywhere, between a CR and its LF
+// too, or a byte at a time, gives the count of the whole text in one part.
+TEST(Positions, TheCountDoesNotDependOnWhereTheTextIsCut) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    const bool utf8 = round % 2 == 0;
+    const std::string text = "\r\n" + randomBody(random, utf8) + "\r";
+    PositionCounter whole(utf8);
+    whole.advance(text.data(), text.size());
+    PositionCounter bytes(utf8);
+    for (const char& c : text) bytes.advance(&c, 1);
+    ASSERT_EQ(bytes.position(), whole.position()) << "round " << round;
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      PositionCounter parts(utf8);
+      parts.advance(text.data(), cut);
+      parts.advance(text.data() + cut, text.size() - cut);
+      ASSERT_EQ(parts.position(), whole.position()) << "round " << round << " cut " << cut;
+    }
+  }
+}
+
 // A piece read after a prefix of its own: the places found in it, turned into
 // the whole document's, are those of reading the whole.
 TEST(Positions, APiecePrimedWithAPrefixReportsTheWholeDocumentsPlaces) {

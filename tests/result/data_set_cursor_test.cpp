@@ -226,6 +226,46 @@ TEST(DataSetCursor, EverySourceGivesTheRowsOfTheRowReader) {
   }
 }
 
+// A later CLASS of a class adds columns to it; a row keeps those it was read
+// with, however far each source reads ahead of the rows taken.
+TEST(DataSetCursor, ARowKeepsTheColumnsOfTheSchemaReadBeforeIt) {
+  std::string rows;
+  for (int i = 0; i < 3; ++i)
+    rows += "<OBJECT Class=\"Emp\">a|" + std::to_string(i) + "</OBJECT>\n";
+  const std::string text =
+      "<ROOT>" + answer(" Separator=\"|\"", rows) +
+      "<DATASET Separator=\"|\"><SCHEMA><CLASS Name=\"Emp\"><DATAMEMBER Type=\"INT\" "
+      "Name=\"extra\"/></CLASS></SCHEMA><DATA>" +
+      rows + "</DATA></DATASET></ROOT>";
+  std::vector<std::size_t> expected;
+  ztxml::DataSetRowReader reader("Emp");
+  ASSERT_TRUE(reader.read(RWEString(text.c_str()), [&](const ztxml::DataSetRow& row) {
+    expected.push_back(row.columns.size());
+  }));
+  ASSERT_EQ(expected, (std::vector<std::size_t>{7, 7, 7, 8, 8, 8}));
+
+  const TempFile file(text);
+  for (const unsigned threads : {1u, 2u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    std::istringstream in(text);
+    const int fd = open(file.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::function<DataSetCursor()> sources[] = {
+        [&] { return DataSetCursor::fromText(text, "Emp", threads); },
+        [&] { return DataSetCursor::fromStream(in, "Emp", threads); },
+        [&] { return DataSetCursor::fromFile(file.path(), "Emp", threads); },
+        [&] { return DataSetCursor::fromDescriptor(fd, "Emp", threads); },
+    };
+    for (const auto& source : sources) {
+      DataSetCursor cursor = source();
+      std::vector<std::size_t> columns;
+      for (const CursorRow& row : cursor) columns.push_back(row.columns().size());
+      EXPECT_EQ(columns, expected);
+    }
+    EXPECT_EQ(close(fd), 0);
+  }
+}
+
 TEST(DataSetCursor, ALongAnswerComesThroughInBatches) {
   std::string data;
   for (int i = 0; i < 20000; ++i) {

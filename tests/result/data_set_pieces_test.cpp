@@ -1,8 +1,9 @@
-// A text read on several threads, in pieces, hands out the rows and reports
-// the verdict, message, line and column that a read on one thread does, over
-// documents where a cut may fall anywhere: inside comments, CDATA sections,
-// instructions and attribute values, before an error in any piece, across
-// classes and DATASET elements. Run once per ZT_XML_ENCODING too.
+// A text or a stream read in pieces, on one thread or several, hands out the
+// rows and reports the verdict, message, line and column that a read through
+// expat alone does, over documents where a cut may fall anywhere: inside
+// comments, CDATA sections, instructions and attribute values, before an
+// error in any piece, across classes and DATASET elements. Run once per
+// ZT_XML_ENCODING too.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "io/ZtXMLParser.h"
 #include "result/DSQueryResult.h"
 #include "result/DataSetCursor.h"
+#include "result/DataSetEvents_p.h"
 #include "result/DataSetRowReader.h"
 #include "result/XMLQueryResult.h"
 #include "tests/support/failing_buf.h"
@@ -44,54 +46,102 @@ struct Source {
   std::size_t failAt = 0;
 };
 
+// read(from) on the document as source gives it, from being the whole text
+// or a stream; read's verdict.
+template <class ReadFrom>
+bool readSource(const std::string& document, Source source, ReadFrom&& read) {
+  if (source.kind == Source::TEXT) {
+    RWEString whole(document);
+    return read(whole);
+  }
+  if (source.kind == Source::STREAM) {
+    std::istringstream in(document);
+    return read(in);
+  }
+  FailingBuf buffer(document, source.failAt, 1000, FailingBuf::inputOutputError);
+  std::istream in(&buffer);
+  const bool parsed = read(in);
+  EXPECT_TRUE(in.bad());
+  return parsed;
+}
+
+// What a read hands out, as events.
+class Recorder : public ztxml::DataSetSink {
+ public:
+  explicit Recorder(std::vector<std::string>& events) : events_(events) {}
+  void classEnded(ZtXMLElement& c) override {
+    events_.push_back("class " + text(c.getAttribute("Name", 0)));
+  }
+  void row(const DataSetRow& row) override {
+    std::string columns;
+    for (const ztxml::DataSetColumn& c : row.columns) columns += text(c.name) + ",";
+    events_.push_back(text(row.className) + "{" + columns + "}" + text(row.id) + "/" +
+                      text(row.parent) + "/" + text(row.modified) + ":" + text(row.text) + "|" +
+                      std::string(1, row.separator));
+  }
+
+ private:
+  std::vector<std::string>& events_;
+};
+
+const char* const kClasses[] = {"Emp", "Dept", "Loose"};
+
 Read readOn(unsigned threads, std::size_t pieceBytes, const std::string& document,
             const char* className = "", Source source = {}) {
   DataSetRowReader reader{RWEString(className)};
   reader.setThreads(threads, pieceBytes);
   Read read;
-  reader.onSchema(
-      [&](ZtXMLElement& c) { read.events.push_back("class " + text(c.getAttribute("Name", 0))); });
-  const DataSetRowReader::RowHandler onRow = [&](const DataSetRow& row) {
-    std::string columns;
-    for (const ztxml::DataSetColumn& c : row.columns) columns += text(c.name) + ",";
-    read.events.push_back(text(row.className) + "{" + columns + "}" + text(row.id) + "/" +
-                          text(row.parent) + "/" + text(row.modified) + ":" + text(row.text) + "|" +
-                          std::string(1, row.separator));
-  };
-  if (source.kind == Source::TEXT) {
-    read.parsed = reader.read(RWEString(document), onRow);
-  } else if (source.kind == Source::STREAM) {
-    std::istringstream in(document);
-    read.parsed = reader.read(in, onRow);
-  } else {
-    FailingBuf buffer(document, source.failAt, 1000, FailingBuf::inputOutputError);
-    std::istream in(&buffer);
-    read.parsed = reader.read(in, onRow);
-    EXPECT_TRUE(in.bad());
-  }
+  Recorder recorder(read.events);
+  reader.onSchema([&](ZtXMLElement& c) { recorder.classEnded(c); });
+  const DataSetRowReader::RowHandler onRow = [&](const DataSetRow& row) { recorder.row(row); };
+  read.parsed = readSource(document, source, [&](auto& from) { return reader.read(from, onRow); });
   read.error = text(reader.errorMessage());
   read.line = reader.errorLine();
   read.column = reader.errorColumn();
-  for (const char* name : {"Emp", "Dept", "Loose"}) {
+  for (const char* name : kClasses) {
     read.columns.push_back(std::to_string(reader.columns(RWEString(name)).size()));
+  }
+  return read;
+}
+
+// The same read through expat alone, the reference of every other.
+Read readWithExpat(const std::string& document, const char* className, Source source) {
+  Read read;
+  Recorder recorder(read.events);
+  ztxml::DataSetColumnsByClass columns;
+  const RWEString name(className);
+  const ztxml::ClassSelection selection =
+      name.length() == 0 ? ztxml::ClassSelection::everyClass() : ztxml::ClassSelection::named(name);
+  ztxml::DataSetReadEnd end{};
+  readSource(document, source, [&](auto& from) {
+    end = ztxml::parseDataSet(from, selection, recorder, columns);
+    return end.parsed;
+  });
+  read.parsed = end.parsed;
+  read.error = text(end.error);
+  read.line = end.errorLine;
+  read.column = end.errorColumn;
+  for (const char* cls : kClasses) {
+    const auto found = columns.find(RWEString(cls));
+    read.columns.push_back(std::to_string(found == columns.end() ? 0 : found->second.size()));
   }
   return read;
 }
 
 void expectSameRead(const std::string& label, const std::string& document,
                     const char* className = "", Source source = {}) {
-  const Read one = readOn(1, DataSetRowReader::kDefaultPieceBytes, document, className, source);
-  for (unsigned threads : {2u, 4u}) {
+  const Read expat = readWithExpat(document, className, source);
+  for (unsigned threads : {1u, 2u, 4u}) {
     for (std::size_t pieceBytes : {1u, 60u, 5000u}) {
       SCOPED_TRACE(label + ", " + std::to_string(threads) + " threads, pieces of " +
                    std::to_string(pieceBytes));
-      const Read many = readOn(threads, pieceBytes, document, className, source);
-      EXPECT_EQ(many.events, one.events);
-      EXPECT_EQ(many.parsed, one.parsed);
-      EXPECT_EQ(many.error, one.error);
-      EXPECT_EQ(many.line, one.line);
-      EXPECT_EQ(many.column, one.column);
-      EXPECT_EQ(many.columns, one.columns);
+      const Read read = readOn(threads, pieceBytes, document, className, source);
+      EXPECT_EQ(read.events, expat.events);
+      EXPECT_EQ(read.parsed, expat.parsed);
+      EXPECT_EQ(read.error, expat.error);
+      EXPECT_EQ(read.line, expat.line);
+      EXPECT_EQ(read.column, expat.column);
+      EXPECT_EQ(read.columns, expat.columns);
     }
   }
 }
@@ -304,23 +354,67 @@ TEST(DataSetPieces, StreamedTablesReadAlike) {
   }
 }
 
+// A row as a cursor hands it out: its class, how many columns it has, its
+// Id and its fields.
+std::string cursorLine(std::string_view className, std::size_t columns, std::string_view id,
+                       const std::vector<std::string_view>& fields) {
+  std::string line = std::string(className) + "/" + std::to_string(columns) + "/" +
+                     std::string(id.empty() ? "-" : id) + ":";
+  for (const std::string_view field : fields) line += std::string(field) + ",";
+  return line;
+}
+
+std::string cursorEnd(const std::string& error, std::uint64_t line, std::uint64_t column) {
+  return error.empty()
+             ? "end"
+             : "error " + error + " " + std::to_string(line) + ":" + std::to_string(column);
+}
+
 // What a cursor hands out, row by row, and how it ends.
 std::vector<std::string> pulled(ztxml::DataSetCursor cursor) {
   std::vector<std::string> out;
   try {
     while (cursor.next()) {
       const ztxml::CursorRow& row = cursor.row();
-      std::string line = std::string(row.className()) + "/" + std::to_string(row.columns().size()) +
-                         "/" + std::string(row.id().value_or("-")) + ":";
-      for (std::size_t i = 0; i < row.fieldCount(); ++i) line += std::string(row.field(i)) + ",";
-      out.push_back(line);
+      std::vector<std::string_view> fields;
+      for (std::size_t i = 0; i < row.fieldCount(); ++i) fields.push_back(row.field(i));
+      out.push_back(
+          cursorLine(row.className(), row.columns().size(), row.id().value_or(""), fields));
     }
     out.push_back("end");
   } catch (const ZtException& thrown) {
-    out.push_back(std::string("error ") + thrown.what() + " " + std::to_string(cursor.errorLine()) +
-                  ":" + std::to_string(cursor.errorColumn()));
+    out.push_back(cursorEnd(thrown.why(), cursor.errorLine(), cursor.errorColumn()));
   }
   return out;
+}
+
+// The same from a read through expat alone, each row split at its separator.
+std::vector<std::string> pulledWithExpat(const std::string& document, const char* className) {
+  class Lines : public ztxml::DataSetSink {
+   public:
+    void classEnded(ZtXMLElement&) override {}
+    void row(const DataSetRow& row) override {
+      const std::string_view all(row.text.data(), row.text.length());
+      const std::string_view separator = row.announcedSeparator;
+      std::vector<std::string_view> fields;
+      std::size_t begin = 0;
+      for (std::size_t at; !separator.empty() && (at = all.find(separator, begin)) != all.npos;
+           begin = at + separator.size()) {
+        fields.push_back(all.substr(begin, at - begin));
+      }
+      fields.push_back(all.substr(begin));
+      lines.push_back(cursorLine(text(row.className), row.columns.size(), text(row.id), fields));
+    }
+    std::vector<std::string> lines;
+  } rows;
+  ztxml::DataSetColumnsByClass columns;
+  const RWEString name(className);
+  const ztxml::DataSetReadEnd end = ztxml::parseDataSet(
+      RWEString(document),
+      name.length() == 0 ? ztxml::ClassSelection::everyClass() : ztxml::ClassSelection::named(name),
+      rows, columns);
+  rows.lines.push_back(cursorEnd(text(end.error), end.errorLine, end.errorColumn));
+  return rows.lines;
 }
 
 TEST(DataSetPieces, CursorsReadAlike) {
@@ -338,15 +432,14 @@ TEST(DataSetPieces, CursorsReadAlike) {
   };
   for (const std::string& document : documents) {
     for (const char* className : {"", "Emp"}) {
-      // A stream on one thread is read whole by one core; a text is cut into
-      // pieces even then.
-      std::istringstream whole(document);
-      const auto one = pulled(ztxml::DataSetCursor::fromStream(whole, className, 1));
-      ASSERT_GT(one.size(), 1000u);
-      EXPECT_EQ(pulled(ztxml::DataSetCursor::fromText(document, className, 1)), one);
-      EXPECT_EQ(pulled(ztxml::DataSetCursor::fromText(document, className, 3)), one);
-      std::istringstream in(document);
-      EXPECT_EQ(pulled(ztxml::DataSetCursor::fromStream(in, className, 2)), one);
+      const auto expat = pulledWithExpat(document, className);
+      ASSERT_GT(expat.size(), 1000u);
+      for (const unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, class '" + className + "'");
+        EXPECT_EQ(pulled(ztxml::DataSetCursor::fromText(document, className, threads)), expat);
+        std::istringstream in(document);
+        EXPECT_EQ(pulled(ztxml::DataSetCursor::fromStream(in, className, threads)), expat);
+      }
     }
   }
 }

@@ -39,44 +39,58 @@ ReadOutcome fromTable(const std::unique_ptr<Table>& table, const RWEString& erro
   return outcome;
 }
 
+ReadOutcome fromRowReader(std::istream& in, unsigned threads) {
+  ztxml::DataSetRowReader reader("Emp");
+  reader.setThreads(threads);
+  ReadOutcome outcome;
+  outcome.read = reader.read(in, [](const ztxml::DataSetRow&) {});
+  outcome.error = str(reader.errorMessage());
+  outcome.line = reader.errorLine();
+  outcome.column = reader.errorColumn();
+  return outcome;
+}
+
+ReadOutcome fromCursor(std::istream& in, unsigned threads) {
+  ztxml::DataSetCursor cursor = ztxml::DataSetCursor::fromStream(in, "Emp", threads);
+  ReadOutcome outcome;
+  try {
+    while (cursor.next()) {
+    }
+    outcome.read = true;
+  } catch (const ZtException& e) {
+    outcome.error = e.why();
+  }
+  outcome.line = cursor.errorLine();
+  outcome.column = cursor.errorColumn();
+  return outcome;
+}
+
+// Each reader that takes a thread count, on one thread and on three.
 const std::vector<StreamReader> kReaders = {
     {"XMLQueryResult::fromStream",
      [](std::istream& in) {
        RWEString error;
        return fromTable(
-           XMLQueryResult::fromStream(in, "Emp", ';', RWEStringCollection::NONE, &error), error);
+           XMLQueryResult::fromStream(in, "Emp", ';', RWEStringCollection::NONE, &error, 1), error);
+     }},
+    {"XMLQueryResult::fromStream on three threads",
+     [](std::istream& in) {
+       RWEString error;
+       return fromTable(
+           XMLQueryResult::fromStream(in, "Emp", ';', RWEStringCollection::NONE, &error, 3), error);
      }},
     {"DSQueryResult::fromStream",
      [](std::istream& in) {
        RWEString error;
        return fromTable(
-           DSQueryResult::fromStream(in, "Emp", ';', RWEStringCollection::NONE, &error), error);
+           DSQueryResult::fromStream(in, "Emp", ';', RWEStringCollection::NONE, &error, 1), error);
      }},
-    {"DataSetRowReader::read",
-     [](std::istream& in) {
-       ztxml::DataSetRowReader reader("Emp");
-       ReadOutcome outcome;
-       outcome.read = reader.read(in, [](const ztxml::DataSetRow&) {});
-       outcome.error = str(reader.errorMessage());
-       outcome.line = reader.errorLine();
-       outcome.column = reader.errorColumn();
-       return outcome;
-     }},
-    {"DataSetCursor::fromStream",
-     [](std::istream& in) {
-       ztxml::DataSetCursor cursor = ztxml::DataSetCursor::fromStream(in, "Emp");
-       ReadOutcome outcome;
-       try {
-         while (cursor.next()) {
-         }
-         outcome.read = true;
-       } catch (const ZtException& e) {
-         outcome.error = e.why();
-       }
-       outcome.line = cursor.errorLine();
-       outcome.column = cursor.errorColumn();
-       return outcome;
-     }},
+    {"DataSetRowReader::read", [](std::istream& in) { return fromRowReader(in, 1); }},
+    {"DataSetRowReader::read on three threads",
+     [](std::istream& in) { return fromRowReader(in, 3); }},
+    {"DataSetCursor::fromStream", [](std::istream& in) { return fromCursor(in, 1); }},
+    {"DataSetCursor::fromStream on three threads",
+     [](std::istream& in) { return fromCursor(in, 3); }},
 };
 
 TEST(StreamReadError, EveryTableReaderReportsABufferThatFails) {
