@@ -61,7 +61,7 @@ int CursorRow::columnIndex(std::string_view name) const {
 std::size_t CursorRow::fieldCount() const { return batch_->row(index_).fieldCount; }
 
 std::string_view CursorRow::field(std::size_t i) const {
-  const DataSetBatchRow row = batch_->row(index_);
+  const DataSetBatchRow& row = batch_->row(index_);
   return i < row.fieldCount ? batch_->field(row.firstField + i) : std::string_view();
 }
 

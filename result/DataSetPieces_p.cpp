@@ -101,8 +101,8 @@ struct Place {
 
 struct Piece {
   std::size_t start = 0, end = 0;
-  std::string_view bytes;  // in the text, or in storage
-  std::string storage;     // a stream's bytes, kept from piece to piece
+  std::string_view bytes;                      // in the text, or in storage
+  std::shared_ptr<const std::string> storage;  // a stream's bytes, which its rows hold
 };
 
 // The bytes of the document from start() on that a read holds: the rest of a
@@ -188,8 +188,8 @@ void Window::fill(Piece& piece, std::size_t end) const {
   if (in_ == nullptr) {
     piece.bytes = bytes;
   } else {
-    piece.storage.assign(bytes.data(), bytes.size());
-    piece.bytes = piece.storage;
+    piece.storage = std::make_shared<const std::string>(bytes);
+    piece.bytes = *piece.storage;
   }
 }
 
@@ -319,6 +319,7 @@ void ObjectRun::readPiece(const Piece& piece, Batch& batch) const {
   start.encoding = encoding_;
   start.separator = separator_;
   DataSetCore core(selection_, columns_, start);
+  if (piece.storage) batch.rows.hold(piece.storage);
   // A piece that leaves its DATA element may meet a schema, which a piece
   // does not read: it is read in context.
   batch.whole = piece.bytes.find("</DATA") == npos && core.readPiece(piece.bytes, batch.rows);
@@ -346,7 +347,9 @@ std::size_t ObjectRun::read(Window& window, Place& place, unsigned threads, std:
       if (!batch->whole) {
         lookFrom = batch->end;
         std::string ahead;
-        pieces.forEachLeft([&](const Piece& piece) { ahead.append(piece.storage); });
+        pieces.forEachLeft([&](const Piece& piece) {
+          if (piece.storage) ahead.append(*piece.storage);
+        });
         window.putBack(batch->start, ahead);
         break;
       }
