@@ -749,6 +749,7 @@ class DataSetCore::Events {
   }
 
   bool done() const { return done_ || (stream_ && !stream_->more()); }
+  bool pieceScanned() const { return scannedPiece_; }
 
   DataSetReadEnd end() const {
     if (!failed_ || closingPiece_) return {true, RWEString(), 0, 0};
@@ -794,6 +795,7 @@ class DataSetCore::Events {
         false);
     if (rule == PlainRule::READ) {
       fed_ = true;
+      scannedPiece_ = true;
       return true;
     }
     into.dropFrom(rows);
@@ -835,7 +837,8 @@ class DataSetCore::Events {
   bool piece_ = false;
   bool scansPiece_ = false;  // the piece's encoding is the plain scanner's
   bool closingPiece_ = false;
-  bool fed_ = false;  // input came, beyond a piece's opening
+  bool fed_ = false;           // input came, beyond a piece's opening
+  bool scannedPiece_ = false;  // the plain scanner read the piece
   // Read after a primer: where the primer ends, and where what follows lies.
   bool primed_ = false;
   TextPosition primerEnd_, start_;
@@ -891,6 +894,8 @@ bool DataSetCore::scanWhole(std::string_view document, DataSetBatch& into,
 bool DataSetCore::readPiece(std::string_view piece, DataSetBatch& into) {
   return events_->readPiece(piece, into);
 }
+
+bool DataSetCore::pieceScanned() const { return events_->pieceScanned(); }
 
 DataSetReadEnd DataSetCore::end() const { return events_->end(); }
 

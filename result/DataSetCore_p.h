@@ -124,6 +124,9 @@ class ZTXML_EXPORT DataSetCore {
   // rows into into. The plain scanner reads it where it can, expat elsewhere;
   // the rows refer to piece, which must outlive them (or into must hold it).
   bool readPiece(std::string_view piece, DataSetBatch& into);
+  // Whether the plain scanner read the piece readPiece() read: its content
+  // then closes every element it opens, the DATA element around it never.
+  bool pieceScanned() const;
 
   // How the read ended so far: parsed while nothing failed.
   DataSetReadEnd end() const;

@@ -321,8 +321,9 @@ void ObjectRun::readPiece(const Piece& piece, Batch& batch) const {
   DataSetCore core(selection_, columns_, start);
   if (piece.storage) batch.rows.hold(piece.storage);
   // A piece that leaves its DATA element may meet a schema, which a piece
-  // does not read: it is read in context.
-  batch.whole = piece.bytes.find("</DATA") == npos && core.readPiece(piece.bytes, batch.rows);
+  // does not read: it is read in context. Only one that expat read may.
+  batch.whole = core.readPiece(piece.bytes, batch.rows) &&
+                (core.pieceScanned() || piece.bytes.find("</DATA") == npos);
   if (batch.whole) batch.moved = positionAfter(piece.bytes, utf8_);
 }
 

@@ -32,12 +32,8 @@ TEST(DataSetBatch, SplitsTextAtEverySeparator) {
     std::vector<std::string> fields;
   };
   const std::vector<Case> cases = {
-      {"a|b||", "|", {"a", "b", "", ""}},
-      {"|", "|", {"", ""}},
-      {"", "|", {""}},
-      {"a::b:c::", "::", {"a", "b:c", ""}},
-      {"a|b", "", {"a|b"}},
-      {"a|b", "ab", {"a|b"}},
+      {"a|b||", "|", {"a", "b", "", ""}},   {"|", "|", {"", ""}}, {"", "|", {""}},
+      {"a::b:c::", "::", {"a", "b:c", ""}}, {"a|b", "", {"a|b"}}, {"a|b", "ab", {"a|b"}},
   };
   DataSetBatch batch;
   for (const Case& c : cases) batch.add("C", kNoColumns, "", "", "", c.text, c.separator);
