@@ -48,7 +48,8 @@ class ZTXML_EXPORT DataSetBatch {
   // Row i (i < size()); throws nothing.
   const DataSetBatchRow& row(std::size_t i) const { return rows_[i]; }
   // Field k of the batch, as DataSetBatchRow::firstField counts.
-  std::string_view field(std::size_t k) const { return fields_[k]; }
+  // A row's fields lie one after another from its first.
+  const std::string_view& field(std::size_t k) const { return fields_[k]; }
 
   // Adds a row of views that stay valid while the batch holds it: in bytes
   // that outlive the batch, or that keep() returned or hold() holds. Splits
