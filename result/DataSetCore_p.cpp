@@ -215,7 +215,7 @@ class Rows {
       objectClass_ = RWEString(object.className);
       objectColumns_ = &columnsOf(objectClass_);
     }
-    className_ = lasting(object.className, viewOf(objectClass_));
+    className_ = inInput(object.className) ? object.className : viewOf(objectClass_);
     id_ = lasting(object.id, idCopy_);
     parentId_ = lasting(object.parent, parentCopy_);
     modified_ = lasting(object.modified, modifiedCopy_);
@@ -233,9 +233,6 @@ class Rows {
     if (inInput(bytes)) return bytes;
     copy.assign(bytes.data(), bytes.size());
     return copy;
-  }
-  std::string_view lasting(std::string_view bytes, std::string_view copy) const {
-    return inInput(bytes) ? bytes : copy;
   }
 
   // A view for the batch: in the input, else the batch's copy.
