@@ -1,51 +1,47 @@
 #include "ZtXMLPositions_p.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "ZtXMLPieces_p.h"
 
 namespace ztxml {
 
-namespace {
-
-bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
-
-// The columns that bytes take; loops simple enough to be vectorized, as
-// these run over every byte of an answer read in pieces.
-std::uint64_t columns(const char* data, const char* end, bool utf8) {
-  if (!utf8) return static_cast<std::uint64_t>(end - data);
-  std::uint64_t count = 0;
-  for (; data != end; ++data) count += !isUtf8Continuation(*data);
-  return count;
-}
-
-// The lines that data[0, length) ends, a CR LF ending one, when the byte
-// before data is no CR.
-std::uint64_t lineEnds(const char* data, std::size_t length) {
-  std::uint64_t count = length != 0 && isLineEnd(data[0]);
-  for (std::size_t i = 1; i < length; ++i) {
-    count += data[i] == '\r' || (data[i] == '\n' && data[i - 1] != '\r');
-  }
-  return count;
-}
-
-}  // namespace
-
+// Only the characters after the last line end are counted one by one: the
+// lines before it are counted in passes without branches, which compilers
+// make vector code of (a piece's place is counted over all its bytes).
 void PositionCounter::advance(const char* data, std::size_t length) {
-  const char* end = data + length;
-  if (data == end) return;
-  // An LF right after a CR ends no second line.
-  if (afterCR_ && *data == '\n') ++data;
+  if (length == 0) return;
+  const unsigned char* begin = reinterpret_cast<const unsigned char*>(data);
+  const unsigned char* const end = begin + length;
+  if (afterCR_ && *begin == '\n') ++begin;  // the CR's line end, already counted
   afterCR_ = false;
-  const char* last = end;
-  while (last != data && !isLineEnd(last[-1])) --last;
-  if (last == data) {
-    at_.column += columns(data, end, utf8_);
+  const unsigned char* lastLine = end;
+  while (lastLine != begin && lastLine[-1] != '\n' && lastLine[-1] != '\r') --lastLine;
+  const std::size_t ended = static_cast<std::size_t>(lastLine - begin);
+  if (ended != 0) {
+    // Each CR ends a line, and each LF but one right after a CR; counted in
+    // blocks whose count fits a byte.
+    std::uint64_t lines = *begin == '\n' || *begin == '\r';
+    for (std::size_t from = 1; from < ended; from += 255) {
+      const std::size_t to = std::min(ended, from + 255);
+      unsigned char count = 0;
+      for (std::size_t i = from; i < to; ++i) {
+        count += (begin[i] == '\r') | ((begin[i] == '\n') & (begin[i - 1] != '\r'));
+      }
+      lines += count;
+    }
+    at_.line += lines;
+    at_.column = 0;
+    afterCR_ = lastLine == end && lastLine[-1] == '\r';
+  }
+  if (!utf8_) {
+    at_.column += static_cast<std::uint64_t>(end - lastLine);
     return;
   }
-  at_.line += lineEnds(data, static_cast<std::size_t>(last - data));
-  at_.column = columns(last, end, utf8_);
-  afterCR_ = last == end && last[-1] == '\r';
+  for (const unsigned char* p = lastLine; p != end; ++p) {
+    at_.column += !isUtf8Continuation(static_cast<char>(*p));
+  }
 }
 
 TextPosition after(TextPosition start, TextPosition moved) {

@@ -1,14 +1,18 @@
 // ztxml::DataSetBatch: rows of a DATASET answer, in document order, each
-// split once into its fields, with the bytes they refer to held by the batch.
+// split once into its fields. A row's bytes are views: into bytes that
+// outlive the batch (a text read in place), into bytes the batch holds for
+// it (a stream's piece), or into the batch's copies of what no input holds
+// as such (text with references replaced, runs joined).
 // The answer core fills batches; the cursor and the other readers take rows
 // from them, on any thread, one batch after another. A batch is used by one
 // thread at a time; views it hands out are valid until it is cleared, added
-// to or destroyed.
+// to or destroyed, and stay valid when it is moved or swapped.
 #ifndef ZTXML_RESULT_DATASETBATCH_P_H
 #define ZTXML_RESULT_DATASETBATCH_P_H
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +22,7 @@
 
 namespace ztxml {
 
-// One row of a batch: views into the batch's bytes.
+// One row of a batch.
 struct DataSetBatchRow {
   std::string_view className;                 // the OBJECT's Class
   const std::vector<DataSetColumn>* columns;  // its class's columns; owned by the reader
@@ -33,45 +37,54 @@ struct DataSetBatchRow {
 
 class ZTXML_EXPORT DataSetBatch {
  public:
+  DataSetBatch() = default;
+  DataSetBatch(DataSetBatch&&) noexcept = default;
+  DataSetBatch& operator=(DataSetBatch&&) noexcept = default;
+  DataSetBatch(const DataSetBatch&) = delete;
+  DataSetBatch& operator=(const DataSetBatch&) = delete;
+
   std::size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
   // Row i (i < size()); throws nothing.
-  DataSetBatchRow row(std::size_t i) const {
-    const Entry& e = rows_[i];
-    return {view(e.className), e.columns,         view(e.id),   view(e.parent), view(e.modified),
-            view(e.text),      view(e.separator), e.firstField, e.fieldCount};
-  }
+  const DataSetBatchRow& row(std::size_t i) const { return rows_[i]; }
   // Field k of the batch, as DataSetBatchRow::firstField counts.
-  std::string_view field(std::size_t k) const {
-    return std::string_view(bytes_.data() + fields_[k].begin, fields_[k].size);
-  }
+  // A row's fields lie one after another from its first.
+  const std::string_view& field(std::size_t k) const { return fields_[k]; }
 
-  // Copies a row in, splitting text at every occurrence of separator (at none
-  // when separator is empty: the row is one field). columns is kept as given.
-  // Only std::bad_alloc leaves, with the batch as before the call.
+  // Adds a row of views that stay valid while the batch holds it: in bytes
+  // that outlive the batch, or that keep() returned or hold() holds. Splits
+  // text at every occurrence of separator (at none when separator is empty:
+  // the row is one field). Only std::bad_alloc leaves, with the rows as
+  // before the call.
   void add(std::string_view className, const std::vector<DataSetColumn>& columns,
            std::string_view id, std::string_view parent, std::string_view modified,
            std::string_view text, std::string_view separator);
-  // Drops every row, keeping the storage for the next ones.
+  // A copy of bytes that the batch keeps until it is cleared or destroyed,
+  // for rows added later. Only std::bad_alloc leaves.
+  std::string_view keep(std::string_view bytes);
+  // Holds bytes (shared, never changed) until the batch is cleared or
+  // destroyed, for rows that refer to them.
+  void hold(std::shared_ptr<const std::string> bytes);
+  // Drops the rows from row rows on (rows <= size()); throws nothing.
+  void dropFrom(std::size_t rows);
+  // Drops every row and what they refer to, keeping the storage of copies
+  // for the next ones.
   void clear();
 
  private:
-  struct Span {
-    std::size_t begin;
+  // Copies go to blocks that never move, so that a view of one survives
+  // further copies and the batch's moves.
+  struct Block {
+    std::unique_ptr<char[]> bytes;
     std::size_t size;
   };
-  struct Entry {
-    Span className, id, parent, modified, text, separator;
-    const std::vector<DataSetColumn>* columns;
-    std::size_t firstField, fieldCount;
-  };
-  std::string_view view(Span span) const { return {bytes_.data() + span.begin, span.size}; }
-  // Where bytes lie in bytes_, appended unless they repeat the span last.
-  Span keep(std::string_view bytes, Span last);
 
-  std::string bytes_;
-  std::vector<Entry> rows_;
-  std::vector<Span> fields_;
+  std::vector<DataSetBatchRow> rows_;
+  std::vector<std::string_view> fields_;
+  std::vector<Block> blocks_;
+  std::size_t block_ = 0;  // the block being filled
+  std::size_t used_ = 0;   // of it
+  std::vector<std::shared_ptr<const std::string>> held_;
 };
 
 }  // namespace ztxml

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <istream>
 #include <string>
 #include <utility>
@@ -37,9 +38,10 @@ constexpr std::size_t kRowsToTake = 4096;
 constexpr char kPieceOpening[] = "<DATASET><DATA>";
 constexpr char kPieceClosing[] = "</DATA></DATASET>";
 
-void copyAttributes(ZtXMLElement& element, ExpatAttributes attributes) {
-  for (; attributes[0] != nullptr; attributes += 2) {
-    element.setAttribute(RWEString(attributes[0]), RWEString(attributes[1]), 0);
+void copyAttributes(ZtXMLElement& element, AttributeList attributes) {
+  for (std::size_t i = 0; i < attributes.count; ++i) {
+    const PlainAttribute& attribute = attributes.items[i];
+    element.setAttribute(RWEString(attribute.name), RWEString(attribute.value), 0);
   }
 }
 
@@ -68,7 +70,19 @@ class Rows {
 
   DataSetBatch* batch = nullptr;  // where rows go, during a parse
 
+  // The bytes being read, when they outlive the batches (else empty): the
+  // rows refer to them in place wherever their bytes lie there.
+  void readInPlace(std::string_view input) { input_ = input; }
+
   bool inObject() const { return !parts_.empty() && parts_.back() == DataSetPart::OBJECT; }
+
+  // How many elements are open; outside every OBJECT, the rules go back to
+  // that place (the elements inside closed unread) with backTo().
+  std::size_t depth() const { return parts_.size(); }
+  void backTo(std::size_t depth) {
+    parts_.resize(depth);
+    holding_ = false;
+  }
 
   // A piece: no CLASS inside it is a schema; the DATASET's separator is known.
   void enterPiece(const std::string& separator) {
@@ -76,7 +90,7 @@ class Rows {
     separators_.back() = separator;
   }
 
-  void start(std::string_view name, ExpatAttributes attributes) {
+  void start(std::string_view name, AttributeList attributes) {
     const DataSetPart parent = parts_.empty() ? DataSetPart::OTHER : parts_.back();
     if (parent == DataSetPart::OBJECT) flushRow();
     if (parent == DataSetPart::CLASS) {
@@ -156,8 +170,10 @@ class Rows {
  public:
   void cdata(std::string_view data) {
     if (!inObject()) return;
-    if (holding_ && ZtXMLio::continuesCDATA(held_, data)) {
+    if (holding_ && ZtXMLio::continuesCDATA(heldView_, data)) {
+      if (heldView_.data() != held_.data()) held_.assign(heldView_.data(), heldView_.size());
       held_.append(data.data(), data.size());
+      heldView_ = held_;
       return;
     }
     flushRow();
@@ -165,7 +181,7 @@ class Rows {
   }
 
  private:
-  DataSetPart partOf(DataSetPart parent, std::string_view name, ExpatAttributes attributes) {
+  DataSetPart partOf(DataSetPart parent, std::string_view name, AttributeList attributes) {
     const DataSetPart part = parts_.empty() ? rootPart(name) : childPart(parent, name);
     switch (part) {
       case DataSetPart::ROOT_DATASET:
@@ -181,7 +197,7 @@ class Rows {
     }
   }
 
-  DataSetPart startClass(std::string_view name, ExpatAttributes attributes) {
+  DataSetPart startClass(std::string_view name, AttributeList attributes) {
     if (piece_ || !selection_.takes(classOf(DataSetPart::CLASS, attributes))) {
       return DataSetPart::OTHER;
     }
@@ -190,7 +206,7 @@ class Rows {
     return DataSetPart::CLASS;
   }
 
-  DataSetPart startObject(ExpatAttributes attributes) {
+  DataSetPart startObject(AttributeList attributes) {
     const ObjectAttributeViews object = objectAttributes(attributes);
     if (!selection_.takes(object.className)) return DataSetPart::OTHER;
     // Rows mostly come in runs of one class.
@@ -198,10 +214,29 @@ class Rows {
       objectClass_ = RWEString(object.className);
       objectColumns_ = &columnsOf(objectClass_);
     }
-    id_.assign(object.id.data(), object.id.size());
-    parentId_.assign(object.parent.data(), object.parent.size());
-    modified_.assign(object.modified.data(), object.modified.size());
+    className_ = inInput(object.className) ? object.className : viewOf(objectClass_);
+    id_ = lasting(object.id, idCopy_);
+    parentId_ = lasting(object.parent, parentCopy_);
+    modified_ = lasting(object.modified, modifiedCopy_);
     return DataSetPart::OBJECT;
+  }
+
+  bool inInput(std::string_view bytes) const {
+    return !input_.empty() && std::less_equal<const char*>()(input_.data(), bytes.data()) &&
+           std::less_equal<const char*>()(bytes.data() + bytes.size(),
+                                          input_.data() + input_.size());
+  }
+
+  // bytes as they lie in the input, else copied to copy: valid while the row is read.
+  std::string_view lasting(std::string_view bytes, std::string& copy) const {
+    if (inInput(bytes)) return bytes;
+    copy.assign(bytes.data(), bytes.size());
+    return copy;
+  }
+
+  // A view for the batch: in the input, else the batch's copy.
+  std::string_view forBatch(std::string_view bytes) const {
+    return inInput(bytes) ? bytes : batch->keep(bytes);
   }
 
   // A piece only reads the columns known before it, and shares them.
@@ -227,7 +262,7 @@ class Rows {
   // ending in ']' can be joined to: every other piece is a whole row at once.
   void holdOrHand(std::string_view data) {
     if (!data.empty() && data.back() == ']') {
-      held_.assign(data.data(), data.size());
+      heldView_ = lasting(data, held_);
       holding_ = true;
     } else {
       hand(data);
@@ -237,12 +272,24 @@ class Rows {
   void flushRow() {
     if (!holding_) return;
     holding_ = false;
-    hand(held_);
+    hand(heldView_);
   }
 
   void hand(std::string_view text) {
-    batch->add(viewOf(objectClass_), *objectColumns_, id_, parentId_, modified_, text,
-               separators_.back());
+    const std::string_view className =
+        inInput(className_) ? className_ : asBefore(&DataSetBatchRow::className, className_);
+    batch->add(className, *objectColumns_, forBatch(id_), forBatch(parentId_), forBatch(modified_),
+               forBatch(text), asBefore(&DataSetBatchRow::separator, separators_.back()));
+  }
+
+  // The batch's copy of bytes that mostly repeat the row before's (a class
+  // name, a separator): that row's, when they do.
+  std::string_view asBefore(std::string_view DataSetBatchRow::*part, std::string_view bytes) {
+    if (!batch->empty()) {
+      const std::string_view before = batch->row(batch->size() - 1).*part;
+      if (before == bytes) return before;
+    }
+    return batch->keep(bytes);
   }
 
   const ClassSelection selection_;
@@ -254,9 +301,13 @@ class Rows {
   std::unique_ptr<ZtXMLElement> classElement_;
   const std::vector<DataSetColumn>* objectColumns_ = nullptr;  // of the open OBJECT's class
   RWEString objectClass_;
-  std::string id_, parentId_, modified_;
+  // The open OBJECT's attributes, in the input or in the copies.
+  std::string_view className_, id_, parentId_, modified_;
+  std::string idCopy_, parentCopy_, modifiedCopy_;
+  std::string_view heldView_;  // a piece held to be joined, in the input or in held_
   std::string held_;
   bool holding_ = false;
+  std::string_view input_;
   std::vector<std::string> separators_;  // announced by each open DATASET
 
   const MarkupPlace* followed_ = nullptr;
@@ -299,20 +350,18 @@ class ParserDriver : public Driver, private ZtXMLParserClient {
 
  private:
   void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override {
-    pairs_.clear();
+    attributes_.clear();
     for (int i = 0; i < attributes.entries(); ++i) {
-      pairs_.push_back(attributes.name(i).data());
-      pairs_.push_back(attributes.value(i).data());
+      attributes_.push_back({viewOf(attributes.name(i)), viewOf(attributes.value(i))});
     }
-    pairs_.push_back(nullptr);
-    rows_.start(nameView(name), pairs_.data());
+    rows_.start(nameView(name), {attributes_.data(), attributes_.size()});
   }
   void endElement(const RWEString&) override { rows_.end(); }
   void text(const RWEString& data) override { rows_.text(viewOf(data)); }
   void CData(const RWEString& data) override { rows_.cdata(viewOf(data)); }
 
   Rows& rows_;
-  std::vector<const char*> pairs_;
+  std::vector<PlainAttribute> attributes_;
   ZtXMLParser parser_{*this, ZtXMLParser::TREE_READING};
 };
 
@@ -451,16 +500,23 @@ class ExpatDriver : public Driver {
     return viewOf(into);
   }
 
-  ExpatAttributes foldedAttributes(const char** attributes) {
-    if (!encoding_.folding) return attributes;
+  // expat's NUL-terminated pairs as views.
+  AttributeList foldedAttributes(const char** attributes) {
     foldedStrings_.clear();
-    pairs_.clear();
-    for (const char** a = attributes; *a != nullptr; ++a) {
-      foldedStrings_.push_back(foldStandIns(*a, std::strlen(*a)));
+    if (encoding_.folding) {
+      for (const char** a = attributes; *a != nullptr; ++a) {
+        foldedStrings_.push_back(foldStandIns(*a, std::strlen(*a)));
+      }
     }
-    for (const RWEString& s : foldedStrings_) pairs_.push_back(s.data());
-    pairs_.push_back(nullptr);
-    return pairs_.data();
+    attributes_.clear();
+    for (std::size_t i = 0; attributes[i] != nullptr; i += 2) {
+      if (encoding_.folding) {
+        attributes_.push_back({viewOf(foldedStrings_[i]), viewOf(foldedStrings_[i + 1])});
+      } else {
+        attributes_.push_back({attributes[i], attributes[i + 1]});
+      }
+    }
+    return {attributes_.data(), attributes_.size()};
   }
 
   static void startCB(void* self, const char* name, const char** attributes) {
@@ -529,29 +585,17 @@ class ExpatDriver : public Driver {
   std::unique_ptr<Driver> converted_;  // reads a document that is not expat's own
   RWEString name_, piece_;             // folded strings
   std::vector<RWEString> foldedStrings_;
-  std::vector<const char*> pairs_;
+  std::vector<PlainAttribute> attributes_;
 };
 
-// The plain scanner's events to the rules: names and text as the scanner's
-// views, attributes copied into the NUL-terminated pairs that expat gives.
+// The plain scanner's events to the rules, as the scanner's views.
 class ScannedEvents : public PlainScanClient {
  public:
   explicit ScannedEvents(Rows& rows) : rows_(rows) {}
 
   void startElement(std::string_view name, const PlainAttribute* attributes,
                     std::size_t count) override {
-    bytes_.clear();
-    offsets_.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-      for (const std::string_view part : {attributes[i].name, attributes[i].value}) {
-        offsets_.push_back(bytes_.size());
-        bytes_.append(part).push_back('\0');
-      }
-    }
-    pairs_.clear();
-    for (const std::size_t offset : offsets_) pairs_.push_back(bytes_.data() + offset);
-    pairs_.push_back(nullptr);
-    rows_.start(name, pairs_.data());
+    rows_.start(name, {attributes, count});
   }
   void endElement(std::string_view) override { rows_.end(); }
   void text(std::string_view text) override { rows_.text(text); }
@@ -559,17 +603,21 @@ class ScannedEvents : public PlainScanClient {
 
  protected:
   Rows& rows_;
-
- private:
-  std::string bytes_;  // the attributes' names and values, each ending in NUL
-  std::vector<std::size_t> offsets_;
-  std::vector<const char*> pairs_;
 };
 
 }  // namespace
 
 // A core: the rules, the driver that feeds them, and the verdict so far.
 class DataSetCore::Events {
+  // The rows refer to input in place while this lasts.
+  struct InPlace {
+    InPlace(Rows& rows, std::string_view input) : rows_(rows) { rows.readInPlace(input); }
+    ~InPlace() { rows_.readInPlace({}); }
+    InPlace(const InPlace&) = delete;
+    InPlace& operator=(const InPlace&) = delete;
+    Rows& rows_;
+  };
+
  public:
   Events(ClassSelection selection, DataSetColumnsByClass* columns,
          const DataSetColumnsByClass& known, DataSetSchemaSink* schema)
@@ -652,22 +700,15 @@ class DataSetCore::Events {
      private:
       const TakeRows& takeRows_;
     } handing(rows_, takeRows);
+    const InPlace inPlace(rows_, document);
     return feed(
         into, [&] { return scanPlainDocument(document, handing) == PlainRule::READ; }, true);
   }
 
   bool readPiece(std::string_view piece, DataSetBatch& into) {
-    PlainUnheard unheard;
-    if (!fed_ && scansPiece_ && forcedEncoding() == nullptr &&
-        scanPlainPiece(piece, unheard) == PlainRule::READ) {
-      fed_ = true;
-      // Content that closes all it opens leaves expat where it was.
-      ScannedEvents scanned(rows_);
-      feed(
-          into, [&] { return scanPlainPiece(piece, scanned) == PlainRule::READ; }, false);
-    } else {
-      read(piece, false, into);
-    }
+    const bool scanned =
+        !fed_ && scansPiece_ && forcedEncoding() == nullptr && scanPiece(piece, into);
+    if (!scanned) read(piece, false, into);
     return endPiece(into);
   }
 
@@ -681,6 +722,7 @@ class DataSetCore::Events {
   }
 
   bool done() const { return done_ || (stream_ && !stream_->more()); }
+  bool pieceScanned() const { return scannedPiece_; }
 
   DataSetReadEnd end() const {
     if (!failed_ || closingPiece_) return {true, RWEString(), 0, 0};
@@ -707,6 +749,33 @@ class DataSetCore::Events {
   }
 
  private:
+  // Reads a piece through the plain scanner alone, in one pass: false, with
+  // into and the rules as they were, when the scanner gives it up. Content
+  // that closes all it opens leaves expat where it was.
+  bool scanPiece(std::string_view piece, DataSetBatch& into) {
+    const std::size_t rows = into.size();
+    const std::size_t depth = rows_.depth();
+    ScannedEvents scanned(rows_);
+    const InPlace inPlace(rows_, piece);
+    PlainRule rule = PlainRule::READ;
+    // A piece given up is no failure: expat reads it next.
+    feed(
+        into,
+        [&] {
+          rule = scanPlainPiece(piece, scanned);
+          return true;
+        },
+        false);
+    if (rule == PlainRule::READ) {
+      fed_ = true;
+      scannedPiece_ = true;
+      return true;
+    }
+    into.dropFrom(rows);
+    rows_.backTo(depth);
+    return false;
+  }
+
   // Runs one parse into into; the verdict is kept.
   template <class Parse>
   bool feed(DataSetBatch& into, Parse&& parse, bool last) {
@@ -741,7 +810,8 @@ class DataSetCore::Events {
   bool piece_ = false;
   bool scansPiece_ = false;  // the piece's encoding is the plain scanner's
   bool closingPiece_ = false;
-  bool fed_ = false;  // input came, beyond a piece's opening
+  bool fed_ = false;           // input came, beyond a piece's opening
+  bool scannedPiece_ = false;  // the plain scanner read the piece
   // Read after a primer: where the primer ends, and where what follows lies.
   bool primed_ = false;
   TextPosition primerEnd_, start_;
@@ -797,6 +867,8 @@ bool DataSetCore::scanWhole(std::string_view document, DataSetBatch& into,
 bool DataSetCore::readPiece(std::string_view piece, DataSetBatch& into) {
   return events_->readPiece(piece, into);
 }
+
+bool DataSetCore::pieceScanned() const { return events_->pieceScanned(); }
 
 DataSetReadEnd DataSetCore::end() const { return events_->end(); }
 

@@ -1,8 +1,10 @@
 // ztxml::DataSetCore: the answer core that every reader of DATASET answers
 // reads through (the cursor, the row reader, the streamed tables). It parses
 // an answer by the rules of DataSetParts_p.h and puts its rows, in document
-// order, into batches (DataSetBatch_p.h) that own their bytes, so a reader
-// takes them on any thread while the core goes on.
+// order, into batches (DataSetBatch_p.h) that a reader takes on any thread
+// while the core goes on. Rows read through expat hold copies of their bytes;
+// rows the plain scanner reads (scanWhole, readPiece) refer to the input in
+// place wherever their bytes lie there as they are.
 // A core reads either a whole document from its start, or one piece of the
 // content of a DATA element (cut before an OBJECT start tag) with the
 // separator and the classes' columns known from before the piece: several
@@ -114,12 +116,17 @@ class ZTXML_EXPORT DataSetCore {
   // last): true when the scanner read it to its end, with the rows and
   // verdict that expat's read gives; false, with nothing read, when the
   // scanner gives it up, the core has been fed already, or it reads a piece.
+  // The rows refer to document, which must outlive them.
   // An exception from takeRows or a sink propagates as from read().
   using TakeRows = std::function<void(DataSetBatch&)>;
   bool scanWhole(std::string_view document, DataSetBatch& into, const TakeRows& takeRows);
   // Reads the whole of a piece and ends it: endPiece's verdict, with the
-  // rows into into. The plain scanner reads it where it can, expat elsewhere.
+  // rows into into. The plain scanner reads it where it can, expat elsewhere;
+  // the rows refer to piece, which must outlive them (or into must hold it).
   bool readPiece(std::string_view piece, DataSetBatch& into);
+  // Whether the plain scanner read the piece readPiece() read: its content
+  // then closes every element it opens, the DATA element around it never.
+  bool pieceScanned() const;
 
   // How the read ended so far: parsed while nothing failed.
   DataSetReadEnd end() const;

@@ -57,13 +57,6 @@ int CursorRow::columnIndex(std::string_view name) const {
   return -1;
 }
 
-std::size_t CursorRow::fieldCount() const { return batch_->row(index_).fieldCount; }
-
-std::string_view CursorRow::field(std::size_t i) const {
-  const DataSetBatchRow row = batch_->row(index_);
-  return i < row.fieldCount ? batch_->field(row.firstField + i) : std::string_view();
-}
-
 std::string_view CursorRow::text() const { return batch_->row(index_).text; }
 
 std::string_view CursorRow::separator() const { return batch_->row(index_).separator; }
@@ -156,7 +149,12 @@ class DataSetCursor::Impl {
       row_.index_ = 0;
       fill();
     }
-    if (row_.index_ < batch_.size()) return true;
+    if (row_.index_ < batch_.size()) {
+      const DataSetBatchRow& row = batch_.row(row_.index_);
+      row_.fields_ = &batch_.field(row.firstField);
+      row_.fieldCount_ = row.fieldCount;
+      return true;
+    }
     const DataSetReadEnd& end = readEnd();
     if (!end.parsed) throw ZtException(end.error);
     return false;

@@ -57,9 +57,12 @@ class ZTXML_EXPORT CursorRow {
   int columnIndex(std::string_view name) const;
 
   // The fields, split at the separator; a row has at least one (the row's
-  // text, which may be empty). field(i) past the last is "".
-  std::size_t fieldCount() const;
-  std::string_view field(std::size_t i) const;
+  // text, which may be empty). field(i) past the last is "". Inline: a
+  // reader asks for every field of every row.
+  std::size_t fieldCount() const { return fieldCount_; }
+  std::string_view field(std::size_t i) const {
+    return i < fieldCount_ ? fields_[i] : std::string_view();
+  }
   // The row's text as the document holds it: the fields and separators.
   std::string_view text() const;
 
@@ -107,6 +110,8 @@ class ZTXML_EXPORT CursorRow {
   const DataSetBatch* batch_ = nullptr;
   std::size_t index_ = 0;
   std::size_t number_ = 0;
+  const std::string_view* fields_ = nullptr;  // the row's, in the batch
+  std::size_t fieldCount_ = 0;
 };
 
 class ZTXML_EXPORT DataSetCursor {

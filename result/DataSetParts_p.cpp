@@ -20,11 +20,11 @@ void eachAttribute(const ZtXMLElement& element, Visit&& visit) {
   }
 }
 
-// expat's values are measured only when wanted.
 template <class Visit>
-void eachAttribute(ExpatAttributes attributes, Visit&& visit) {
-  for (; attributes[0] != nullptr; attributes += 2)
-    visit(std::string_view(attributes[0]), attributes[1]);
+void eachAttribute(AttributeList attributes, Visit&& visit) {
+  for (std::size_t i = 0; i < attributes.count; ++i) {
+    visit(attributes.items[i].name, attributes.items[i].value);
+  }
 }
 
 // Calls found(k, value) with the value of the first attribute called
@@ -43,10 +43,10 @@ void findAttributes(const Attributes& attributes, const std::string_view (&names
   });
 }
 
-// The values of the attributes called names, "" for those missing: views of
-// expat's strings, or the tree's own strings.
+// The values of the attributes called names, "" for those missing: the
+// start tag's views, or the tree's own strings.
 template <std::size_t N>
-void findValues(ExpatAttributes attributes, const std::string_view (&names)[N],
+void findValues(AttributeList attributes, const std::string_view (&names)[N],
                 std::string_view (&values)[N]) {
   for (std::string_view& value : values) value = std::string_view();
   findAttributes(attributes, names,
@@ -61,7 +61,7 @@ void findValues(const ZtXMLElement& element, const std::string_view (&names)[N],
                  [&](std::size_t k, const RWEString& value) { values[k] = &value; });
 }
 
-std::string_view attributeOf(ExpatAttributes attributes, std::string_view name) {
+std::string_view attributeOf(AttributeList attributes, std::string_view name) {
   const std::string_view names[] = {name};
   std::string_view value[1];
   findValues(attributes, names, value);
@@ -81,7 +81,7 @@ const RWEString& classOf(DataSetPart part, const ZtXMLElement& element) {
   return element.getAttribute(classAttribute(part), 0);
 }
 
-std::string_view classOf(DataSetPart part, ExpatAttributes attributes) {
+std::string_view classOf(DataSetPart part, AttributeList attributes) {
   return attributeOf(attributes, classAttribute(part));
 }
 
@@ -91,7 +91,7 @@ ObjectAttributes objectAttributes(const ZtXMLElement& object) {
   return {values[0], values[1], values[2], values[3]};
 }
 
-ObjectAttributeViews objectAttributes(ExpatAttributes attributes) {
+ObjectAttributeViews objectAttributes(AttributeList attributes) {
   std::string_view values[4];
   findValues(attributes, kObjectNames, values);
   return {values[0], values[1], values[2], values[3]};
@@ -111,7 +111,7 @@ std::vector<DataSetColumn> columnsOf(const ZtXMLElement& classElement) {
   return columns;
 }
 
-std::string_view announcedSeparator(ExpatAttributes attributes) {
+std::string_view announcedSeparator(AttributeList attributes) {
   return attributeOf(attributes, format::kSeparatorAttr);
 }
 

@@ -8,11 +8,13 @@
 #ifndef ZTXML_RESULT_DATASETPARTS_P_H
 #define ZTXML_RESULT_DATASETPARTS_P_H
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 #include "../dataset/DataSetFormat.h"
 #include "../foundation/RWEString.h"
+#include "../io/ZtXMLPlainScanner_p.h"
 #include "DataSetRow.h"
 
 class ZtXMLElement;
@@ -80,9 +82,13 @@ class ClassSelection {
 // The class that a CLASS (its Name) or an OBJECT (its Class) element belongs
 // to; "" without that attribute.
 const RWEString& classOf(DataSetPart part, const ZtXMLElement& element);
-// The attributes as expat gives them: name, value, name, value, ..., null.
-using ExpatAttributes = const char* const*;
-std::string_view classOf(DataSetPart part, ExpatAttributes attributes);
+// A start tag's attributes, in order, as views of their names and values
+// (references replaced, as expat gives them).
+struct AttributeList {
+  const PlainAttribute* items;
+  std::size_t count;
+};
+std::string_view classOf(DataSetPart part, AttributeList attributes);
 
 // What an OBJECT says about itself, found in one pass over its attributes.
 // Each refers to the attribute's value, or to "" when it has none.
@@ -93,11 +99,11 @@ struct ObjectAttributes {
   const RWEString* modified;   // Modified
 };
 ObjectAttributes objectAttributes(const ZtXMLElement& object);
-// The same from expat's attributes, as views of their values ("" when absent).
+// The same from a start tag's attributes, as views of their values ("" when absent).
 struct ObjectAttributeViews {
   std::string_view className, id, parent, modified;
 };
-ObjectAttributeViews objectAttributes(ExpatAttributes attributes);
+ObjectAttributeViews objectAttributes(AttributeList attributes);
 // Whether a Modified value marks the row as changed.
 bool isModified(const RWEString& modified);
 
@@ -107,7 +113,7 @@ std::vector<DataSetColumn> columnsOf(const ZtXMLElement& classElement);
 
 // The separator that a DATASET announces: its Separator as written, of any
 // length; "" without one.
-std::string_view announcedSeparator(ExpatAttributes attributes);
+std::string_view announcedSeparator(AttributeList attributes);
 
 }  // namespace ztxml
 

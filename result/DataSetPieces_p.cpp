@@ -90,8 +90,8 @@ struct Place {
 
 struct Piece {
   std::size_t start = 0, end = 0;
-  std::string_view bytes;  // in the text, or in storage
-  std::string storage;     // a stream's bytes, kept from piece to piece
+  std::string_view bytes;                      // in the text, or in storage
+  std::shared_ptr<const std::string> storage;  // a stream's bytes, which its rows hold
 };
 
 // The bytes of the document from start() on that a read holds: the rest of a
@@ -100,9 +100,7 @@ struct Piece {
 class Window {
  public:
   Window(std::string_view text, const PassedText& passed) : text_(text), passed_(passed) {}
-  // piecesInPlace: each piece is read before the window takes more (one
-  // thread), so a piece may be a view of the bytes held, not a copy.
-  Window(std::istream& in, bool piecesInPlace) : in_(&in), piecesInPlace_(piecesInPlace) {}
+  explicit Window(std::istream& in) : in_(&in) {}
 
   std::size_t start() const { return start_; }
   std::string_view held() const {
@@ -117,17 +115,17 @@ class Window {
     start_ = offset;
   }
   // Holds again, before what it holds, the bytes from offset on that were
-  // taken into pieces: copied as ahead, or else still held in place.
+  // taken into pieces as ahead.
   void putBack(std::size_t offset, const std::string& ahead) {
-    if (in_ != nullptr && !piecesInPlace_) {
+    if (in_ != nullptr) {
       buffer_ = ahead + std::string(held());
       skip_ = 0;
-    } else {
-      skip_ -= start_ - offset;
     }
     start_ = offset;
   }
-  // A piece's bytes from here to end: in place where they stay put, else copied.
+  // A piece's bytes from here to end: in place where they stay put, else
+  // copied into storage that the piece's rows hold (a batch may be taken on
+  // while the window reads on).
   void fill(Piece& piece, std::size_t end) const;
   // The read has handed over what the document holds before offset.
   void passed(std::size_t offset) const {
@@ -145,7 +143,6 @@ class Window {
   const std::string_view text_;
   const PassedText passed_;
   std::istream* const in_ = nullptr;
-  const bool piecesInPlace_ = false;
   std::string buffer_;    // a stream's bytes from start_ - skip_ on
   std::size_t skip_ = 0;  // of buffer_, passed on
   std::size_t start_ = 0;
@@ -184,11 +181,11 @@ void Window::fill(Piece& piece, std::size_t end) const {
   piece.start = start_;
   piece.end = end;
   const std::string_view bytes = held().substr(0, end - start_);
-  if (in_ == nullptr || piecesInPlace_) {
+  if (in_ == nullptr) {
     piece.bytes = bytes;
   } else {
-    piece.storage.assign(bytes.data(), bytes.size());
-    piece.bytes = piece.storage;
+    piece.storage = std::make_shared<const std::string>(bytes);
+    piece.bytes = *piece.storage;
   }
 }
 
@@ -318,9 +315,11 @@ void ObjectRun::readPiece(const Piece& piece, Batch& batch) const {
   start.encoding = encoding_;
   start.separator = separator_;
   DataSetCore core(selection_, columns_, start);
+  if (piece.storage) batch.rows.hold(piece.storage);
   // A piece that leaves its DATA element may meet a schema, which a piece
-  // does not read: it is read in context.
-  batch.whole = piece.bytes.find("</DATA") == npos && core.readPiece(piece.bytes, batch.rows);
+  // does not read: it is read in context. Only one that expat read may.
+  batch.whole = core.readPiece(piece.bytes, batch.rows) &&
+                (core.pieceScanned() || piece.bytes.find("</DATA") == npos);
   if (batch.whole) batch.moved = positionAfter(piece.bytes, utf8_);
 }
 
@@ -329,7 +328,7 @@ std::size_t ObjectRun::read(Window& window, Place& place, unsigned threads, std:
   std::size_t lookFrom = npos;
   std::set<std::string> metClasses;
   {
-    // One thread reads each piece as soon as it is cut (Window's piecesInPlace).
+    // One thread reads each piece as soon as it is cut, on the calling thread.
     InOrder<Piece, Batch> pieces(
         threads, threads == 1 ? 1 : 2 * static_cast<std::size_t>(threads),
         [&](Piece& piece) {
@@ -346,7 +345,9 @@ std::size_t ObjectRun::read(Window& window, Place& place, unsigned threads, std:
       if (!batch->whole) {
         lookFrom = batch->end;
         std::string ahead;
-        pieces.forEachLeft([&](const Piece& piece) { ahead.append(piece.storage); });
+        pieces.forEachLeft([&](const Piece& piece) {
+          if (piece.storage) ahead.append(*piece.storage);
+        });
         window.putBack(batch->start, ahead);
         break;
       }
@@ -431,7 +432,7 @@ DataSetReadEnd readBatchesInPieces(std::istream& in, ClassSelection selection,
                                    unsigned threads, std::size_t pieceBytes) {
   // What the document's start says (its encoding, what precedes its root) is
   // kept from the stream's first bytes.
-  Window window(in, threads == 1);
+  Window window(in);
   window.more();
   const std::string start(window.held());
   return readInPieces(window, start, selection, sink, columns, threads, pieceBytes);

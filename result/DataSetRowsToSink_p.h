@@ -24,7 +24,7 @@ class RowsToSink final : public DataSetBatchSink {
 
   void handOver(DataSetBatch& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const DataSetBatchRow row = rows.row(i);
+      const DataSetBatchRow& row = rows.row(i);
       assign(className_, row.className);
       assign(id_, row.id);
       assign(parent_, row.parent);

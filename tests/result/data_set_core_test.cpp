@@ -213,6 +213,48 @@ TEST(DataSetCore, APieceCutOutsideDataContentIsToldApart) {
   }
 }
 
+// A piece the scanner reads leaves its rows' bytes in the input where they
+// lie there as they are; one it gives up after rows reads once, through expat.
+// Either way the rows outlive the core.
+TEST(DataSetCore, APieceReadsInPlaceAndOnceWhereTheScannerGivesUp) {
+  const std::string plain =
+      "<OBJECT Class=\"Emp\" Id=\"1\"><![CDATA[Ann|31]]></OBJECT>\n"
+      "<OBJECT Class=\"Emp\" Id=\"2&amp;\">Bo &amp; Al|40</OBJECT>\n"
+      "<OBJECT Class=\"Emp\" Id=\"3\"><![CDATA[c\r\nd|5]]></OBJECT>\n"
+      "<OBJECT Class=\"Emp\" Id=\"4\"><![CDATA[e]]]><![CDATA[]>f|6]]></OBJECT>\n";
+  const std::string wideName = plain + "<OBJECT Class=\"Emp\" Id=\"5\"><\xC3\xA9/>g|7</OBJECT>\n";
+  for (const std::string* data : {&plain, &wideName}) {
+    const std::string xml = kHead + *data + kTail;
+    DataSetColumnsByClass columns;
+    const Read whole = readWhole(xml, columns);
+    ASSERT_TRUE(whole.end.parsed) << whole.end.error.data();
+    const std::size_t begin = xml.find("<DATA>") + 6;
+    const std::string_view piece =
+        std::string_view(xml).substr(begin, xml.find(" </DATA>") - begin);
+    DataSetBatch batch;
+    {
+      DataSetPieceStart start;
+      start.separator = "|";
+      DataSetCore core(ClassSelection::everyClass(), columns, start);
+      EXPECT_TRUE(core.readPiece(piece, batch));
+    }
+    EXPECT_EQ(describe(batch), whole.rows);
+    if (data != &plain) continue;
+    const auto inPlace = [&xml](std::string_view bytes) {
+      return bytes.data() >= xml.data() && bytes.data() + bytes.size() <= xml.data() + xml.size();
+    };
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const ztxml::DataSetBatchRow& row = batch.row(i);
+      SCOPED_TRACE(std::string(row.text));
+      EXPECT_TRUE(inPlace(row.className));
+      EXPECT_EQ(inPlace(row.id), row.id.find('&') == std::string_view::npos);
+      const bool built = row.text.find_first_of("&\n") != std::string_view::npos ||
+                         row.text.find("]]>") != std::string_view::npos;
+      EXPECT_EQ(inPlace(row.text), !built);
+    }
+  }
+}
+
 TEST(DataSetCore, RowsBeforeAnErrorAreInTheBatchAndTheCoreStops) {
   DataSetColumnsByClass columns;
   DataSetCore core(ClassSelection::everyClass(), columns);

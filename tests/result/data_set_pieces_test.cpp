@@ -424,11 +424,18 @@ TEST(DataSetPieces, CursorsReadAlike) {
       "</DATA></DATASET>\n<DATASET Separator=\";\"><SCHEMA><CLASS Name=\"Loose\">"
       "<DATAMEMBER Name=\"l\" Type=\"INT\"/></CLASS></SCHEMA><DATA>\n" +
       objects(4000) + "<OBJECT Class=\"Loose\">1;2</OBJECT></DATA></DATASET></ROOT>";
+  // A schema between two DATA elements of one DATASET, inside a piece.
+  const std::string schemaBetween =
+      answer(objects(4000) +
+             "</DATA><SCHEMA><CLASS Name=\"Loose\"><DATAMEMBER Name=\"l\" Type=\"INT\"/></CLASS>"
+             "</SCHEMA><DATA><OBJECT Class=\"Loose\">1|2</OBJECT>\n" +
+             objects(8000));
   const std::string documents[] = {
       answer(objects(8000)),
       answer(objects(8000, 6000, "<OBJECT Class=\"Emp\">1|&bad;</OBJECT>")),
       answer(objects(4000) + "<!--" + objects(100) + "-->" + objects(4000)),
       several,
+      schemaBetween,
   };
   for (const std::string& document : documents) {
     for (const char* className : {"", "Emp"}) {
