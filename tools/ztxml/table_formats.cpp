@@ -1,6 +1,6 @@
 #include "table_formats.h"
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "text.h"
@@ -43,16 +43,39 @@ void writeAlignedLine(const std::vector<std::string>& cells, const std::vector<s
   out.append('\n');
 }
 
+namespace {
+
+// Whether a CSV field must be quoted: it holds a comma, a quote or a line break.
+bool needsQuotes(std::string_view value) {
+  static constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (const unsigned char c : {',', '"', '\r', '\n'}) special[c] = true;
+    return special;
+  }();
+  for (const char c : value) {
+    if (kSpecial[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void writeCsvField(std::string_view value, PieceOutput& out) {
-  const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
-  if (std::none_of(value.begin(), value.end(), special)) {
+  if (!needsQuotes(value)) {
     out.append(value);
     return;
   }
   out.append('"');
-  for (char c : value) {
-    if (c == '"') out.append('"');
-    out.append(c);
+  // The text between quotes goes whole; each quote goes doubled.
+  for (std::size_t from = 0;;) {
+    const std::size_t quote = value.find('"', from);
+    if (quote == std::string_view::npos) {
+      out.append(value.substr(from));
+      break;
+    }
+    out.append(value.substr(from, quote + 1 - from));
+    out.append('"');
+    from = quote + 1;
   }
   out.append('"');
 }
