@@ -82,15 +82,17 @@ void writeCsvField(std::string_view value, PieceOutput& out) {
 
 void writeJsonString(std::string_view value, PieceOutput& out) {
   out.append('"');
+  // Bytes that go as they stand go in runs, up to the next one escaped.
+  std::size_t run = 0;
   for (std::size_t i = 0, size = 1; i < value.size(); i += size) {
     const unsigned char byte = static_cast<unsigned char>(value[i]);
     size = 1;
-    if (byte >= 0x80) {
-      if (decodeUtf8(value.data() + i, value.size() - i, &size) >= 0) {
-        out.append(value.substr(i, size));
-        continue;
-      }
+    if (byte >= 0x80 ? decodeUtf8(value.data() + i, value.size() - i, &size) >= 0
+                     : byte >= 0x20 && byte != '"' && byte != '\\') {
+      continue;
     }
+    out.append(value.substr(run, i - run));
+    run = i + 1;
     if (byte == '"' || byte == '\\') {
       out.append('\\');
       out.append(static_cast<char>(byte));
@@ -98,14 +100,13 @@ void writeJsonString(std::string_view value, PieceOutput& out) {
       out.append("\\n");
     } else if (byte == '\t') {
       out.append("\\t");
-    } else if (byte < 0x20 || byte >= 0x80) {
+    } else {  // a control character, or a byte that starts no UTF-8 character
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
       out.append(escape);
-    } else {
-      out.append(static_cast<char>(byte));
     }
   }
+  out.append(value.substr(run));
   out.append('"');
 }
 
