@@ -281,7 +281,10 @@ class XMLQueryResult::StreamedRows final : public ztxml::DataSetSink {
       if (row.separator.size() == 1 && row.separator[0] == table_.separator_) {
         fields_.clear();
         for (std::size_t k = 0; k < row.fieldCount; ++k) {
-          fields_.push_back(batch.field(row.firstField + k));
+          // Built in place from its parts: a view copied whole stalls on
+          // the stores that made it, a few percent of the whole read.
+          const std::string_view field = batch.field(row.firstField + k);
+          fields_.emplace_back(field.data(), field.size());
         }
         table_.appendRow(std::move(info), [this](RWEStringCollection& fields) {
           fields.assign(fields_, table_.strip_);
