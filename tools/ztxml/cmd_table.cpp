@@ -158,6 +158,7 @@ class TableReader {
       if (standIns && field.find(format::kSeparatorStandIn) != std::string_view::npos) {
         fields_.push_back(restore(field, separator, restored++));
       } else {
+        // From its parts: field copied whole stalls on the stores that made it.
         fields_.emplace_back(text.data() + start, end - start);
       }
       if (end == text.size()) break;
