@@ -27,6 +27,7 @@
 #include "../result/DataSetCursor.h"
 #include "../result/DataSetEvents_p.h"
 #include "../result/DataSetRowReader.h"
+#include "../result/DataSetRowsToSink_p.h"
 #include "../result/XMLQueryResult.h"
 #include "generated_answer.h"
 
@@ -272,7 +273,7 @@ void BM_CheckParse(benchmark::State& state) {
 // The rows of BM_RowReader read through expat alone, as before the plain
 // scanner took the answers it can read.
 void BM_RowReaderExpat(benchmark::State& state) {
-  struct Count : ztxml::DataSetSink {
+  struct Count : ztxml::DataSetRowSink {
     std::size_t rows = 0;
     void classEnded(ZtXMLElement&) override {}
     void row(const ztxml::DataSetRow&) override { ++rows; }

@@ -28,6 +28,17 @@ void forEachSeparator(const char* begin, const char* end, char separator, Cut&& 
   }
 }
 
+// field without the blanks that strip removes.
+std::string_view stripped(std::string_view field, RWEStringCollection::StripType strip) {
+  if (strip & RWEStringCollection::LEADING) {
+    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  }
+  if (strip & RWEStringCollection::TRAILING) {
+    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  }
+  return field;
+}
+
 }  // namespace
 
 int RWEStringCollection::split(const RWEString& text, StripType strip, char separator) {
@@ -39,20 +50,21 @@ int RWEStringCollection::split(const RWEString& text, StripType strip, char sepa
   fields_.reserve(count);
   const char* first = begin;
   auto field = [&](const char* to) {
-    const char* from = first;
-    if (strip & LEADING) {
-      while (from < to && *from == ' ') ++from;
-    }
-    if (strip & TRAILING) {
-      while (to > from && to[-1] == ' ') --to;
-    }
-    fields_.emplace_back(from, static_cast<std::size_t>(to - from));
+    fields_.emplace_back(
+        stripped(std::string_view(first, static_cast<std::size_t>(to - first)), strip));
   };
   forEachSeparator(begin, end, separator, [&](const char* p) {
     field(p);
     first = p + 1;
   });
   field(end);
+  return static_cast<int>(fields_.size());
+}
+
+int RWEStringCollection::assign(const std::vector<std::string_view>& fields, StripType strip) {
+  fields_.clear();
+  fields_.reserve(fields.size());
+  for (const std::string_view field : fields) fields_.emplace_back(stripped(field, strip));
   return static_cast<int>(fields_.size());
 }
 

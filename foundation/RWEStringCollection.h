@@ -5,6 +5,7 @@
 #define ZTXML_FOUNDATION_RWESTRINGCOLLECTION_H
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "RWCollectable.h"
@@ -32,6 +33,9 @@ class ZTXML_EXPORT RWEStringCollection : public RWCollectable {
   // returns their count. Empty fields are kept: n separators give n + 1
   // fields ("a;;c" -> a, "", c; "Bob;" -> Bob, ""; "" -> one empty field).
   int split(const RWEString& text, StripType strip, char separator);
+  // Replaces the contents with fields, each stripped as split strips it, and
+  // returns their count: the fields of a text that was split already.
+  int assign(const std::vector<std::string_view>& fields, StripType strip);
   // Field i; the shared empty string for i < 0 or i >= entries().
   const RWEString& getString(int i) const {
     return i >= 0 && static_cast<std::size_t>(i) < fields_.size()

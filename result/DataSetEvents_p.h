@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../foundation/RWEString.h"
+#include "DataSetBatch_p.h"
 #include "DataSetParts_p.h"
 #include "DataSetRow.h"
 
@@ -28,15 +29,18 @@ struct DataSetSource {
   std::istream* in = nullptr;
 };
 
-// What a read hands over, in document order, on the reading thread.
+// What a read hands over, in document order, on the reading thread. A sink
+// that takes one row at a time is a DataSetRowSink (DataSetRowsToSink_p.h).
 class DataSetSink {
  public:
   // A CLASS of a selected class once it has ended, with its child elements
   // (their attributes, none of their content); the element is the read's and
   // is gone after the call.
   virtual void classEnded(ZtXMLElement& classElement) = 0;
-  // A row of an OBJECT of a selected class; valid during the call.
-  virtual void row(const DataSetRow& row) = 0;
+  // The next rows of OBJECTs of the selected classes, each split at the
+  // separator its DATASET announces; the batch is the read's and is valid
+  // during the call.
+  virtual void rows(const DataSetBatch& batch) = 0;
 
  protected:
   ~DataSetSink() = default;

@@ -97,7 +97,7 @@ ObjectAttributeViews objectAttributes(AttributeList attributes) {
   return {values[0], values[1], values[2], values[3]};
 }
 
-bool isModified(const RWEString& modified) { return modified == format::kModified; }
+bool isModified(std::string_view modified) { return modified == format::kModified; }
 
 std::vector<DataSetColumn> columnsOf(const ZtXMLElement& classElement) {
   std::vector<DataSetColumn> columns;

@@ -105,7 +105,7 @@ struct ObjectAttributeViews {
 };
 ObjectAttributeViews objectAttributes(AttributeList attributes);
 // Whether a Modified value marks the row as changed.
-bool isModified(const RWEString& modified);
+bool isModified(std::string_view modified);
 
 // The columns that a CLASS element defines: its DATAMEMBER and RELATIONDEF
 // children, in order.

@@ -2,11 +2,12 @@
 
 #include "../foundation/OrderedWork_p.h"
 #include "DataSetPieces_p.h"
+#include "DataSetRowsToSink_p.h"
 
 namespace ztxml {
 
 // The reader's handlers as the sink of a read.
-class DataSetRowReader::Handlers : public DataSetSink {
+class DataSetRowReader::Handlers final : public DataSetRowSink {
  public:
   Handlers(const SchemaHandler& onSchema, const RowHandler& onRow)
       : onSchema_(onSchema), onRow_(onRow) {}

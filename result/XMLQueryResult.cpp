@@ -2,13 +2,16 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "../dom/ZtXMLElement.h"
 #include "../foundation/BasicIncrementer.h"
 #include "../foundation/OrderedWork_p.h"
 #include "../foundation/RWBoundsErr.h"
 #include "../foundation/ZtException.h"
+#include "DataSetBatch_p.h"
 #include "DataSetEvents_p.h"
 #include "DataSetParts_p.h"
 #include "DataSetPieces_p.h"
@@ -129,15 +132,22 @@ int XMLQueryResult::parseCDATA(const RWEString& text) {
     const ztxml::ObjectAttributes object = ztxml::objectAttributes(*object_);
     info = {*object.id, *object.parent, ztxml::isModified(*object.modified)};
   }
-  appendRow(text, std::move(info));
+  appendRow(std::move(info),
+            [&](RWEStringCollection& row) { row.split(text, strip_, separator_); });
   return 1;
 }
 
-void XMLQueryResult::appendRow(const RWEString& text, RowInfo info) {
+template <class Fill>
+void XMLQueryResult::appendRow(RowInfo info, Fill&& fill) {
   rowInfo_.push_back(std::move(info));
-  rows_.emplace_back();
   try {
-    rows_.back().split(text, strip_, separator_);
+    rows_.emplace_back();
+  } catch (...) {
+    rowInfo_.pop_back();
+    throw;
+  }
+  try {
+    fill(rows_.back());
   } catch (...) {
     rows_.pop_back();
     rowInfo_.pop_back();
@@ -257,17 +267,38 @@ double XMLQueryResult::getFloat(int row, std::string_view column) const {
   return getFloat(row, columnNamed(column, "getFloat"));
 }
 
-// The table's side of a read straight from the parser.
-class XMLQueryResult::StreamedRows : public ztxml::DataSetSink {
+// The table's side of a read straight from the parser: each row is built
+// from the fields the batch holds when the batch split it at the table's
+// separator, and split here otherwise.
+class XMLQueryResult::StreamedRows final : public ztxml::DataSetSink {
  public:
   explicit StreamedRows(XMLQueryResult& table) : table_(table) {}
   void classEnded(ZtXMLElement& classElement) override { table_.parseSchema(&classElement); }
-  void row(const ztxml::DataSetRow& row) override {
-    table_.appendRow(row.text, {row.id, row.parent, ztxml::isModified(row.modified)});
+  void rows(const ztxml::DataSetBatch& batch) override {
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const ztxml::DataSetBatchRow& row = batch.row(i);
+      RowInfo info{RWEString(row.id), RWEString(row.parent), ztxml::isModified(row.modified)};
+      if (row.separator.size() == 1 && row.separator[0] == table_.separator_) {
+        fields_.clear();
+        for (std::size_t k = 0; k < row.fieldCount; ++k) {
+          fields_.push_back(batch.field(row.firstField + k));
+        }
+        table_.appendRow(std::move(info), [this](RWEStringCollection& fields) {
+          fields.assign(fields_, table_.strip_);
+        });
+      } else {
+        text_.assign(row.text.data(), row.text.size());
+        table_.appendRow(std::move(info), [this](RWEStringCollection& fields) {
+          fields.split(text_, table_.strip_, table_.separator_);
+        });
+      }
+    }
   }
 
  private:
   XMLQueryResult& table_;
+  std::vector<std::string_view> fields_;  // of the row being added; kept for its room
+  RWEString text_;                        // the same, to split
 };
 
 bool XMLQueryResult::readStreamed(const ztxml::DataSetSource& source, RWEString* error,

@@ -166,8 +166,10 @@ class ZTXML_EXPORT XMLQueryResult : public RWCollectableString, public XMLforeac
   bool readStreamed(const ztxml::DataSetSource& source, RWEString* error, unsigned threads);
 
   void copyColumns(const XMLQueryResult& other);
-  // Appends the row split from text, with what its OBJECT said about it.
-  void appendRow(const RWEString& text, RowInfo info);
+  // Appends a row with what its OBJECT said about it, its fields as
+  // fill(row) sets them; none when fill throws.
+  template <class Fill>
+  void appendRow(RowInfo info, Fill&& fill);
   int columnNamed(std::string_view name, const char* operation) const;
 
   SmartPtr<ZtXMLElement> document_;

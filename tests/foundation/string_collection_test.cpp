@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/RWEStringCollection.h"
@@ -8,7 +10,8 @@
 
 namespace {
 
-TEST(RWEStringCollection, SplitKeepsEveryFieldAndStripsBlanks) {
+// assign() takes the fields of a text split already, and strips them as split does.
+TEST(RWEStringCollection, SplitAndAssignKeepEveryFieldAndStripBlanks) {
   struct Case {
     std::string text;
     RWEStringCollection::StripType strip;
@@ -37,6 +40,21 @@ TEST(RWEStringCollection, SplitKeepsEveryFieldAndStripsBlanks) {
     ASSERT_EQ(fields.entries(), c.want.size());
     for (std::size_t i = 0; i < c.want.size(); ++i) {
       EXPECT_EQ(fields.getString(static_cast<int>(i)).std(), c.want[i]);
+    }
+    std::vector<std::string_view> unstripped;
+    const std::string_view text(c.text);
+    for (std::size_t from = 0;;) {
+      const std::size_t to = std::min(text.find(';', from), text.size());
+      unstripped.push_back(text.substr(from, to - from));
+      if (to == text.size()) break;
+      from = to + 1;
+    }
+    RWEStringCollection assigned;
+    assigned.split(RWEString("stale;more"), RWEStringCollection::NONE, ';');
+    ASSERT_EQ(assigned.assign(unstripped, c.strip), static_cast<int>(c.want.size()));
+    ASSERT_EQ(assigned.entries(), c.want.size());
+    for (std::size_t i = 0; i < c.want.size(); ++i) {
+      EXPECT_EQ(assigned.getString(static_cast<int>(i)).std(), c.want[i]);
     }
   }
 }

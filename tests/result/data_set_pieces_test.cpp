@@ -20,6 +20,7 @@
 #include "result/DataSetCursor.h"
 #include "result/DataSetEvents_p.h"
 #include "result/DataSetRowReader.h"
+#include "result/DataSetRowsToSink_p.h"
 #include "result/XMLQueryResult.h"
 #include "tests/support/failing_buf.h"
 
@@ -66,7 +67,7 @@ bool readSource(const std::string& document, Source source, ReadFrom&& read) {
 }
 
 // What a read hands out, as events.
-class Recorder : public ztxml::DataSetSink {
+class Recorder : public ztxml::DataSetRowSink {
  public:
   explicit Recorder(std::vector<std::string>& events) : events_(events) {}
   void classEnded(ZtXMLElement& c) override {
@@ -390,7 +391,7 @@ std::vector<std::string> pulled(ztxml::DataSetCursor cursor) {
 
 // The same from a read through expat alone, each row split at its separator.
 std::vector<std::string> pulledWithExpat(const std::string& document, const char* className) {
-  class Lines : public ztxml::DataSetSink {
+  class Lines : public ztxml::DataSetRowSink {
    public:
     void classEnded(ZtXMLElement&) override {}
     void row(const DataSetRow& row) override {

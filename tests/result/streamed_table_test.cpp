@@ -42,12 +42,13 @@ std::string picture(XMLQueryResult& table) {
 }
 
 // The table of the tree path.
-std::string treeTable(const std::string& xml, const char* className) {
+std::string treeTable(const std::string& xml, const char* className, char separator = ';',
+                      RWEStringCollection::StripType strip = RWEStringCollection::NONE) {
   RWEString error;
   std::unique_ptr<ZtXMLElement> root(ZtXMLio::elementFromString(xml.c_str(), &error));
   if (!root) return "error: " + text(error);
-  XMLQueryResult table(nullptr, SmartPtr<ZtXMLElement>(root.release()), className, ';',
-                       RWEStringCollection::NONE);
+  XMLQueryResult table(nullptr, SmartPtr<ZtXMLElement>(root.release()), className, separator,
+                       strip);
   return picture(table);
 }
 
@@ -104,28 +105,53 @@ std::vector<Case> cases() {
        "</DATAMEMBER></CLASS><X><CLASS Name='C'><DATAMEMBER Name='no'/></CLASS></X></SCHEMA>"
        "</DATASET></A>",
        "C"},
+      // The table splits at its own separator, whichever the DATASET announces.
+      {"blanks around fields, Separator '|'",
+       "<A><DATASET Separator='|'><DATA><OBJECT Class='C'> a | b |c ||  ; x </OBJECT>"
+       "<OBJECT Class='C'>   </OBJECT><OBJECT Class='C'/><OBJECT Class='C'>|</OBJECT>"
+       "</DATA></DATASET></A>",
+       "C"},
+      {"blanks around fields, Separator ';'",
+       "<A><DATASET Separator=';'><DATA><OBJECT Class='C'> a ; b ;c ;;  | x </OBJECT>"
+       "<OBJECT Class='C'>;</OBJECT></DATA></DATASET></A>",
+       "C"},
+      {"Separator of several bytes",
+       "<A><DATASET Separator='\xe2\x82\xac'><DATA><OBJECT Class='C'>a\xe2\x82\xac b;c|d "
+       "</OBJECT></DATA></DATASET></A>",
+       "C"},
       {"malformed", "<A><DATASET><DATA><OBJECT Class='C'>r</DATA></DATASET></A>", "C"},
       {"junk after the root", "<A/><B/>", "C"},
   };
 }
 
 TEST(StreamedTable, GivesWhatTheTreePathGives) {
+  const struct {
+    char separator;
+    RWEStringCollection::StripType strip;
+  } splits[] = {{';', RWEStringCollection::NONE},
+                {'|', RWEStringCollection::BOTH},
+                {';', RWEStringCollection::LEADING},
+                {'|', RWEStringCollection::TRAILING}};
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
-    const std::string want = treeTable(c.xml, c.className);
-    RWEString error;
-    EXPECT_EQ(shown(XMLQueryResult::fromString(c.xml.c_str(), c.className, ';',
-                                               RWEStringCollection::NONE, &error),
-                    error),
-              want);
-    for (const std::size_t step : {1, 2, 3, 5, 7, 64, 100000}) {
-      SCOPED_TRACE(step);
-      PieceBuf buffer(c.xml, step);
-      std::istream in(&buffer);
-      EXPECT_EQ(
-          shown(XMLQueryResult::fromStream(in, c.className, ';', RWEStringCollection::NONE, &error),
-                error),
-          want);
+    for (const auto& split : splits) {
+      SCOPED_TRACE(std::string("separator ") + split.separator + ", strip " +
+                   std::to_string(split.strip));
+      const std::string want = treeTable(c.xml, c.className, split.separator, split.strip);
+      RWEString error;
+      EXPECT_EQ(shown(XMLQueryResult::fromString(c.xml.c_str(), c.className, split.separator,
+                                                 split.strip, &error),
+                      error),
+                want);
+      for (const std::size_t step : {1, 2, 3, 5, 7, 64, 100000}) {
+        SCOPED_TRACE(step);
+        PieceBuf buffer(c.xml, step);
+        std::istream in(&buffer);
+        EXPECT_EQ(
+            shown(XMLQueryResult::fromStream(in, c.className, split.separator, split.strip, &error),
+                  error),
+            want);
+      }
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "io/ZtXMLPlainScanner_p.h"
 #include "result/DataSetBatch_p.h"
 #include "result/DataSetEvents_p.h"
+#include "result/DataSetRowsToSink_p.h"
 
 namespace plain_events {
 
@@ -98,7 +99,7 @@ inline std::vector<std::string> batchLines(const ztxml::DataSetBatch& batch) {
 }
 
 // The classes and rows a DATASET read hands over.
-class DataSetLines : public ztxml::DataSetSink {
+class DataSetLines : public ztxml::DataSetRowSink {
  public:
   std::vector<std::string> lines;
   void classEnded(ZtXMLElement& classElement) override {

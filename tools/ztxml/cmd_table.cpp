@@ -34,7 +34,11 @@ namespace {
 // order met, once each.
 class ClassNames {
  public:
+  // Rows come by the million, mostly of the class the row before had.
   void note(const RWEString& name) {
+    if (noted_ && name == last_) return;
+    noted_ = true;
+    last_ = name;
     if (seen_.insert(name.std()).second) names_.push_back(name.std());
   }
   bool has(const char* name) const { return seen_.count(name) != 0; }
@@ -43,6 +47,8 @@ class ClassNames {
  private:
   std::vector<std::string> names_;
   std::set<std::string> seen_;
+  RWEString last_;  // noted last, once noted_
+  bool noted_ = false;
 };
 
 std::string joined(const std::vector<std::string>& names) {
@@ -141,27 +147,38 @@ class TableReader {
                                                                          : kDefault;
     const std::string_view text(row.text.data(), row.text.length());
     fields_.clear();
+    // One search of the row spares one per field: few rows hold a stand-in.
+    const bool standIns = text.find(format::kSeparatorStandIn) != std::string_view::npos;
     std::size_t restored = 0;
     for (std::size_t start = 0;;) {
-      const std::size_t end = std::min(text.find(separator, start), text.size());
-      std::string_view field = text.substr(start, end - start);
-      if (field.find(format::kSeparatorStandIn) != std::string_view::npos) {
-        if (restored == restored_.size()) restored_.emplace_back();
-        std::string& copy = restored_[restored++];
-        copy.clear();
-        for (const char c : field) {
-          if (c == format::kSeparatorStandIn) {
-            copy.append(separator.data(), separator.size());
-          } else {
-            copy += c;
-          }
-        }
-        field = copy;
+      const std::size_t end = std::min(
+          separator.size() == 1 ? text.find(separator[0], start) : text.find(separator, start),
+          text.size());
+      const std::string_view field = text.substr(start, end - start);
+      if (standIns && field.find(format::kSeparatorStandIn) != std::string_view::npos) {
+        fields_.push_back(restore(field, separator, restored++));
+      } else {
+        // From its parts: field copied whole stalls on the stores that made it.
+        fields_.emplace_back(text.data() + start, end - start);
       }
-      fields_.push_back(field);
       if (end == text.size()) break;
       start = end + separator.size();
     }
+  }
+
+  // field with each stand-in replaced by separator, in the n-th restored copy.
+  std::string_view restore(std::string_view field, std::string_view separator, std::size_t n) {
+    if (n == restored_.size()) restored_.emplace_back();
+    std::string& copy = restored_[n];
+    copy.clear();
+    for (const char c : field) {
+      if (c == format::kSeparatorStandIn) {
+        copy.append(separator.data(), separator.size());
+      } else {
+        copy += c;
+      }
+    }
+    return copy;
   }
 
   const TableOptions& options_;
@@ -197,8 +214,7 @@ void writeCsvRecord(const TableReader::Fields& fields, std::size_t columns, Piec
     writeCsvField(fields[c], out);
   }
   // Every record gets at least the header's fields, as CSV readers expect.
-  out.append(
-      std::string(columns - std::min(columns, std::max<std::size_t>(fields.size(), 1)), ','));
+  for (std::size_t c = std::max<std::size_t>(fields.size(), 1); c < columns; ++c) out.append(',');
   out.append("\r\n");
 }
 

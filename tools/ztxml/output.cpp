@@ -2,25 +2,29 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "reports.h"
 
-PieceOutput::PieceOutput() { buffer_.reserve(kPiece + (kPiece >> 2)); }
+PieceOutput::PieceOutput() : buffer_(kPiece + (kPiece >> 2), '\0'), end_(&buffer_[0]) {}
+
+void PieceOutput::makeRoom(std::size_t more) {
+  const std::size_t kept = held();
+  buffer_.resize(std::max(2 * buffer_.size(), kept + more));
+  end_ = &buffer_[0] + kept;
+}
 
 void PieceOutput::write() {
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
+  const std::size_t size = held();
+  end_ = &buffer_[0];
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      buffer_.clear();
-      throw OutputFailed{n < 0 ? errno : EIO};
-    }
+    if (n <= 0) throw OutputFailed{n < 0 ? errno : EIO};
     done += static_cast<std::size_t>(n);
   }
-  buffer_.clear();
 }
 
 int reportOutputFailed(const char* command, const OutputFailed& failure) {

@@ -6,6 +6,7 @@
 #ifndef ZTXML_TOOLS_OUTPUT_H
 #define ZTXML_TOOLS_OUTPUT_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,19 +18,35 @@ struct OutputFailed {
 class PieceOutput {
  public:
   PieceOutput();
+  PieceOutput(const PieceOutput&) = delete;
+  PieceOutput& operator=(const PieceOutput&) = delete;
 
-  void append(std::string_view text) { buffer_.append(text); }
-  void append(char c) { buffer_.push_back(c); }
+  // Inline: a CSV or JSON run appends a few bytes at a time, millions of times.
+  void append(std::string_view text) {
+    if (text.size() > room()) makeRoom(text.size());
+    std::char_traits<char>::copy(end_, text.data(), text.size());
+    end_ += text.size();
+  }
+  void append(char c) {
+    if (room() == 0) makeRoom(1);
+    *end_++ = c;
+  }
   // Writes the buffer once it holds a piece; throws OutputFailed.
   void mayWrite() {
-    if (buffer_.size() >= kPiece) write();
+    if (held() >= kPiece) write();
   }
   // Writes whatever the buffer holds; throws OutputFailed.
   void write();
 
  private:
   static constexpr std::size_t kPiece = std::size_t{64} << 10;
-  std::string buffer_;
+  std::size_t held() const { return static_cast<std::size_t>(end_ - &buffer_[0]); }
+  std::size_t room() const { return buffer_.size() - held(); }
+  // Grows the buffer to take more bytes, keeping what it holds.
+  void makeRoom(std::size_t more);
+
+  std::string buffer_;  // all of it usable: what is held, then room
+  char* end_;           // where what is held ends
 };
 
 int reportOutputFailed(const char* command, const OutputFailed& failure);

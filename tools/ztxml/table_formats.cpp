@@ -1,6 +1,6 @@
 #include "table_formats.h"
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "text.h"
@@ -43,31 +43,56 @@ void writeAlignedLine(const std::vector<std::string>& cells, const std::vector<s
   out.append('\n');
 }
 
+namespace {
+
+// Whether a CSV field must be quoted: it holds a comma, a quote or a line break.
+bool needsQuotes(std::string_view value) {
+  static constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (const unsigned char c : {',', '"', '\r', '\n'}) special[c] = true;
+    return special;
+  }();
+  for (const char c : value) {
+    if (kSpecial[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void writeCsvField(std::string_view value, PieceOutput& out) {
-  const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
-  if (std::none_of(value.begin(), value.end(), special)) {
+  if (!needsQuotes(value)) {
     out.append(value);
     return;
   }
   out.append('"');
-  for (char c : value) {
-    if (c == '"') out.append('"');
-    out.append(c);
+  // The text between quotes goes whole; each quote goes doubled.
+  for (std::size_t from = 0;;) {
+    const std::size_t quote = value.find('"', from);
+    if (quote == std::string_view::npos) {
+      out.append(value.substr(from));
+      break;
+    }
+    out.append(value.substr(from, quote + 1 - from));
+    out.append('"');
+    from = quote + 1;
   }
   out.append('"');
 }
 
 void writeJsonString(std::string_view value, PieceOutput& out) {
   out.append('"');
+  // Bytes that go as they stand go in runs, up to the next one escaped.
+  std::size_t run = 0;
   for (std::size_t i = 0, size = 1; i < value.size(); i += size) {
     const unsigned char byte = static_cast<unsigned char>(value[i]);
     size = 1;
-    if (byte >= 0x80) {
-      if (decodeUtf8(value.data() + i, value.size() - i, &size) >= 0) {
-        out.append(value.substr(i, size));
-        continue;
-      }
+    if (byte >= 0x80 ? decodeUtf8(value.data() + i, value.size() - i, &size) >= 0
+                     : byte >= 0x20 && byte != '"' && byte != '\\') {
+      continue;
     }
+    out.append(value.substr(run, i - run));
+    run = i + 1;
     if (byte == '"' || byte == '\\') {
       out.append('\\');
       out.append(static_cast<char>(byte));
@@ -75,14 +100,13 @@ void writeJsonString(std::string_view value, PieceOutput& out) {
       out.append("\\n");
     } else if (byte == '\t') {
       out.append("\\t");
-    } else if (byte < 0x20 || byte >= 0x80) {
+    } else {  // a control character, or a byte that starts no UTF-8 character
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
       out.append(escape);
-    } else {
-      out.append(static_cast<char>(byte));
     }
   }
+  out.append(value.substr(run));
   out.append('"');
 }
 
