@@ -8,9 +8,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "io/XMLEncoding.h"
@@ -19,16 +21,29 @@ extern char** environ;
 
 namespace {
 
+// The test process's own folder, removed with everything in it when the
+// process ends (some tests write files of hundreds of megabytes).
+class OwnFolder {
+ public:
+  OwnFolder() {
+    const char* dir = std::getenv("TEST_TMPDIR");
+    if (dir == nullptr) dir = std::getenv("TMPDIR");
+    path_ = std::string(dir != nullptr ? dir : "/tmp") + "/ztxml-tool-XXXXXX";
+    if (mkdtemp(&path_[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+  }
+  ~OwnFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 std::string tempDir() {
-  const char* dir = std::getenv("TEST_TMPDIR");
-  if (dir == nullptr) dir = std::getenv("TMPDIR");
-  std::string base = dir != nullptr ? dir : "/tmp";
-  static const std::string own = [&] {
-    std::string pattern = base + "/ztxml-tool-XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-  }();
-  return own;
+  static const OwnFolder own;
+  return own.path();
 }
 
 std::string readAll(const std::string& path) {
