@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "../foundation/RWEString.h"
@@ -66,6 +67,9 @@ DataSetReadEnd readDataSet(const DataSetSource& source, ClassSelection selection
 // readDataSet through expat alone.
 DataSetReadEnd parseDataSet(const DataSetSource& source, ClassSelection selection,
                             DataSetSink& sink, DataSetColumnsByClass& columns);
+// The same of a text held elsewhere, which must outlive the read.
+DataSetReadEnd parseDataSetText(std::string_view text, ClassSelection selection, DataSetSink& sink,
+                                DataSetColumnsByClass& columns);
 
 }  // namespace ztxml
 

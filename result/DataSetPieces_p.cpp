@@ -423,7 +423,19 @@ DataSetReadEnd readBatchesInPieces(std::string_view text, ClassSelection selecti
                                    unsigned threads, std::size_t pieceBytes,
                                    const PassedText& passed) {
   Window window(text, passed);
-  return readInPieces(window, text, selection, sink, columns, threads, pieceBytes);
+  const DataSetReadEnd end =
+      readInPieces(window, text, selection, sink, columns, threads, pieceBytes);
+  if (end.parsed) return end;
+  // The read fed expat other parts than a read on one thread does, and for a
+  // few errors expat words the message and column by where its input is cut:
+  // the text is judged again as one thread reads it, handing out nothing.
+  class Nothing final : public DataSetSink {
+    void classEnded(ZtXMLElement&) override {}
+    void row(const DataSetRow&) override {}
+  } nothing;
+  DataSetColumnsByClass unused;
+  const DataSetReadEnd judged = parseDataSetText(text, selection, nothing, unused);
+  return judged.parsed ? end : judged;
 }
 
 DataSetReadEnd readBatchesInPieces(std::istream& in, ClassSelection selection,

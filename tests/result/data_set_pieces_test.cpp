@@ -252,6 +252,26 @@ TEST(DataSetPieces, AnErrorInAnyPieceReadsAlike) {
   }
 }
 
+// expat words a few errors by where its input is cut (after the root, bytes
+// that are no markup read as junk when a part ends after them): a text whose
+// error lies where a read in pieces cuts reports what a read on one thread
+// does.
+TEST(DataSetPieces, AnErrorWordedByWhereItIsCutReadsAlike) {
+  const char* const cases[] = {
+      "<DATASET/>ab<OBJECT x",
+      "<DATASET/>\xC1\xF5<OBJECT x>",
+      "<DATASET><DATA></DATA></DATASET>\n ab<OBJECT Class=\"Emp\">1|x</OBJECT>",
+      // The fuzz_pieces finding (under ZT-WINDOWS-0 it read so).
+      "\n<DATASET S\xE8=\"\"/>\xC1\xF5<OBJECT TA[>d]]></OBJECT>\r\n<OBJECT Class=\"Emp\">",
+  };
+  for (const char* document : cases) {
+    const Read one = readOn(1, DataSetRowReader::kDefaultPieceBytes, document);
+    ASSERT_FALSE(one.parsed) << document;
+    expectSameRead(document, document);
+    expectSameRead(std::string("after an answer: ") + document, answer(objects(40)) + document);
+  }
+}
+
 TEST(DataSetPieces, AnAnswerCutShortReadsAlike) {
   const std::string whole = answer(objects(50));
   for (std::size_t keep : {whole.size() / 2, whole.size() - 20, whole.size() - 1}) {
