@@ -10,13 +10,6 @@ namespace ztxml {
 
 namespace {
 
-// Parts of a string fed at once: rows go to the sink batch by batch.
-constexpr std::size_t kTextPiece = 256 * 1024;
-
-}  // namespace
-
-namespace {
-
 // Feeds the core text in the parts of kTextPiece that a read on one thread
 // gives expat, the rows going to rows batch by batch.
 DataSetReadEnd readText(DataSetCore& core, RowsToSink& rows, std::string_view text) {

@@ -104,8 +104,10 @@ Read readOn(unsigned threads, std::size_t pieceBytes, const std::string& documen
   return read;
 }
 
-// The same read through expat alone, the reference of every other.
+// The same read through expat alone, the reference of every other: a stream
+// reads as its bytes held whole (one that fails, as expat reads it).
 Read readWithExpat(const std::string& document, const char* className, Source source) {
+  if (source.kind == Source::STREAM) source.kind = Source::TEXT;
   Read read;
   Recorder recorder(read.events);
   ztxml::DataSetColumnsByClass columns;
@@ -264,11 +266,21 @@ TEST(DataSetPieces, AnErrorWordedByWhereItIsCutReadsAlike) {
       // The fuzz_pieces finding (under ZT-WINDOWS-0 it read so).
       "\n<DATASET S\xE8=\"\"/>\xC1\xF5<OBJECT TA[>d]]></OBJECT>\r\n<OBJECT Class=\"Emp\">",
   };
-  for (const char* document : cases) {
-    const Read one = readOn(1, DataSetRowReader::kDefaultPieceBytes, document);
-    ASSERT_FALSE(one.parsed) << document;
-    expectSameRead(document, document);
-    expectSameRead(std::string("after an answer: ") + document, answer(objects(40)) + document);
+  for (const Source source : {Source{Source::TEXT}, Source{Source::STREAM}}) {
+    for (const char* document : cases) {
+      const Read one = readOn(1, DataSetRowReader::kDefaultPieceBytes, document, "", source);
+      ASSERT_FALSE(one.parsed) << document;
+      expectSameRead(document, document, "", source);
+      expectSameRead(std::string("after an answer: ") + document, answer(objects(40)) + document,
+                     "", source);
+    }
+  }
+  // A stream is taken a part at a time: junk across each place a part may end.
+  const std::string whole = answer(objects(500));
+  for (const std::size_t at : {std::size_t{1} << 16, std::size_t{1} << 17, std::size_t{1} << 18}) {
+    ASSERT_LT(whole.size(), at);
+    const std::string document = whole + std::string(at - whole.size() - 1, ' ') + "ab<OBJECT x";
+    expectSameRead("junk at " + std::to_string(at), document, "", Source{Source::STREAM});
   }
 }
 
