@@ -10,12 +10,19 @@ namespace ztxml {
 
 namespace {
 
-// Parts of a string fed at once: rows go to the sink batch by batch.
-constexpr std::size_t kTextPiece = 256 * 1024;
-
-}  // namespace
-
-namespace {
+// Feeds the core text in the parts of kTextPiece that a read on one thread
+// gives expat, the rows going to rows batch by batch.
+DataSetReadEnd readText(DataSetCore& core, RowsToSink& rows, std::string_view text) {
+  DataSetBatch batch;
+  std::size_t at = 0;
+  do {
+    const std::size_t n = std::min(kTextPiece, text.size() - at);
+    core.read(text.substr(at, n), at + n == text.size(), batch);
+    rows.handOver(batch);
+    at += n;
+  } while (!core.done());
+  return core.end();
+}
 
 DataSetReadEnd readThroughCore(const DataSetSource& source, ClassSelection selection,
                                DataSetSink& sink, DataSetColumnsByClass& columns, bool scanFirst) {
@@ -28,18 +35,11 @@ DataSetReadEnd readThroughCore(const DataSetSource& source, ClassSelection selec
       rows.handOver(batch);
       return core.end();
     }
-    std::size_t at = 0;
-    do {
-      const std::size_t n = std::min(kTextPiece, text.size() - at);
-      core.read(text.substr(at, n), at + n == text.size(), batch);
-      rows.handOver(batch);
-      at += n;
-    } while (!core.done());
-  } else {
-    while (!core.done()) {
-      core.read(*source.in, batch);
-      rows.handOver(batch);
-    }
+    return readText(core, rows, text);
+  }
+  while (!core.done()) {
+    core.read(*source.in, batch);
+    rows.handOver(batch);
   }
   return core.end();
 }
@@ -54,6 +54,13 @@ DataSetReadEnd readDataSet(const DataSetSource& source, ClassSelection selection
 DataSetReadEnd parseDataSet(const DataSetSource& source, ClassSelection selection,
                             DataSetSink& sink, DataSetColumnsByClass& columns) {
   return readThroughCore(source, selection, sink, columns, false);
+}
+
+DataSetReadEnd parseDataSetText(std::string_view text, ClassSelection selection, DataSetSink& sink,
+                                DataSetColumnsByClass& columns) {
+  RowsToSink rows(sink);
+  DataSetCore core(selection, columns, &rows);
+  return readText(core, rows, text);
 }
 
 }  // namespace ztxml

@@ -5,9 +5,11 @@
 #ifndef ZTXML_RESULT_DATASETEVENTS_P_H
 #define ZTXML_RESULT_DATASETEVENTS_P_H
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "../foundation/RWEString.h"
@@ -55,6 +57,12 @@ struct DataSetReadEnd {
   std::uint64_t errorColumn;
 };
 
+// The parts of a text that a read on one thread feeds expat at a time, from
+// the text's start (rows go to the sink batch by batch). expat words a few
+// errors by where a part ends: a read that feeds it otherwise ends its parts
+// here too, or where no such error can lie.
+constexpr std::size_t kTextPiece = 256 * 1024;
+
 // The columns of each class a read met, by class name.
 using DataSetColumnsByClass = std::map<RWEString, std::vector<DataSetColumn>>;
 
@@ -70,6 +78,9 @@ DataSetReadEnd readDataSet(const DataSetSource& source, ClassSelection selection
 // readDataSet through expat alone.
 DataSetReadEnd parseDataSet(const DataSetSource& source, ClassSelection selection,
                             DataSetSink& sink, DataSetColumnsByClass& columns);
+// The same of a text held elsewhere, which must outlive the read.
+DataSetReadEnd parseDataSetText(std::string_view text, ClassSelection selection, DataSetSink& sink,
+                                DataSetColumnsByClass& columns);
 
 }  // namespace ztxml
 

@@ -1,5 +1,6 @@
 #include "DataSetPieces_p.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <exception>
@@ -33,6 +34,23 @@ bool allSpace(std::string_view text) {
     if (!isXmlSpace(c)) return false;
   }
   return true;
+}
+
+// Whether the bytes before at, back to a '>' or to text's start, are white
+// space. Objects only follow markup so; and a part of expat's input that
+// ends so ends where no token can be worded otherwise by what follows (after
+// other bytes, junk after the root is "junk" when a part ends there, an
+// invalid token when it goes on).
+bool followsMarkup(std::string_view text, std::size_t at) {
+  while (at > 0 && isXmlSpace(text[at - 1])) --at;
+  return at == 0 || text[at - 1] == '>';
+}
+
+// How many of the n bytes from start on a read on one thread feeds expat
+// before it ends a part: up to the last multiple of kTextPiece among them.
+std::size_t partsEnd(std::size_t start, std::size_t n) {
+  const std::size_t end = (start + n) / kTextPiece * kTextPiece;
+  return end > start ? end - start : 0;
 }
 
 // The value of the encoding that the XML declaration at text's start names,
@@ -205,14 +223,12 @@ class InContext {
         rows_(sink),
         core_(selection, columns, &rows_, primer_, positionAfter(primer_, utf8), baseAt) {}
 
-  bool feed(std::string_view bytes) {
-    const bool parsed = core_.read(bytes, false, batch_);
-    rows_.batch(batch_);
-    return parsed;
-  }
-  // Feeds the last bytes, then ends as the window's stream ended; lets out
-  // what the stream threw that was not its buffer's failure.
-  DataSetReadEnd finish(std::string_view last, const Window& window);
+  // Feeds bytes, which lie from offset on in the document, in parts that
+  // end where a read on one thread ends its parts too.
+  bool feed(std::string_view bytes, std::size_t offset);
+  // Feeds the last bytes, from offset on, then ends as the window's stream
+  // ended; lets out what the stream threw that was not its buffer's failure.
+  DataSetReadEnd finish(std::string_view last, std::size_t offset, const Window& window);
   DataSetReadEnd end() const { return core_.end(); }
 
   // Where in the text the innermost open DATA element's start tag or last
@@ -238,8 +254,26 @@ class InContext {
   DataSetBatch batch_;
 };
 
-DataSetReadEnd InContext::finish(std::string_view last, const Window& window) {
-  if (!feed(last)) return end();
+bool InContext::feed(std::string_view bytes, std::size_t offset) {
+  bool parsed;
+  do {
+    const std::size_t n = std::min(bytes.size(), kTextPiece - offset % kTextPiece);
+    parsed = core_.read(bytes.substr(0, n), false, batch_);
+    rows_.batch(batch_);
+    bytes.remove_prefix(n);
+    offset += n;
+  } while (parsed && !bytes.empty());
+  return parsed;
+}
+
+DataSetReadEnd InContext::finish(std::string_view last, std::size_t offset, const Window& window) {
+  // A read on one thread gives expat its last part with the end of input.
+  const std::size_t stop = offset + last.size();
+  const std::size_t finalPart = window.failed() || window.thrown() ? stop
+                                : stop == 0
+                                    ? 0
+                                    : std::max(offset, (stop - 1) / kTextPiece * kTextPiece);
+  if (!feed(last.substr(0, finalPart - offset), offset)) return end();
   if (window.failed()) {
     try {
       if (window.thrown()) std::rethrow_exception(window.thrown());
@@ -250,7 +284,7 @@ DataSetReadEnd InContext::finish(std::string_view last, const Window& window) {
     return end();
   }
   if (window.thrown()) std::rethrow_exception(window.thrown());
-  core_.read(std::string_view(), true, batch_);
+  core_.read(last.substr(finalPart - offset), true, batch_);
   rows_.batch(batch_);
   return end();
 }
@@ -387,15 +421,23 @@ DataSetReadEnd readInPieces(Window& window, std::string_view start, ClassSelecti
                                                        : 0;
     const std::size_t cut = lookAt >= held.size() ? held.size() : findObjectCut(held, lookAt);
     const bool confirmed = cut + kObjectCutBytes <= held.size();
-    // What is held goes to reader up to the cut, or up to where one may begin.
-    const std::string_view before = held.substr(0, cut);
-    fed = {window.start() + cut, after(fed.at, positionAfter(before, bytes.utf8))};
-    if (!reader->feed(before)) return reader->end();
+    if (confirmed && !followsMarkup(held, cut)) {
+      // No objects follow, nor may expat's input be cut here: the reader
+      // goes on a piece before it looks again.
+      from = window.start() + cut + pieceBytes;
+      continue;
+    }
+    // What is held goes to reader up to the cut; short of one, up to where a
+    // read on one thread ends a part, the rest waiting for more.
+    const std::size_t until = confirmed ? cut : partsEnd(window.start(), cut);
+    const std::string_view before = held.substr(0, until);
+    fed = {window.start() + until, after(fed.at, positionAfter(before, bytes.utf8))};
+    if (!reader->feed(before, window.start())) return reader->end();
     window.passed(fed.offset);
     if (!confirmed) {
       window.drop(fed.offset);
       if (window.more()) continue;
-      return reader->finish(window.held(), window);
+      return reader->finish(window.held(), fed.offset, window);
     }
     const std::size_t objectsEnd = reader->objectsEnd();
     const bool objectsFollow =
@@ -424,7 +466,19 @@ DataSetReadEnd readBatchesInPieces(std::string_view text, ClassSelection selecti
                                    unsigned threads, std::size_t pieceBytes,
                                    const PassedText& passed) {
   Window window(text, passed);
-  return readInPieces(window, text, selection, sink, columns, threads, pieceBytes);
+  const DataSetReadEnd end =
+      readInPieces(window, text, selection, sink, columns, threads, pieceBytes);
+  if (end.parsed) return end;
+  // The read fed expat other parts than a read on one thread does, and for a
+  // few errors expat words the message and column by where its input is cut:
+  // the text is judged again as one thread reads it, handing out nothing.
+  class Nothing final : public DataSetSink {
+    void classEnded(ZtXMLElement&) override {}
+    void row(const DataSetRow&) override {}
+  } nothing;
+  DataSetColumnsByClass unused;
+  const DataSetReadEnd judged = parseDataSetText(text, selection, nothing, unused);
+  return judged.parsed ? end : judged;
 }
 
 DataSetReadEnd readBatchesInPieces(std::istream& in, ClassSelection selection,

@@ -6,7 +6,10 @@
 // on every piece that does not read there as whole content (a cut inside a
 // comment, a CDATA section, an instruction or an attribute value; an error),
 // is read on the calling thread in context: what a read hands out and
-// reports is exactly what expat's read of the whole would be.
+// reports is exactly what expat's read of the whole would be; expat's parts
+// end where readDataSet()'s do (every kTextPiece bytes) or after markup and
+// white space, where it words no error otherwise, and a text that fails is
+// judged again as readDataSet() reads it.
 // Where a byte search may not find markup (UTF-16, an encoding it does not
 // know for one byte per ASCII character, a DOCTYPE), all is read that way.
 #ifndef ZTXML_RESULT_DATASETPIECES_P_H

@@ -43,7 +43,8 @@ class ZTXML_EXPORT DataSetRowReader {
   // Reads a text on threads threads at once (0, the default: as many as the
   // process may run on), in pieces of about pieceBytes (at least 1): the
   // rows, the verdict and the error are those of reading it on one thread,
-  // which starts no other thread; the handlers run on the calling thread.
+  // which starts no other thread (for a stream, those of its bytes read as
+  // one text); the handlers run on the calling thread.
   void setThreads(unsigned threads, std::size_t pieceBytes = kDefaultPieceBytes);
   static const std::size_t kDefaultPieceBytes;
 

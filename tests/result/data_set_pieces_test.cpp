@@ -105,8 +105,10 @@ Read readOn(unsigned threads, std::size_t pieceBytes, const std::string& documen
   return read;
 }
 
-// The same read through expat alone, the reference of every other.
+// The same read through expat alone, the reference of every other: a stream
+// reads as its bytes held whole (one that fails, as expat reads it).
 Read readWithExpat(const std::string& document, const char* className, Source source) {
+  if (source.kind == Source::STREAM) source.kind = Source::TEXT;
   Read read;
   Recorder recorder(read.events);
   ztxml::DataSetColumnsByClass columns;
@@ -250,6 +252,36 @@ TEST(DataSetPieces, AnErrorInAnyPieceReadsAlike) {
       ASSERT_FALSE(one.parsed) << c.label;
       expectSameRead(std::string(c.label) + " at " + std::to_string(at), document);
     }
+  }
+}
+
+// expat words a few errors by where its input is cut (after the root, bytes
+// that are no markup read as junk when a part ends after them): a text whose
+// error lies where a read in pieces cuts reports what a read on one thread
+// does.
+TEST(DataSetPieces, AnErrorWordedByWhereItIsCutReadsAlike) {
+  const char* const cases[] = {
+      "<DATASET/>ab<OBJECT x",
+      "<DATASET/>\xC1\xF5<OBJECT x>",
+      "<DATASET><DATA></DATA></DATASET>\n ab<OBJECT Class=\"Emp\">1|x</OBJECT>",
+      // The fuzz_pieces finding (under ZT-WINDOWS-0 it read so).
+      "\n<DATASET S\xE8=\"\"/>\xC1\xF5<OBJECT TA[>d]]></OBJECT>\r\n<OBJECT Class=\"Emp\">",
+  };
+  for (const Source source : {Source{Source::TEXT}, Source{Source::STREAM}}) {
+    for (const char* document : cases) {
+      const Read one = readOn(1, DataSetRowReader::kDefaultPieceBytes, document, "", source);
+      ASSERT_FALSE(one.parsed) << document;
+      expectSameRead(document, document, "", source);
+      expectSameRead(std::string("after an answer: ") + document, answer(objects(40)) + document,
+                     "", source);
+    }
+  }
+  // A stream is taken a part at a time: junk across each place a part may end.
+  const std::string whole = answer(objects(500));
+  for (const std::size_t at : {std::size_t{1} << 16, std::size_t{1} << 17, std::size_t{1} << 18}) {
+    ASSERT_LT(whole.size(), at);
+    const std::string document = whole + std::string(at - whole.size() - 1, ' ') + "ab<OBJECT x";
+    expectSameRead("junk at " + std::to_string(at), document, "", Source{Source::STREAM});
   }
 }
 
