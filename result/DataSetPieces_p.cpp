@@ -474,7 +474,7 @@ DataSetReadEnd readBatchesInPieces(std::string_view text, ClassSelection selecti
   // the text is judged again as one thread reads it, handing out nothing.
   class Nothing final : public DataSetSink {
     void classEnded(ZtXMLElement&) override {}
-    void row(const DataSetRow&) override {}
+    void rows(const DataSetBatch&) override {}
   } nothing;
   DataSetColumnsByClass unused;
   const DataSetReadEnd judged = parseDataSetText(text, selection, nothing, unused);
