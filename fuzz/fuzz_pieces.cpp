@@ -1,5 +1,5 @@
 // Any text read on several threads in small pieces, from a string and from a
-// stream (on one thread too), hands out the rows and schemas, and reports the
+// stream (on one thread too: a read in pieces either way), hands out the rows and schemas, and reports the
 // verdict, message, line and column, that a read of the string on one thread
 // does. The first input byte sets
 // the threads (2 to 4) and the piece size (1 to 64 bytes), the rest is the
@@ -65,10 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned threads = 2 + data[0] % 3;
   const std::size_t pieceBytes = 1 + (data[0] >> 2) % 64;
   const std::string document(reinterpret_cast<const char*>(data + 1), size - 1);
-  // A stream is read in pieces on one thread too: the text read on one
-  // thread, whole, is the reference of every read.
-  const Read one = readOn(1, pieceBytes, document, false);
-  if (!(readOn(threads, pieceBytes, document, false) == one)) std::abort();
+  // One thread reads in pieces too: the text read whole, as one piece, is
+  // the reference of every read.
+  const Read one = readOn(1, document.size() + 1, document, false);
+  for (const unsigned textThreads : {1u, threads}) {
+    if (!(readOn(textThreads, pieceBytes, document, false) == one)) std::abort();
+  }
   for (const unsigned streamThreads : {1u, threads}) {
     if (!(readOn(streamThreads, pieceBytes, document, true) == one)) std::abort();
   }

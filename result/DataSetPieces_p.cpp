@@ -500,7 +500,7 @@ DataSetReadEnd readDataSetInPieces(const DataSetSource& source, ClassSelection s
     return readBatchesInPieces(*source.in, selection, rows, columns, threads, pieceBytes);
   }
   const std::string_view text(source.text->data(), source.text->length());
-  if (threads <= 1 || text.size() <= pieceBytes || !byteReading(text).searchable) {
+  if (text.size() <= pieceBytes || !byteReading(text).searchable) {
     return readDataSet(source, selection, sink, columns);
   }
   return readBatchesInPieces(text, selection, rows, columns, threads, pieceBytes);

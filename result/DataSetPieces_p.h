@@ -30,8 +30,8 @@ namespace ztxml {
 constexpr std::size_t kPieceBytes = 256 * 1024;
 
 // readDataSet() with threads workers (at least 1), in pieces of about
-// pieceBytes (at least 1). On one thread a text is readDataSet()'s, a stream
-// is read in pieces on the calling thread, starting no thread. sink's calls
+// pieceBytes (at least 1). On one thread the pieces are read on the calling
+// thread, starting no thread (a text of one piece is readDataSet()'s). sink's calls
 // and the exceptions it throws stay on the calling thread; an exception that
 // a worker meets (std::bad_alloc) comes out there too, all workers stopped.
 DataSetReadEnd readDataSetInPieces(const DataSetSource& source, ClassSelection selection,
