@@ -37,6 +37,7 @@
 #include "foundation/Incrementer.h"
 #include "foundation/IndentDepth.h"
 #include "foundation/IntParameterNotify.h"
+#include "foundation/MappedFile.h"
 #include "foundation/MultiplyingIncrementer.h"
 #include "foundation/ParameterUser.h"
 #include "foundation/PointerVector.h"
