@@ -78,6 +78,7 @@
 #include "io/SmartPtr.h"
 #include "io/XMLAttributeViews.h"
 #include "io/XMLBuilder.h"
+#include "io/XMLDocumentCheck.h"
 #include "io/XMLEncoding.h"
 #include "io/XMLStreamFormatter.h"
 #include "io/ZtXMLParser.h"
