@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "../foundation/ZtEnvironment.h"
 #include "ZtXMLParser.h"
 #include "ZtXMLParserClient.h"
 #include "ZtXMLPlainScanner_p.h"
@@ -9,6 +10,9 @@
 namespace ztxml {
 
 namespace {
+
+// Same variable as the parser's switch; read at load, only read afterwards.
+const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
 
 // How far apart the offsets told to passed lie; expat is fed pieces of this
 // size too, as the stream reader feeds them.
@@ -62,8 +66,9 @@ DocumentCheck parsed(std::string_view document, const CheckPassed& passed) {
 }  // namespace
 
 DocumentCheck checkDocument(std::string_view document, const CheckPassed& passed) {
-  // A forced encoding reads the bytes as another text than the scanner's UTF-8.
-  if (forcedEncoding() == nullptr) {
+  // A forced encoding reads the bytes as another text than the scanner's UTF-8;
+  // a trace of every piece handed to the parser needs the parser to see them.
+  if (forcedEncoding() == nullptr && TRACEFLAG.level() < 2) {
     PassingScan scan(document, passed);
     if (scanPlainDocument(document, scan) == PlainRule::READ) {
       if (passed) passed(document.size());

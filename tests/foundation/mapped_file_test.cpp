@@ -1,5 +1,3 @@
-#include "foundation/MappedFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +5,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+
+#include "foundation/MappedFile.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ TEST(MappedFile, MapsARegularFileWholeAndKeepsItsBytesAsPagesGoBack) {
   EXPECT_EQ(mapped->text(), text);
   // Pages given back are read from the file again: the text stays as it was,
   // whether the reader goes on or goes back to the start.
-  for (std::size_t offset : {std::size_t{5000}, std::size_t{200000}, std::size_t{0},
-                             std::size_t{100000}, text.size()}) {
+  for (std::size_t offset :
+       {std::size_t{5000}, std::size_t{200000}, std::size_t{0}, std::size_t{100000}, text.size()}) {
     mapped->passed(offset);
     EXPECT_EQ(mapped->text(), text) << offset;
   }

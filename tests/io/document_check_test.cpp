@@ -1,14 +1,13 @@
 // checkDocument against the parser: the same verdict, message, line and
 // column for every document, whether the scanner reads it, gives up on it or
 // refuses it; and what it tells of its progress.
-#include "io/XMLDocumentCheck.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "io/XMLDocumentCheck.h"
 #include "io/ZtXMLParser.h"
 #include "io/ZtXMLParserClient.h"
 #include "tests/io/io_test_support.h"

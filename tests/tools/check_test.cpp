@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/tools/tool_runner.h"
@@ -109,6 +110,19 @@ TEST(ToolCheck, AMappedFileGivesWhatAStreamGives) {
     EXPECT_EQ(mapped.err, piped.err.empty() ? "" : path + piped.err.substr(1));
     EXPECT_EQ(mapped.out, "");
   }
+}
+
+// The parser's trace of every piece it is handed shows a mapped file too.
+TEST(ToolCheck, AMappedFileIsTracedAsAStream) {
+  const std::string text = "<a>\n<b x='1'/></a>\n";
+  const std::string path = writeTempFile("traced.xml", text);
+  ASSERT_EQ(::setenv("ZT_TRACE_XML_PARSE", "2", 1), 0);
+  const ToolResult mapped = runTool({"check", path});
+  const ToolResult piped = runTool({"check", "-"}, text);
+  ::unsetenv("ZT_TRACE_XML_PARSE");
+  EXPECT_EQ(mapped.status, 0);
+  EXPECT_NE(piped.err.find("<b x='1'/>"), std::string::npos) << piped.err;
+  EXPECT_EQ(mapped.err, piped.err);
 }
 
 // 4 GiB of text without a '<', through a pipe: checked in constant memory
