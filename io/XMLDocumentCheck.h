@@ -1,10 +1,11 @@
 // ztxml::checkDocument: whether a document held whole in memory is
 // well-formed, with the verdict, message, line and column that
 // ZtXMLParser(client, 0) gives for its text. The plain scanner (the form the
-// library's writers produce) reads it first, four to five times as fast as
-// expat (a 1 GB answer: 0.83 s against 3.95 s); where it gives up or finds a
-// fault, expat reads the text again from its start and has the last word, the
-// scan's time lost (at most about a fifth of expat's). Keeps no state; any
+// library's writers produce) reads it first, about four times as fast as
+// expat (150 MB of mixed markup: 0.19 s against 0.71 s; a 1 GB answer: 0.83 s
+// against 3.95 s); where it gives up or finds a fault, expat reads the text
+// again from its start and has the last word, the scan's time lost (a late
+// give-up on those 150 MB: 0.88 s against 0.71 s). Keeps no state; any
 // number of checks may run at once.
 #ifndef ZTXML_IO_XMLDOCUMENTCHECK_H
 #define ZTXML_IO_XMLDOCUMENTCHECK_H
