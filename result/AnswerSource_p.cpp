@@ -1,8 +1,6 @@
 #include "AnswerSource_p.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +8,9 @@
 #include <istream>
 #include <streambuf>
 #include <system_error>
+#include <utility>
 
+#include "../foundation/MappedFile.h"
 #include "../foundation/ZtException.h"
 
 namespace ztxml {
@@ -74,31 +74,17 @@ class DescriptorSource : public AnswerSource {
   std::istream in_;
 };
 
-class MappedSource : public TextSource {
+// The pages behind the rows handed over are given back as the read goes on:
+// the readers keep what they still need, so resident memory does not grow
+// with the file.
+class MappedSource : public AnswerSource {
  public:
-  MappedSource(void* bytes, std::size_t size)
-      : TextSource(std::string_view(static_cast<const char*>(bytes), size)),
-        bytes_(bytes),
-        size_(size) {}
-  ~MappedSource() override { ::munmap(bytes_, size_); }
-
-  // The pages behind the rows handed over are dropped as the read goes on:
-  // the readers keep what they still need (and a page dropped is read from
-  // the file again if touched), so resident memory does not grow with the
-  // file.
-  void passed(std::size_t offset) override {
-    static const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t done = offset / kPage * kPage;
-    if (done > dropped_) {
-      ::madvise(static_cast<char*>(bytes_) + dropped_, done - dropped_, MADV_DONTNEED);
-      dropped_ = done;
-    }
-  }
+  explicit MappedSource(MappedFile file) : file_(std::move(file)) {}
+  std::optional<std::string_view> text() const override { return file_.text(); }
+  void passed(std::size_t offset) override { file_.passed(offset); }
 
  private:
-  std::size_t dropped_ = 0;
-  void* bytes_;
-  std::size_t size_;
+  MappedFile file_;
 };
 
 }  // namespace
@@ -120,20 +106,9 @@ std::unique_ptr<AnswerSource> AnswerSource::file(const std::string& path) {
     throw ZtException(RWCString("DataSetCursor - cannot open '") + path.c_str() +
                       "': " + std::strerror(errno));
   }
-  struct stat about;
-  if (::fstat(fd, &about) == 0 && S_ISREG(about.st_mode) && about.st_size > 0) {
-    const std::size_t size = static_cast<std::size_t>(about.st_size);
-    void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (bytes != MAP_FAILED) {
-      ::close(fd);
-      ::madvise(bytes, size, MADV_SEQUENTIAL);
-      try {
-        return std::make_unique<MappedSource>(bytes, size);
-      } catch (...) {
-        ::munmap(bytes, size);
-        throw;
-      }
-    }
+  if (std::optional<MappedFile> mapped = MappedFile::map(fd)) {
+    ::close(fd);
+    return std::make_unique<MappedSource>(std::move(*mapped));
   }
   try {
     return std::make_unique<DescriptorSource>(fd, true);

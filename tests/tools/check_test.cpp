@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/tools/tool_runner.h"
@@ -72,6 +73,56 @@ TEST(ToolCheck, UsageErrorsExitTwo) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
+}
+
+// A regular file is checked mapped, by the scanner first: each verdict,
+// message and position is what the same text gives through a pipe, whether
+// the scanner reads the file, refuses it or gives up on it.
+TEST(ToolCheck, AMappedFileGivesWhatAStreamGives) {
+  const std::string declaration = "<?xml version=\"1.0\"?>\n";
+  std::string plain = "<rows>\n";
+  for (int i = 0; plain.size() < (std::size_t{3} << 20); ++i) {
+    plain += "  <row n=\"" + std::to_string(i) + "\" k='&lt;'>text &amp; more<![CDATA[x]]></row>\n";
+  }
+  const std::string end = "</rows>\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int status;
+  };
+  const Case cases[] = {
+      {"plain.xml", declaration + plain + end, 0},
+      {"late.xml", declaration + plain + "  <row>\n  </rows>\n", 1},
+      {"doctype.xml", declaration + "<!DOCTYPE rows>\n" + plain + end, 0},
+      {"doctype-late.xml", "<!DOCTYPE rows>\n" + plain + "<row a='1' a='2'/>" + end, 1},
+      {"wide-name.xml", declaration + plain + "  <caf\xC3\xA9/>\n" + end, 0},
+      {"wide-name-late.xml", plain + "  <caf\xC3\xA9>\n</cafe>" + end, 1},
+      {"empty.xml", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writeTempFile(c.name, c.text);
+    const ToolResult mapped = runTool({"check", path});
+    const ToolResult piped = runTool({"check", "-"}, c.text);
+    EXPECT_EQ(mapped.status, c.status);
+    EXPECT_EQ(piped.status, c.status);
+    ASSERT_EQ(piped.err.rfind("-", 0), piped.err.empty() ? std::string::npos : 0u) << piped.err;
+    EXPECT_EQ(mapped.err, piped.err.empty() ? "" : path + piped.err.substr(1));
+    EXPECT_EQ(mapped.out, "");
+  }
+}
+
+// The parser's trace of every piece it is handed shows a mapped file too.
+TEST(ToolCheck, AMappedFileIsTracedAsAStream) {
+  const std::string text = "<a>\n<b x='1'/></a>\n";
+  const std::string path = writeTempFile("traced.xml", text);
+  ASSERT_EQ(::setenv("ZT_TRACE_XML_PARSE", "2", 1), 0);
+  const ToolResult mapped = runTool({"check", path});
+  const ToolResult piped = runTool({"check", "-"}, text);
+  ::unsetenv("ZT_TRACE_XML_PARSE");
+  EXPECT_EQ(mapped.status, 0);
+  EXPECT_NE(piped.err.find("<b x='1'/>"), std::string::npos) << piped.err;
+  EXPECT_EQ(mapped.err, piped.err);
 }
 
 // 4 GiB of text without a '<', through a pipe: checked in constant memory

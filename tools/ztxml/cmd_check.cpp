@@ -1,9 +1,15 @@
-// ztxml check: report every file that does not read. Only the parser runs, so
-// files of any size are checked in constant memory; on several threads, the
+// ztxml check: report every file that does not read. A regular file is mapped
+// and checked in place (ztxml::checkDocument), its pages given back as the
+// check passes them; any other input goes through the parser in pieces. So
+// files of any size are checked in constant memory. On several threads, the
 // row reader reads an answer's DATA in pieces, with the verdict, message and
 // position of one thread.
+#include <cstring>
 #include <fstream>
+#include <optional>
 
+#include "../../foundation/MappedFile.h"
+#include "../../io/XMLDocumentCheck.h"
 #include "../../io/ZtXMLParser.h"
 #include "../../io/ZtXMLParserClient.h"
 #include "../../result/DataSetRowReader.h"
@@ -21,11 +27,21 @@ class NoCallbacks : public ZtXMLParserClient {
   void endElement(const RWEString&) override {}
 };
 
+// 1 when the document in file reads; else reports its error and returns 0.
+int checkMapped(const char* path, ztxml::MappedFile& file, Progress& progress) {
+  std::size_t counted = 0;
+  const ztxml::DocumentCheck check = ztxml::checkDocument(file.text(), [&](std::size_t offset) {
+    file.passed(offset);
+    if (offset > counted) progress.addBytes(offset - counted);
+    counted = offset;
+  });
+  if (!check) reportXmlError(path, check.errorMessage, check.errorLine, check.errorColumn);
+  return check.wellFormed;
+}
+
 // 1 when the document in reads; else reports its error and returns 0.
-int checkOne(const char* path, std::istream& in, unsigned threads) {
-  // Under a forced encoding the row reader goes through a parser that
-  // refuses more names; check keeps its own verdict there.
-  if (threads != 1 && ztxml::forcedEncoding() == nullptr) {
+int checkOne(const char* path, std::istream& in, bool rows, unsigned threads) {
+  if (rows) {
     ztxml::DataSetRowReader reader("");
     reader.setThreads(threads);
     const bool ok = reader.read(in, [](const ztxml::DataSetRow&) {});
@@ -57,11 +73,20 @@ int cmdCheck(int argc, char** argv) {
   if (const int status = line.threads(threads); status != CommandLine::kRun) return status;
   int status = 0;
   Progress progress(line.given("quiet"));
+  // Under a forced encoding the row reader goes through a parser that
+  // refuses more names; check keeps its own verdict there.
+  const bool rows = threads != 1 && ztxml::forcedEncoding() == nullptr;
   for (const char* path : line.operands()) {
+    if (!rows && std::strcmp(path, "-") != 0) {
+      if (std::optional<ztxml::MappedFile> mapped = ztxml::MappedFile::open(path)) {
+        if (!checkMapped(path, *mapped, progress)) status = 1;
+        continue;
+      }
+    }
     std::ifstream file;
     std::istream* in = openInput("check", path, file);
     if (in != nullptr) progress.watch(*in);
-    if (in == nullptr || !checkOne(path, *in, threads)) status = 1;
+    if (in == nullptr || !checkOne(path, *in, rows, threads)) status = 1;
   }
   return status;
 }

@@ -29,7 +29,7 @@ class Progress::CountingBuffer : public std::streambuf {
     const std::streamsize n =
         source_->sgetn(piece_.data(), static_cast<std::streamsize>(piece_.size()));
     if (n <= 0) return traits_type::eof();
-    progress_.read(static_cast<std::uint64_t>(n));
+    progress_.addBytes(static_cast<std::uint64_t>(n));
     setg(piece_.data(), piece_.data(), piece_.data() + n);
     return traits_type::to_int_type(piece_[0]);
   }
@@ -58,7 +58,8 @@ void Progress::watch(std::istream& in) {
   watched_ = &in;
 }
 
-void Progress::read(std::uint64_t bytes) {
+void Progress::addBytes(std::uint64_t bytes) {
+  if (!shown_) return;
   bytes_ += bytes;
   const Clock::time_point now = Clock::now();
   if (now < next_) return;

@@ -26,12 +26,12 @@ class Progress {
   // shown is false.
   void watch(std::istream& in);
   void addRow() { ++rows_; }
+  // Counts bytes more read, for an input read in place (no stream to watch).
+  void addBytes(std::uint64_t bytes);
   bool shown() const { return shown_; }
 
  private:
   class CountingBuffer;
-  friend class CountingBuffer;
-  void read(std::uint64_t bytes);
 
   bool shown_;
   bool drawn_ = false;
