@@ -1,6 +1,7 @@
 #include "ZtXMLElement.h"
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -432,7 +433,14 @@ void ZtXMLElement::setAttribute(const RWEString& name, const RWEString& value, i
       return;
     }
   }
-  appendOrDelete(attributes_, new ZtXMLAttr(name, value));
+  appendAttribute(name, value);
+}
+
+ZtXMLAttr* ZtXMLElement::appendAttribute(const RWEString& name, std::string_view value) {
+  // The value copied straight into the attribute: no string in between.
+  std::unique_ptr<ZtXMLAttr> attribute(new ZtXMLAttr(name, RWEString()));
+  attribute->value.assign(value.data(), value.size());
+  return appendOrDelete(attributes_, attribute.release());
 }
 
 const RWEString& ZtXMLElement::getAttribute(const RWEString& name, int mustExist) const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dom/ZtXMLAttr.h"
@@ -52,6 +53,22 @@ TEST(ElementAttributes, SetAttributeAppendsOrReplacesTheFirst) {
     EXPECT_EQ(attributeList(e), c.want);
     EXPECT_EQ(e.getAttribute("a", 1), c.valueOfA);
   }
+}
+
+// The value comes from a view: only its own bytes are copied, whatever follows.
+TEST(ElementAttributes, AppendAttributeCopiesTheViewAndAppends) {
+  const std::string bytes = "1" + std::string(40, 'y') + "tail";
+  ZtXMLElement e(nullptr, "row");
+  e.setAttribute("a", "0", 0);
+  const ZtXMLAttr* one = e.appendAttribute("a", std::string_view(bytes.data(), 1));
+  const ZtXMLAttr* two = e.appendAttribute("b", std::string_view(bytes.data() + 1, 40));
+  const ZtXMLAttr* empty = e.appendAttribute("", std::string_view());
+  EXPECT_EQ(attributeList(e), "a=0 a=1 b=" + std::string(40, 'y') + " =");
+  EXPECT_EQ(one, e.getAttributeNode(1));
+  EXPECT_EQ(two, e.getAttributeNode(2));
+  EXPECT_EQ(empty, e.getAttributeNode(3));
+  EXPECT_EQ(two->value.length(), 40u);
+  EXPECT_EQ(two->value.data()[40], '\0');
 }
 
 TEST(ElementAttributes, LookupsByNameAndIndex) {
