@@ -1,7 +1,6 @@
 #include "ZtXMLElement.h"
 
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -433,14 +432,12 @@ void ZtXMLElement::setAttribute(const RWEString& name, const RWEString& value, i
       return;
     }
   }
-  appendAttribute(name, value);
+  appendOrDelete(attributes_, new ZtXMLAttr(name, value));
 }
 
 ZtXMLAttr* ZtXMLElement::appendAttribute(const RWEString& name, std::string_view value) {
-  // The value copied straight into the attribute: no string in between.
-  std::unique_ptr<ZtXMLAttr> attribute(new ZtXMLAttr(name, RWEString()));
-  attribute->value.assign(value.data(), value.size());
-  return appendOrDelete(attributes_, attribute.release());
+  // The copy of the bytes is moved into the attribute, not copied again.
+  return appendOrDelete(attributes_, new ZtXMLAttr(name, RWEString(value)));
 }
 
 const RWEString& ZtXMLElement::getAttribute(const RWEString& name, int mustExist) const {

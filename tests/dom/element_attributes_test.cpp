@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dom/ZtXMLAttr.h"
@@ -181,6 +182,21 @@ TEST(Attribute, CompareAndHash) {
   }
   EXPECT_EQ(ZtXMLAttr("same", "same").getHashValue(), 0u);
   EXPECT_EQ(ZtXMLAttr("", "").getHashValue(), 0u);
+}
+
+// A value given as a temporary is taken over: its bytes stay where they are.
+TEST(Attribute, TakesOverAMovedValue) {
+  for (const std::string& bytes : {std::string("short"), std::string(40, 'v')}) {
+    SCOPED_TRACE(bytes);
+    RWEString value(bytes.data(), bytes.size());
+    const char* held = value.data();
+    const ZtXMLAttr attribute("n", std::move(value));
+    EXPECT_EQ(attribute.value, bytes);
+    EXPECT_EQ(value.length(), 0u);
+    if (bytes.size() > 15) {  // on the heap: the very block moves
+      EXPECT_EQ(attribute.value.data(), held);
+    }
+  }
 }
 
 TEST(Attribute, CopyAndAssignment) {
