@@ -1,10 +1,14 @@
 #include "ZtXMLAttr.h"
 
+#include <utility>
+
 #include "ZtXMLRestore_p.h"
 
 ZtXMLAttr::ZtXMLAttr() = default;
 
 ZtXMLAttr::ZtXMLAttr(const RWEString& n, const RWEString& v) : name(n), value(v) {}
+
+ZtXMLAttr::ZtXMLAttr(const RWEString& n, RWEString&& v) : name(n), value(std::move(v)) {}
 
 ZtXMLAttr::ZtXMLAttr(const ZtXMLAttr& other)
     : RWCollectable(other), name(other.name), value(other.value) {}

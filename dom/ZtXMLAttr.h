@@ -17,6 +17,8 @@ class ZTXML_EXPORT ZtXMLAttr : public RWCollectable, public ztxml::TreeObject {
  public:
   ZtXMLAttr();
   ZtXMLAttr(const RWEString& name, const RWEString& value);
+  // Takes value's bytes over instead of copying them; value is left empty.
+  ZtXMLAttr(const RWEString& name, RWEString&& value);
   ZtXMLAttr(const ZtXMLAttr& other);
   ZtXMLAttr& operator=(const ZtXMLAttr& other);
   ~ZtXMLAttr() override;

@@ -435,6 +435,11 @@ void ZtXMLElement::setAttribute(const RWEString& name, const RWEString& value, i
   appendOrDelete(attributes_, new ZtXMLAttr(name, value));
 }
 
+ZtXMLAttr* ZtXMLElement::appendAttribute(const RWEString& name, std::string_view value) {
+  // The copy of the bytes is moved into the attribute, not copied again.
+  return appendOrDelete(attributes_, new ZtXMLAttr(name, RWEString(value)));
+}
+
 const RWEString& ZtXMLElement::getAttribute(const RWEString& name, int mustExist) const {
   return getAttribute(ztxml::nameView(name), mustExist);
 }

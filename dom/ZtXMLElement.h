@@ -122,6 +122,10 @@ class ZTXML_EXPORT ZtXMLElement : public ZtXMLNode {
   // takes the value; otherwise a new attribute is appended, even if the name
   // already exists.
   void setAttribute(const RWEString& name, const RWEString& value, int replace);
+  // Appends a new attribute of that name with a copy of value, even if the
+  // name already exists, and returns it (owned by this element). Allocation
+  // failures propagate; nothing is appended then.
+  ZtXMLAttr* appendAttribute(const RWEString& name, std::string_view value);
   // The value of the first attribute of that name (the attribute's own string).
   // When there is none: RWEString::_nullString if mustExist is zero, else throws
   // ZtException "attribute '<name>' does not exist in node '<element name>'".

@@ -179,6 +179,10 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   // element open or no document to take one, they report on std::cerr and
   // change nothing.
   void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override;
+  // The form the parser calls, so startElement is not called during a parse:
+  // each value is copied once, straight into its attribute.
+  void startElementViews(const RWEString& name,
+                         const ztxml::XMLAttributeViews& attributes) override;
   void endElement(const RWEString& name) override;
   void text(const RWEString& data) override;
   void CData(const RWEString& data) override;
@@ -275,6 +279,9 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   // Puts a comment or instruction just read (taken) in the open element, or
   // before or after the root.
   void placeMarkup(ZtXMLNode* node);
+  // What startElement and startElementViews do, for either list of attributes.
+  template <class Attributes>
+  void openElement(const RWEString& name, const Attributes& attributes);
 };
 
 #endif  // ZTXML_IO_ZTXMLIO_H

@@ -12,6 +12,7 @@
 #include "../foundation/ZtEnvironment.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
+#include "XMLAttributeViews.h"
 #include "ZtXMLParser.h"
 #include "ZtXMLParser_p.h"
 #include "ZtXMLio.h"
@@ -186,6 +187,15 @@ ZtXMLDocument* ZtXMLio::documentFromStream(std::istream& in, _XMLReadingRule rul
 }
 
 void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attributes) {
+  openElement(name, attributes);
+}
+
+void ZtXMLio::startElementViews(const RWEString& name, const ztxml::XMLAttributeViews& attributes) {
+  openElement(name, attributes);
+}
+
+template <class Attributes>
+void ZtXMLio::openElement(const RWEString& name, const Attributes& attributes) {
   endTextRun();
   const int trace = TRACEFLAG.level();
   if (trace >= 2) ZtTraceStatic::output("ZtXMLio::startElement()", name.data());
@@ -204,12 +214,10 @@ void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attri
   const int count = attributes.entries();
   if (count > 1) element->setAttributeCapacity(static_cast<unsigned>(count));
   for (int i = 0; i < count; ++i) {
-    const RWEString& attributeName = attributes.name(i);
-    const RWEString& value = attributes.value(i);
-    element->setAttribute(attributeName, value, 0);
+    const ZtXMLAttr* attribute = element->appendAttribute(attributes.name(i), attributes.value(i));
     if (trace >= 3) {
-      ZtTraceStatic::output("ZtXMLio::startElement() name", attributeName.data());
-      ZtTraceStatic::output("ZtXMLio::startElement() value", value.data());
+      ZtTraceStatic::output("ZtXMLio::startElement() name", attribute->name.data());
+      ZtTraceStatic::output("ZtXMLio::startElement() value", attribute->value.data());
     }
   }
   current_ = element;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dom/ZtXMLAttr.h"
@@ -52,6 +54,22 @@ TEST(ElementAttributes, SetAttributeAppendsOrReplacesTheFirst) {
     EXPECT_EQ(attributeList(e), c.want);
     EXPECT_EQ(e.getAttribute("a", 1), c.valueOfA);
   }
+}
+
+// The value comes from a view: only its own bytes are copied, whatever follows.
+TEST(ElementAttributes, AppendAttributeCopiesTheViewAndAppends) {
+  const std::string bytes = "1" + std::string(40, 'y') + "tail";
+  ZtXMLElement e(nullptr, "row");
+  e.setAttribute("a", "0", 0);
+  const ZtXMLAttr* one = e.appendAttribute("a", std::string_view(bytes.data(), 1));
+  const ZtXMLAttr* two = e.appendAttribute("b", std::string_view(bytes.data() + 1, 40));
+  const ZtXMLAttr* empty = e.appendAttribute("", std::string_view());
+  EXPECT_EQ(attributeList(e), "a=0 a=1 b=" + std::string(40, 'y') + " =");
+  EXPECT_EQ(one, e.getAttributeNode(1));
+  EXPECT_EQ(two, e.getAttributeNode(2));
+  EXPECT_EQ(empty, e.getAttributeNode(3));
+  EXPECT_EQ(two->value.length(), 40u);
+  EXPECT_EQ(two->value.data()[40], '\0');
 }
 
 TEST(ElementAttributes, LookupsByNameAndIndex) {
@@ -164,6 +182,21 @@ TEST(Attribute, CompareAndHash) {
   }
   EXPECT_EQ(ZtXMLAttr("same", "same").getHashValue(), 0u);
   EXPECT_EQ(ZtXMLAttr("", "").getHashValue(), 0u);
+}
+
+// A value given as a temporary is taken over: its bytes stay where they are.
+TEST(Attribute, TakesOverAMovedValue) {
+  for (const std::string& bytes : {std::string("short"), std::string(40, 'v')}) {
+    SCOPED_TRACE(bytes);
+    RWEString value(bytes.data(), bytes.size());
+    const char* held = value.data();
+    const ZtXMLAttr attribute("n", std::move(value));
+    EXPECT_EQ(attribute.value, bytes);
+    EXPECT_EQ(value.length(), 0u);
+    if (bytes.size() > 15) {  // on the heap: the very block moves
+      EXPECT_EQ(attribute.value.data(), held);
+    }
+  }
 }
 
 TEST(Attribute, CopyAndAssignment) {

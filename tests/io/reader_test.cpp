@@ -219,6 +219,56 @@ TEST(ZtXMLioReader, ForcedEncodingsReadTheSameInPieces) {
   unsetenv("ZT_XML_ENCODING");
 }
 
+// Each attribute holds the parser's value for it: several to an element, long
+// ones whole, translated while an encoding is forced. Each case in a fresh
+// process, as the switch is read at load.
+TEST(ZtXMLioReader, AttributesHoldTheParsersValues) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string longUtf8, longValue, longTranslated;
+  for (int i = 0; i < 100000; ++i) {
+    longUtf8 += "\xC3\xA9 ";
+    longValue += "\xE9\x93";
+    longTranslated += "\xE9\"";
+  }
+  const std::string past = std::string(40, 'x');  // longer than a string holds in place
+  struct Case {
+    const char* encoding;  // forced, or null
+    std::string doc;
+    std::string picture;
+  };
+  const Case cases[] = {
+      {nullptr, "<a p='1' q='" + past + "' r=''><b q='" + longUtf8 + "'/></a>",
+       "a(p=1,q=" + past + ",r=)[b(q=" + longUtf8 + ")]"},
+      {"ISO-8859-1", "<a t='\xE9' u='&#xE9;x'/>", "a(t=\xE9,u=\xE9x)"},
+      {"ZT-WINDOWS", "<r a='" + longValue + "'><n a='\x93' b='\xE9'/></r>",
+       "r(a=" + longTranslated + ")[n(a=\",b=\xE9)]"},
+      {"ZT-WINDOWS-0",
+       "<\x83oo \x9A"
+       "a='\x83' b='" +
+           past + "'/>",
+       "foo(sa=f,b=" + past + ")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc.substr(0, 80));
+    if (c.encoding != nullptr) setenv("ZT_XML_ENCODING", c.encoding, 1);
+    EXPECT_EXIT(
+        {
+          int differences = 0;
+          for (const Reader& r : readers()) {
+            RWEString error;
+            const Tree root(r.read(c.doc, &error));
+            const std::string got = root == nullptr ? "error " + str(error) : picture(*root);
+            if (got == c.picture) continue;
+            std::fprintf(stderr, "%s: '%s'\n", r.way.c_str(), got.substr(0, 200).c_str());
+            ++differences;
+          }
+          std::exit(differences == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+    unsetenv("ZT_XML_ENCODING");
+  }
+}
+
 TEST(ZtXMLioReader, DeepDocumentsNeedNoDeepStack) {
   std::string open;
   for (std::size_t i = 0; i < kDeepLevels; ++i) open += "<d>";
