@@ -179,8 +179,9 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   // element open or no document to take one, they report on std::cerr and
   // change nothing.
   void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override;
-  // The form the parser calls, so startElement is not called during a parse:
-  // each value is copied once, straight into its attribute.
+  // The form the parser calls: each value is copied once, straight into its
+  // attribute. In a class derived from ZtXMLio it calls startElement with the
+  // list of pairs, so that an override of startElement still sees every element.
   void startElementViews(const RWEString& name,
                          const ztxml::XMLAttributeViews& attributes) override;
   void endElement(const RWEString& name) override;

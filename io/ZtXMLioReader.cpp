@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 
 #include "../dom/ZtXMLCharacterData.h"
 #include "../dom/ZtXMLComment.h"
@@ -191,6 +192,12 @@ void ZtXMLio::startElement(const RWEString& name, const ZtNamedValuePairs& attri
 }
 
 void ZtXMLio::startElementViews(const RWEString& name, const ztxml::XMLAttributeViews& attributes) {
+  // A reader derived from this one may have its own startElement: it is
+  // called as it always was, with the list of pairs.
+  if (typeid(*this) != typeid(ZtXMLio)) {
+    ZtXMLParserClient::startElementViews(name, attributes);
+    return;
+  }
   openElement(name, attributes);
 }
 

@@ -319,6 +319,22 @@ TEST(ZtXMLioReader, ParseDestroysOnlyDocumentsItMade) {
   EXPECT_EQ(str(mine.getDocumentElement()->getName()), "mine");
 }
 
+TEST(ZtXMLioReader, AReaderDerivedFromItSeesEveryElementInItsStartElement) {
+  class Counting : public ZtXMLio {
+   public:
+    Counting() : ZtXMLio(nullptr) {}
+    void startElement(const RWEString& name, const ZtNamedValuePairs& attributes) override {
+      seen.push_back(str(name) + ":" + std::to_string(attributes.entries()));
+      ZtXMLio::startElement(name, attributes);
+    }
+    std::vector<std::string> seen;
+  } reader;
+  ASSERT_EQ(reader.parse("<a x='1' y='2'><b/><c z='3'/></a>"), 1);
+  EXPECT_EQ(reader.seen, (std::vector<std::string>{"a:2", "b:0", "c:1"}));
+  EXPECT_EQ(str(reader.document()->getDocumentElement()->getAttribute("y", 1)), "2");
+  delete reader.document();
+}
+
 TEST(ZtXMLioReader, ParseAfterAFailureStartsAfresh) {
   ZtXMLio io(nullptr);
   EXPECT_EQ(str(io.errorMessage()), "");
