@@ -1,8 +1,7 @@
 // Any text read on several threads in small pieces, from a string and from a
-// stream (on one thread too: a read in pieces either way), hands out the rows and schemas, and reports the
-// verdict, message, line and column, that a read of the string on one thread
-// does. The first input byte sets
-// the threads (2 to 4) and the piece size (1 to 64 bytes), the rest is the
+// stream (on one thread too: a read in pieces either way), hands out the rows and schemas, and
+// reports the verdict, message, line and column, that a read of the string on one thread does. The
+// first input byte sets the threads (2 to 4) and the piece size (1 to 64 bytes), the rest is the
 // document.
 #include <cstdint>
 #include <cstdlib>
