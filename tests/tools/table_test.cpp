@@ -42,6 +42,10 @@ TEST(ToolTable, PrintsOneClass) {
       writeTempFile("wrapped.xml", std::string("<REPLY>") + answerXml() + "</REPLY>");
   const std::string noSeparator = writeTempFile(
       "plain.xml", "<DATASET><DATA><OBJECT Class=\"E\"><![CDATA[a|b]]></OBJECT></DATA></DATASET>");
+  const std::string quoted =
+      writeTempFile("quoted.xml",
+                    "<DATASET><DATA><OBJECT Class=\"Q\"><![CDATA[a, \"b\"|x\"y|,|\n\"]]></OBJECT>"
+                    "</DATA></DATASET>");
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -80,6 +84,9 @@ TEST(ToolTable, PrintsOneClass) {
        {wrapped, "--class", "Dept", "--csv"},
        "title\r\n\"R\"\"D, \"\"Labs\"\"\"\r\n\"two\nlines\tand tab\"\r\n"},
       {"no Separator attribute: the bar", {noSeparator, "--class", "E", "--csv"}, ",\r\na,b\r\n"},
+      {"csv doubles the quotes after the character that forces quoting",
+       {quoted, "--class", "Q", "--csv"},
+       ",,,\r\n\"a, \"\"b\"\"\",\"x\"\"y\",\",\",\"\n\"\"\"\r\n"},
       {"json: INT as a number, an empty field as null",
        {answer, "--class", "Emp", "--json"},
        "{\"name\":\"Ann\",\"age\":31}\n{\"name\":\"Bob\",\"age\":null}\n"

@@ -45,37 +45,40 @@ void writeAlignedLine(const std::vector<std::string>& cells, const std::vector<s
 
 namespace {
 
-// Whether a CSV field must be quoted: it holds a comma, a quote or a line break.
-bool needsQuotes(std::string_view value) {
+// Where value first holds a character that forces quoting (a comma, a quote
+// or a line break), or its size when it holds none.
+std::size_t firstSpecial(std::string_view value) {
   static constexpr std::array<bool, 256> kSpecial = [] {
     std::array<bool, 256> special{};
     for (const unsigned char c : {',', '"', '\r', '\n'}) special[c] = true;
     return special;
   }();
-  for (const char c : value) {
-    if (kSpecial[static_cast<unsigned char>(c)]) return true;
-  }
-  return false;
+  std::size_t i = 0;
+  while (i < value.size() && !kSpecial[static_cast<unsigned char>(value[i])]) ++i;
+  return i;
 }
 
 }  // namespace
 
 void writeCsvField(std::string_view value, PieceOutput& out) {
-  if (!needsQuotes(value)) {
+  // One scan decides: the text before the first special character holds no
+  // quote, so the search for quotes to double starts there.
+  std::size_t from = firstSpecial(value);
+  if (from == value.size()) {
     out.append(value);
     return;
   }
   out.append('"');
   // The text between quotes goes whole; each quote goes doubled.
-  for (std::size_t from = 0;;) {
+  for (std::size_t run = 0;;) {
     const std::size_t quote = value.find('"', from);
     if (quote == std::string_view::npos) {
-      out.append(value.substr(from));
+      out.append(value.substr(run));
       break;
     }
-    out.append(value.substr(from, quote + 1 - from));
+    out.append(value.substr(run, quote + 1 - run));
     out.append('"');
-    from = quote + 1;
+    run = from = quote + 1;
   }
   out.append('"');
 }
