@@ -339,7 +339,8 @@ BENCHMARK(BM_GenerateData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadStreamedTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Cursor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The cursor reads on a thread of its own: timed by the clock.
+BENCHMARK(BM_Cursor)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RowReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SplitRowsAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
