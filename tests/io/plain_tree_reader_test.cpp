@@ -28,13 +28,18 @@ std::string outcome(const ZtXMLElement* root, const RWEString& error, std::uint6
          std::to_string(line) + ":" + std::to_string(column);
 }
 
-std::string viaParser(const std::string& text) {
-  ParserReader reader;
+// What reader.parse makes of text.
+std::string viaParse(ZtXMLio& reader, const std::string& text) {
   const int parsed = reader.parse(RWEString(text));
   const std::unique_ptr<ZtXMLDocument> document(parsed ? reader.document() : nullptr);
   return outcome(document != nullptr ? document->getDocumentElement() : nullptr,
                  parsed ? RWEString() : reader.errorMessage(), parsed ? 0 : reader.errorLine(),
                  parsed ? 0 : reader.errorColumn());
+}
+
+std::string viaParser(const std::string& text) {
+  ParserReader reader;
+  return viaParse(reader, text);
 }
 
 std::string viaElementFromString(const std::string& text) {
@@ -44,15 +49,6 @@ std::string viaElementFromString(const std::string& text) {
   const std::unique_ptr<ZtXMLElement> root(
       ZtXMLio::elementFromString(RWEString(text), &error, &line, &column));
   return outcome(root.get(), error, line, column);
-}
-
-std::string viaParse(const std::string& text) {
-  ZtXMLio reader(nullptr);
-  const int parsed = reader.parse(RWEString(text));
-  const std::unique_ptr<ZtXMLDocument> document(parsed ? reader.document() : nullptr);
-  return outcome(document != nullptr ? document->getDocumentElement() : nullptr,
-                 parsed ? RWEString() : reader.errorMessage(), parsed ? 0 : reader.errorLine(),
-                 parsed ? 0 : reader.errorColumn());
 }
 
 // Content enough that a stop after it is late in the text.
@@ -110,7 +106,8 @@ void expectParserOutcome(const std::string& text) {
   SCOPED_TRACE(text.substr(0, 80));
   const std::string want = viaParser(text);
   EXPECT_EQ(viaElementFromString(text), want);
-  EXPECT_EQ(viaParse(text), want);
+  ZtXMLio reader(nullptr);
+  EXPECT_EQ(viaParse(reader, text), want);
 }
 
 TEST(PlainTreeReader, PlainTextsGiveTheParsersTree) {
