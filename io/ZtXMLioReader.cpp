@@ -116,19 +116,17 @@ int ZtXMLio::parseFeeding(const std::string_view* whole, Feed&& feed) {
   holdOwnDocument(made.get());
 
   run_.assign("", 0);
-  if (whole != nullptr && scansPlainly()) {
+  // A first pass only checks: a text the scanner gives up on, late or early,
+  // costs the scan and expat's read, never a tree built and thrown away
+  // (a tree built as the scan reads made a late give-up cost a third more).
+  ztxml::PlainUnheard check;
+  if (whole != nullptr && scansPlainly() &&
+      ztxml::scanPlainDocument(*whole, check) == ztxml::PlainRule::READ) {
     TreeScan scan(*this);
-    if (ztxml::scanPlainDocument(*whole, scan) == ztxml::PlainRule::READ) {
-      made.release();
-      drop.keep = true;
-      return 1;
-    }
-    // What the scanner read before it stopped counts for nothing: expat reads
-    // the text again into a fresh document, and gives its verdict.
-    current_ = nullptr;
-    document(nullptr);
-    made.reset(new ZtXMLDocument(nullptr));
-    holdOwnDocument(made.get());
+    ztxml::scanPlainDocument(*whole, scan);  // READ again: the scan is the same
+    made.release();
+    drop.keep = true;
+    return 1;
   }
   int parsed;
   {
