@@ -9,22 +9,57 @@
 // with expat's verdict, message, line and column, after expat's rows. Read as
 // a piece of content, the same bytes are judged as expat judges them inside an
 // element, and a piece of DATA read by the answer core, scanner first, ends
-// as through expat alone, with the same rows.
+// as through expat alone, with the same rows. The tree reader, which takes the
+// scanner where it can, builds the tree, or gives the message, line and
+// column, that a reader derived from it gets through expat alone.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dom/ZtXMLDocument.h"
+#include "dom/ZtXMLElement.h"
 #include "io/ZtXMLParser.h"
 #include "io/ZtXMLPlainScanner_p.h"
+#include "io/ZtXMLio.h"
 #include "result/DataSetBatch_p.h"
 #include "result/DataSetCore_p.h"
 #include "result/DataSetEvents_p.h"
 #include "result/DataSetRowReader.h"
 #include "tests/support/plain_events.h"
+#include "tests/support/tree_picture.h"
 
 using ztxml::PlainRule;
+
+namespace {
+
+// A derived reader: it always reads through the parser.
+class ParserReader : public ZtXMLio {
+ public:
+  ParserReader() : ZtXMLio(nullptr) {}
+};
+
+// The tree reader's two paths build the same tree, or fail alike.
+void checkTree(const RWEString& text) {
+  RWEString error;
+  std::uint64_t line = 0, column = 0;
+  const std::unique_ptr<ZtXMLElement> root(
+      ZtXMLio::elementFromString(text, &error, &line, &column));
+  ParserReader reader;
+  const int parsed = reader.parse(text);
+  const std::unique_ptr<ZtXMLDocument> document(parsed ? reader.document() : nullptr);
+  if ((root != nullptr) != (parsed != 0)) std::abort();
+  if (parsed) {
+    if (picture(*root) != picture(*document->getDocumentElement())) std::abort();
+  } else if (!(error == reader.errorMessage()) || line != reader.errorLine() ||
+             column != reader.errorColumn()) {
+    std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -67,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                               ? ztxml::ClassSelection::everyClass()
                                               : ztxml::ClassSelection::named(className);
   const RWEString text(document);
+  checkTree(text);
   plain_events::DataSetLines expected;
   ztxml::DataSetColumnsByClass expectedColumns;
   const ztxml::DataSetReadEnd parsedEnd =

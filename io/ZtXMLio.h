@@ -229,8 +229,13 @@ class ZTXML_EXPORT ZtXMLio : public ZtXMLioBase, public ZtXMLParserClient {
   }
 
  private:
+  // Reads into a new document through feed, which hands the text to the
+  // parser; whole, when non-null, is the whole text in memory, which the plain
+  // scanner reads first where its events are the parser's (scansPlainly()).
   template <class Feed>
-  int parseFeeding(Feed&& feed);
+  int parseFeeding(const std::string_view* whole, Feed&& feed);
+  // True when the plain scanner hands this reader exactly the parser's events.
+  bool scansPlainly() const;
   // The document io made, taken from it (null when parsed is 0), with its
   // error and position passed on.
   static ZtXMLDocument* takeDocument(ZtXMLio& io, int parsed, RWEString* error,

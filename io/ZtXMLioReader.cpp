@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "../dom/ZtXMLCharacterData.h"
 #include "../dom/ZtXMLComment.h"
@@ -16,6 +17,7 @@
 #include "XMLAttributeViews.h"
 #include "ZtXMLParser.h"
 #include "ZtXMLParser_p.h"
+#include "ZtXMLPlainScanner_p.h"
 #include "ZtXMLio.h"
 
 namespace {
@@ -57,10 +59,45 @@ int parserFlags(ZtXMLio::_XMLReadingRule rule) {
   }
 }
 
+// The plain scanner's events handed to the tree reader's own callbacks, in
+// the strings the parser hands them in.
+class TreeScan : public ztxml::PlainScanClient {
+ public:
+  explicit TreeScan(ZtXMLio& io) : io_(io) {}
+
+  void startElement(std::string_view name, const ztxml::PlainAttribute* attributes,
+                    std::size_t count) override {
+    if (attributeNames_.size() < count) attributeNames_.resize(count);
+    views_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      attributeNames_[i] = RWEString(attributes[i].name);
+      views_[i] = ztxml::XMLAttributeView{&attributeNames_[i], attributes[i].value};
+    }
+    io_.startElementViews(RWEString(name), ztxml::XMLAttributeViews(views_.data(), count, pairs_));
+  }
+  void endElement(std::string_view name) override { io_.endElement(RWEString(name)); }
+  void text(std::string_view text) override { io_.text(RWEString(text)); }
+  void cdata(std::string_view content) override { io_.CData(RWEString(content)); }
+
+ private:
+  ZtXMLio& io_;
+  std::vector<RWEString> attributeNames_;
+  std::vector<ztxml::XMLAttributeView> views_;
+  ZtNamedValuePairs pairs_;  // asked for by a derived reader only, which never scans
+};
+
 }  // namespace
 
+bool ZtXMLio::scansPlainly() const {
+  // A derived reader's callbacks may do what the scanner's events do not
+  // show; a forced encoding reads the bytes as another text than UTF-8; a
+  // trace reports what the parser is handed.
+  return typeid(*this) == typeid(ZtXMLio) && rule_ == TRIMMED_PIECES &&
+         ztxml::forcedEncoding() == nullptr && TRACEFLAG.level() == 0;
+}
+
 template <class Feed>
-int ZtXMLio::parseFeeding(Feed&& feed) {
+int ZtXMLio::parseFeeding(const std::string_view* whole, Feed&& feed) {
   // Only a document made here is destroyed: one set through document(...)
   // belongs to whoever set it.
   if (holdsOwnDocument()) delete document();
@@ -79,6 +116,18 @@ int ZtXMLio::parseFeeding(Feed&& feed) {
   holdOwnDocument(made.get());
 
   run_.assign("", 0);
+  // A first pass only checks: a text the scanner gives up on, late or early,
+  // costs the scan and expat's read, never a tree built and thrown away
+  // (a tree built as the scan reads made a late give-up cost a third more).
+  ztxml::PlainUnheard check;
+  if (whole != nullptr && scansPlainly() &&
+      ztxml::scanPlainDocument(*whole, check) == ztxml::PlainRule::READ) {
+    TreeScan scan(*this);
+    ztxml::scanPlainDocument(*whole, scan);  // READ again: the scan is the same
+    made.release();
+    drop.keep = true;
+    return 1;
+  }
   int parsed;
   {
     ZtXMLParser parser(*this, parserFlags(rule_));
@@ -97,7 +146,8 @@ int ZtXMLio::parseFeeding(Feed&& feed) {
 }
 
 int ZtXMLio::parse(const RWEString& text) {
-  return parseFeeding([&text](ZtXMLParser& parser) { return parser.parse(text, 1); });
+  const std::string_view whole(text);
+  return parseFeeding(&whole, [&text](ZtXMLParser& parser) { return parser.parse(text, 1); });
 }
 
 ZtXMLDocument* ZtXMLio::takeDocument(ZtXMLio& io, int parsed, RWEString* error,
@@ -143,7 +193,7 @@ ZtXMLDocument* ZtXMLio::documentFromString(std::string_view text, _XMLReadingRul
   ZtXMLio reader(nullptr);
   reader.setReadingRule(rule);
   const int parsed =
-      reader.parseFeeding([text](ZtXMLParser& parser) { return parser.parse(text, 1); });
+      reader.parseFeeding(&text, [text](ZtXMLParser& parser) { return parser.parse(text, 1); });
   return takeDocument(reader, parsed, error, errorLine, errorColumn);
 }
 
@@ -168,7 +218,7 @@ ZtXMLDocument* ZtXMLio::documentFromStream(std::istream& in, _XMLReadingRule rul
   }
   ZtXMLio reader(nullptr);
   reader.setReadingRule(rule);
-  const int parsed = reader.parseFeeding([&in](ZtXMLParser& parser) {
+  const int parsed = reader.parseFeeding(nullptr, [&in](ZtXMLParser& parser) {
     // The stream's own pieces, straight from its buffer: its end sets eofbit
     // alone, never failbit; its buffer's failure sets badbit, as istream's
     // own reading would.
