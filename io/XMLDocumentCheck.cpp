@@ -2,17 +2,14 @@
 
 #include <limits>
 
-#include "../foundation/ZtEnvironment.h"
 #include "ZtXMLParser.h"
 #include "ZtXMLParserClient.h"
+#include "ZtXMLParser_p.h"
 #include "ZtXMLPlainScanner_p.h"
 
 namespace ztxml {
 
 namespace {
-
-// Same variable as the parser's switch; read at load, only read afterwards.
-const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
 
 // How far apart the offsets told to passed lie; expat is fed pieces of this
 // size too, as the stream reader feeds them.
@@ -68,7 +65,7 @@ DocumentCheck parsed(std::string_view document, const CheckPassed& passed) {
 DocumentCheck checkDocument(std::string_view document, const CheckPassed& passed) {
   // A forced encoding reads the bytes as another text than the scanner's UTF-8;
   // a trace of every piece handed to the parser needs the parser to see them.
-  if (forcedEncoding() == nullptr && TRACEFLAG.level() < 2) {
+  if (forcedEncoding() == nullptr && parseTraceLevel() < 2) {
     PassingScan scan(document, passed);
     if (scanPlainDocument(document, scan) == PlainRule::READ) {
       if (passed) passed(document.size());

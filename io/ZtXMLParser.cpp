@@ -33,9 +33,10 @@
 #include "ZtXMLTranscoder_p.h"
 #include "ZtXMLWindows0Fold_p.h"
 
+const ZtEnvironment ztxml::kParseTrace("ZT_TRACE_XML_PARSE", nullptr);
+
 namespace {
 
-const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
 const ZtEnvironment __envXML("ZT_XML_ENCODING", nullptr);
 
 // Where expat drops a reference from an attribute value without a word.
@@ -336,7 +337,7 @@ void ZtXMLParser::Impl::doctypeSeenCB(void* self, const char*, const char*, cons
 }
 
 int ZtXMLParser::Impl::parse(std::string_view text, int isFinal) {
-  if (TRACEFLAG.level() >= 2) {
+  if (ztxml::parseTraceLevel() >= 2) {
     ZtTraceStatic::output("ZtXMLParser::parse()", RWEString(text.data(), text.size()).data());
   }
   if (!handle_ || readFailed()) return 0;
@@ -507,7 +508,8 @@ RWEString ZtXMLParser::Impl::errorMessage() const {
         handle, refusal_, encoding_,
         refusal_ != nullptr ? errorLine_ : XML_GetCurrentLineNumber(handle));
   }
-  if (TRACEFLAG.level() != 0) ZtTraceStatic::output("ZtXMLParser::errorMessage()", message.data());
+  if (ztxml::parseTraceLevel() != 0)
+    ZtTraceStatic::output("ZtXMLParser::errorMessage()", message.data());
   return message;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "../foundation/ZtEnvironment.h"
+
 class ZtXMLParser;
 
 namespace ztxml {
@@ -21,6 +23,11 @@ namespace ztxml {
 // how many, 0 or less at the stream's end. When the stream's buffer fails, it
 // leaves the stream bad, and lets out the buffer's exception if there is one.
 using ReadPiece = std::function<std::streamsize(char* piece, std::size_t room)>;
+
+// The switch "ZT_TRACE_XML_PARSE" (read at load), which the parser and the
+// readers over it trace by; read only after start-up.
+extern const ZtEnvironment kParseTrace;
+inline int parseTraceLevel() { return kParseTrace.level(); }
 
 // in.read() of at most room bytes into piece; answers how many. Lets out
 // what in's buffer throws (in then bad), whatever in.exceptions() asks.

@@ -11,7 +11,6 @@
 #include "../dom/ZtXMLElement.h"
 #include "../dom/ZtXMLProcessingInstruction.h"
 #include "../foundation/CSpace_p.h"
-#include "../foundation/ZtEnvironment.h"
 #include "../foundation/ZtNamedValuePairs.h"
 #include "../foundation/ZtTraceStatic.h"
 #include "XMLAttributeViews.h"
@@ -21,9 +20,6 @@
 #include "ZtXMLio.h"
 
 namespace {
-
-// Same variable as the parser's switch; read at load, only read afterwards.
-const ZtEnvironment TRACEFLAG("ZT_TRACE_XML_PARSE", nullptr);
 
 // Largest piece handed to the parser when reading a stream.
 constexpr std::streamsize kStreamPiece = 1 << 16;
@@ -93,7 +89,7 @@ bool ZtXMLio::scansPlainly() const {
   // show; a forced encoding reads the bytes as another text than UTF-8; a
   // trace reports what the parser is handed.
   return typeid(*this) == typeid(ZtXMLio) && rule_ == TRIMMED_PIECES &&
-         ztxml::forcedEncoding() == nullptr && TRACEFLAG.level() == 0;
+         ztxml::forcedEncoding() == nullptr && ztxml::parseTraceLevel() == 0;
 }
 
 template <class Feed>
@@ -254,7 +250,7 @@ void ZtXMLio::startElementViews(const RWEString& name, const ztxml::XMLAttribute
 template <class Attributes>
 void ZtXMLio::openElement(const RWEString& name, const Attributes& attributes) {
   endTextRun();
-  const int trace = TRACEFLAG.level();
+  const int trace = ztxml::parseTraceLevel();
   if (trace >= 2) ZtTraceStatic::output("ZtXMLio::startElement()", name.data());
   // Outside a parse there may be no document to take a root element.
   if (current_ == nullptr && document() == nullptr) {
@@ -292,7 +288,7 @@ void ZtXMLio::endElement(const RWEString&) {
 }
 
 void ZtXMLio::text(const RWEString& data) {
-  if (TRACEFLAG.level() >= 2) ZtTraceStatic::output("ZtXMLio::text()", data.data());
+  if (ztxml::parseTraceLevel() >= 2) ZtTraceStatic::output("ZtXMLio::text()", data.data());
   if (current_ == nullptr) {
     ZtTraceStatic::output("ZtXMLio::text()", "Error: no current element", std::cerr);
     return;
@@ -345,7 +341,7 @@ void ZtXMLio::doctype(const RWEString& declaration) {
 }
 
 void ZtXMLio::CData(const RWEString& data) {
-  if (TRACEFLAG.level() >= 2) ZtTraceStatic::output("ZtXMLio::CData()", data.data());
+  if (ztxml::parseTraceLevel() >= 2) ZtTraceStatic::output("ZtXMLio::CData()", data.data());
   if (current_ == nullptr) {
     ZtTraceStatic::output("ZtXMLio::CData()", "Error: no current element", std::cerr);
     return;
